@@ -1,0 +1,25 @@
+// Runs a piece of code in a child process and captures what it writes to
+// standard output and how the process ends.  Messages that end the process
+// are tested through it.
+#ifndef ONDREL_TESTS_SUPPORT_CHILD_H
+#define ONDREL_TESTS_SUPPORT_CHILD_H
+
+#include <functional>
+#include <string>
+
+namespace OndrelTest {
+
+struct ChildResult {
+  std::string out;    // everything written to standard output
+  std::string err;    // everything written to standard error
+  int status = -1;    // exit status; -1 when killed by a signal
+  int signal = 0;     // the signal that killed it, 0 otherwise
+};
+
+// Runs body in a forked child.  When body returns, the child ends with
+// status 0 after flushing its streams.
+ChildResult runInChild(const std::function<void()>& body);
+
+}  // namespace OndrelTest
+
+#endif
