@@ -108,6 +108,7 @@ class list {
     last = nullptr;
     count = 0;
     forgetCursor();
+    ++version_;
   }
 
   // --- virtual element operations -----------------------------------------
@@ -204,6 +205,7 @@ class list {
     }
     last = n;
     ++count;
+    ++version_;
     return this;
   }
 
@@ -311,6 +313,7 @@ class list {
     p->prev = n;
     ++count;
     forgetCursor();
+    ++version_;
     return this;
   }
 
@@ -367,6 +370,7 @@ class list {
   void ReplaceNode(node* n, T e) {
     if (n == nullptr) NullValue().PrintMessage("in ReplaceNode");
     n->element = e;
+    ++version_;
   }
   void changeElementAtPointer(T e, node* n) { ReplaceNode(n, e); }
   void changeElementAtPos(T e, int pos) { changeElementAtPointer(e, GetNode(pos)); }
@@ -400,6 +404,8 @@ class list {
     other->last = nullptr;
     other->count = 0;
     other->forgetCursor();
+    ++other->version_;
+    ++version_;
   }
 
   // --- integer-list operations --------------------------------------------
@@ -500,6 +506,10 @@ class list {
   }
 
   char GetSeparator() const { return separator; }
+
+  // A number that changes whenever a node is added, removed or replaced, so
+  // that an index kept beside the list can tell whether it is still valid.
+  unsigned long GetVersion() const { return version_; }
   void SetSeparator(char s) { separator = s; }
 
  protected:
@@ -556,6 +566,7 @@ class list {
       last = nullptr;
     }
     forgetCursor();
+    ++version_;
   }
 
   // Walks to pos (0 < pos < count) from the nearest known node.
@@ -608,6 +619,7 @@ class list {
   // The last node reached by position, to make walks by position cheap.
   mutable node* cursor_ = nullptr;
   mutable int cursorPos_ = 0;
+  unsigned long version_ = 0;
 };
 
 // --- printing ---------------------------------------------------------------
