@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything from scratch in build/ and runs every test.
+# Installs what is missing, builds everything from scratch in build/ and
+# runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/deps.sh
 rm -rf build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
