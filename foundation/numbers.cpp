@@ -97,7 +97,10 @@ double log_2(double x) { return std::log(x) / std::log(2.0); }
 
 int getGauss(int n) {
   if (n <= 0) return 0;
-  return n + n * (n - 1) / 2;
+  // The product is formed in a wider type: n * (n - 1) overflows an int
+  // before the halving for n above 46341, while the result still fits.
+  long long m = n;
+  return static_cast<int>(m + m * (m - 1) / 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #ifndef ONDREL_FOUNDATION_NUMBERS_H
 #define ONDREL_FOUNDATION_NUMBERS_H
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -260,6 +261,8 @@ int product(long a, long b);
 long combinations(long n, long m);
 
 // The value of a when its weight is at least that of b, else the value of b.
+// The library's max stays visible beside it, as pow does above.
+using std::max;
 double max(FreqAndVal a, FreqAndVal b);
 
 // The pct-th percentile of a sorted array, interpolating linearly between
