@@ -3,6 +3,7 @@
 // condition, and prints the time of each size.
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 
 #include "foundation/list.h"
 

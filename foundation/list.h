@@ -539,6 +539,18 @@ class list {
     }
   }
 
+  // Whether another line is to be read: at least one character remains,
+  // and it is not the lone line feed that ends the file.
+  static bool anotherLineFollows(std::ifstream* in) {
+    using traits = std::char_traits<char>;
+    int c1 = in->get();
+    if (c1 == traits::eof()) return false;
+    int c2 = in->peek();
+    in->unget();
+    if (c2 == traits::eof() && (c1 == '\n' || c1 == '\r')) return false;
+    return true;
+  }
+
   char separator;
   node* first;
   node* last;
@@ -602,18 +614,6 @@ class list {
   void forgetCursor() const {
     cursor_ = nullptr;
     cursorPos_ = 0;
-  }
-
-  // Whether another line is to be read: at least one character remains,
-  // and it is not the lone line feed that ends the file.
-  static bool anotherLineFollows(std::ifstream* in) {
-    using traits = std::char_traits<char>;
-    int c1 = in->get();
-    if (c1 == traits::eof()) return false;
-    int c2 = in->peek();
-    in->unget();
-    if (c2 == traits::eof() && (c1 == '\n' || c1 == '\r')) return false;
-    return true;
   }
 
   // The last node reached by position, to make walks by position cheap.

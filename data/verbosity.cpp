@@ -1,0 +1,47 @@
+#include "data/verbosity.h"
+
+#include <ostream>
+
+namespace Ondrel {
+
+void setVerbosityLetters(VerbosityClass& v, const std::string& letters) {
+  for (char c : letters) {
+    switch (c) {
+      case 'a': v.accuracies = true; break;
+      case 'S': v.selectedAttributes = true; break;
+      case 'r': v.selectionScores = true; break;
+      case 'p': v.parameters = true; break;
+      case 'c': v.configuration = true; break;
+      case 'd': v.attributeDescription = true; break;
+      case 'D': v.discretization = true; break;
+      case 's': v.structure = true; break;
+      case 'i': v.individualResults = true; break;
+      case 't': v.trueValueTable = true; break;
+      case 'e': v.euclideanDistance = true; break;
+      case 'o': v.showProgress = true; break;
+      case 'm': v.completeSample = true; break;
+      default: break;
+    }
+  }
+}
+
+std::ostream& operator<<(std::ostream& out, const VerbosityClass& v) {
+  out << "\nVerbosity values:\t\t";
+  // The selection scores come after the distance, not in their storage place.
+  if (v.accuracies) out << "Accuracy,";
+  if (v.selectedAttributes) out << "Selection,";
+  if (v.parameters) out << "Parameters,";
+  if (v.configuration) out << "Configuration,";
+  if (v.attributeDescription) out << "Attribute description,";
+  if (v.discretization) out << "Discretization,";
+  if (v.structure) out << "Structure,";
+  if (v.individualResults) out << "Individual accuracy,";
+  if (v.trueValueTable) out << "True/predicted values table,";
+  if (v.euclideanDistance) out << "Euclidean distance,";
+  if (v.selectionScores) out << "Selection scores,";
+  if (v.showProgress) out << "Show progress,";
+  if (v.completeSample) out << "Complete sample,";
+  return out;
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,98 @@
+// The mode objects of a run: each holds one code of the command line
+// together with what it needs to be printed in the configuration echo.
+#ifndef ONDREL_EXPERIMENTS_MODES_H
+#define ONDREL_EXPERIMENTS_MODES_H
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+
+#include "data/codes.h"
+#include "foundation/container.h"
+
+namespace Ondrel {
+
+// x converted to an int toward zero.  Values beyond the range of int give
+// its nearest bound and a value that is not a number gives 0, so a code or a
+// count read as a real never converts out of range.
+int truncateToInt(double x);
+
+// The learning algorithm with its parameters (inference, estimator, alpha,
+// ... as the command line gave them, the code not included).
+class AlgTypeClass {
+ public:
+  AlgTypeClass(AlgType code, Container<float, list>* parameters)
+      : code(code), parameters(parameters) {}
+
+  // Whether the algorithm learns from a discretised sample.
+  static bool requiresDiscretization(AlgType code);
+
+  AlgType code;
+  Container<float, list>* parameters;  // borrowed
+};
+
+class DiscModeClass {
+ public:
+  explicit DiscModeClass(DiscMode code) : code(code) {}
+
+  // Fills the object's text with "\nDiscretization algorithm:\t" and the
+  // method's name, and returns it.
+  const std::string& print();
+
+  std::string text;
+  DiscMode code;
+};
+
+class TestModeClass {
+ public:
+  // Cross-validation without a positive number of folds ends the process
+  // with "error in TestMode".
+  TestModeClass(TestMode mode, int folds);
+
+  // Fills the object's text with "\nTest mode:\t\t\t" and the protocol's
+  // name (with the folds for cross-validation), and returns it.
+  const std::string& print();
+
+  std::string text;
+  int folds;
+  TestMode mode;
+};
+
+// The attribute selection with its parameters (the code not included).
+class SelModeClass {
+ public:
+  SelModeClass(SelMode code, Container<float, list>* parameters)
+      : code(code), parameters(parameters) {}
+
+  SelMode code;
+  Container<float, list>* parameters;  // borrowed
+};
+
+// How a selection file is read, and its name.
+class SelSubmodeClass {
+ public:
+  // An empty file name; the code means nothing until a selection from a
+  // file sets it.
+  SelSubmodeClass() : code(static_cast<SelSubmode>(0)) {}
+  SelSubmodeClass(SelSubmode code, std::string fileName)
+      : code(code), fileName(std::move(fileName)) {}
+
+  SelSubmode code;
+  std::string fileName;
+};
+
+// "\nLearning algorithm:\t\t", the algorithm's name and its parameters.
+std::ostream& operator<<(std::ostream& out, const AlgTypeClass& algorithm);
+
+// "\nSelection algorithm:\t\t", the selection's name, its parameters and,
+// for the filters and forward selections, the estimator.  An unknown code
+// ends the process after "Invalid selection algorithm code " and the code.
+std::ostream& operator<<(std::ostream& out, const SelModeClass& selection);
+
+// "\nMode for selection from file ", the file name, ":\t\t" and the way the
+// file is read.  An empty file name or an unknown code ends the process.
+std::ostream& operator<<(std::ostream& out, const SelSubmodeClass& submode);
+
+}  // namespace Ondrel
+
+#endif
