@@ -1,0 +1,398 @@
+#include "foundation/textfile.h"
+
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "foundation/errors.h"
+#include "foundation/variant.h"
+
+namespace Ondrel {
+
+// Built before any entry point runs, in this order.
+std::ofstream OutputFile;
+std::ifstream InputFile;
+
+const char* const kDefaultSeparators = "\t ,\n";
+
+// --- tokens -----------------------------------------------------------------
+
+namespace {
+
+using SeparatorTable = std::array<bool, 256>;
+
+SeparatorTable separatorTable(const char* separators) {
+  SeparatorTable table{};
+  if (separators == nullptr) separators = kDefaultSeparators;
+  for (const char* s = separators; *s != '\0'; ++s)
+    table[static_cast<unsigned char>(*s)] = true;
+  return table;
+}
+
+// Every separator ends a token; a line feed or carriage return ends the line.
+void splitAtEverySeparator(const char* begin, const char* end,
+                           const SeparatorTable& isSeparator,
+                           Container<std::string, list>* tokens) {
+  const char* start = begin;
+  const char* p = begin;
+  bool lastWasSeparator = false;
+  for (; p != end; ++p) {
+    const char c = *p;
+    if (c == '\n' || c == '\r') break;
+    lastWasSeparator = isSeparator[static_cast<unsigned char>(c)];
+    if (lastWasSeparator) {
+      tokens->insertElement(std::string(start, p));
+      start = p + 1;
+    }
+  }
+  if (p != begin && !lastWasSeparator) tokens->insertElement(std::string(start, p));
+}
+
+// Runs of separators count as one; no token is empty.
+void splitAtSeparatorRuns(const char* begin, const char* end,
+                          const SeparatorTable& isSeparator,
+                          Container<std::string, list>* tokens) {
+  const char* start = begin;
+  for (const char* p = begin; p != end; ++p) {
+    if (isSeparator[static_cast<unsigned char>(*p)]) {
+      if (p != start) tokens->insertElement(std::string(start, p));
+      start = p + 1;
+    }
+  }
+  if (end != start) tokens->insertElement(std::string(start, end));
+}
+
+Container<std::string, list>* split(const char* begin, const char* end,
+                                    const char* separators) {
+  auto* tokens = new Container<std::string, list>(',');
+  const SeparatorTable table = separatorTable(separators);
+  if (separatorRunsSplitOnce()) {
+    splitAtSeparatorRuns(begin, end, table, tokens);
+  } else {
+    splitAtEverySeparator(begin, end, table, tokens);
+  }
+  return tokens;
+}
+
+}  // namespace
+
+Container<std::string, list>* getList(const char* line, const char* separators) {
+  if (line == nullptr) return nullptr;
+  return split(line, line + std::char_traits<char>::length(line), separators);
+}
+
+Container<std::string, list>* getList(const std::string& line, const char* separators) {
+  return split(line.data(), line.data() + line.size(), separators);
+}
+
+// --- file names -------------------------------------------------------------
+
+namespace {
+
+// The position where the base name begins.
+std::string::size_type baseStart(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The position of the point that begins the extension, npos when the base
+// name has none.
+std::string::size_type extensionPoint(const std::string& name) {
+  std::string::size_type point = name.rfind('.');
+  if (point == std::string::npos || point < baseStart(name)) return std::string::npos;
+  return point;
+}
+
+}  // namespace
+
+std::string ChangeExtension(const std::string& source, const std::string& extension) {
+  std::string::size_type point = extensionPoint(source);
+  if (point == std::string::npos) {
+    std::cout << "Error in basic::ChangeExtension";
+    end();
+  }
+  return source.substr(0, point) + "." + extension;
+}
+
+std::string GetFilePath(const std::string& path) { return path.substr(0, baseStart(path)); }
+
+std::string GetFileExtension(const std::string& name) {
+  std::string::size_type point = extensionPoint(name);
+  return point == std::string::npos ? std::string() : name.substr(point + 1);
+}
+
+std::string RemoveDir(const std::string& path) { return path.substr(baseStart(path)); }
+
+std::string GetFilename(const std::string& path) {
+  std::string base = RemoveDir(path);
+  return base.substr(0, base.find('.'));
+}
+
+std::string ChangeFilename(const std::string& name, const std::string& base) {
+  return base + "." + GetFileExtension(name);
+}
+
+std::string AddFilename(const std::string& name, const std::string& suffix) {
+  std::string::size_type point = extensionPoint(name);
+  if (point == std::string::npos) return name + suffix;
+  return name.substr(0, point) + suffix + name.substr(point);
+}
+
+std::string AddFilename(const std::string& name, std::string& target,
+                        const std::string& suffix) {
+  target = AddFilename(name, suffix);
+  return target;
+}
+
+bool HasThisExtension(const std::string& name, const std::string& extension,
+                      unsigned short n) {
+  return GetFileExtension(name).compare(0, n, extension, 0, n) == 0;
+}
+
+// --- files ------------------------------------------------------------------
+
+bool CheckFile(const std::string& file, bool mustExist) {
+  bool exists = existFile(file);
+  if (exists != mustExist) ErrorFile().PrintMessage(file.c_str());
+  return exists;
+}
+
+int GetTotalColumns(const std::string& file) {
+  std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
+  if (!in.is_open() || in.peek() == std::char_traits<char>::eof())
+    EmptyFile().PrintMessage(file.c_str());
+  Container<std::string, list>* tokens = getList(CaptureLine(&in), " ,\t");
+  int columns = tokens->GetSize();
+  delete tokens;
+  return columns;
+}
+
+int GetLineLength(const std::string& file) {
+  std::ifstream in;
+  OpenInput(file, &in);
+  std::string line;
+  std::getline(in, line, '\n');
+  return static_cast<int>(line.size()) + (in.eof() ? 0 : 1);
+}
+
+void NextLine(std::ifstream* in) {
+  in->ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+void FileCopy(const std::string& source, const std::string& target) {
+  std::ifstream in;
+  OpenInput(source, &in);
+  std::ofstream out;
+  OpenOutput(target, &out);
+  out << in.rdbuf();
+}
+
+void FileAppend(const std::string& source, const std::string& target) {
+  std::ifstream in;
+  OpenInput(source, &in);
+  std::ofstream out;
+  OpenOutputAdd(target, &out);
+  out << in.rdbuf();
+}
+
+long GetFileSize(const std::string& file) {
+  std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
+  if (!in.is_open()) return -1;
+  return getSize(&in);
+}
+
+long getSize(std::ifstream* in) {
+  in->clear();
+  in->seekg(0, std::ios::end);
+  long size = static_cast<long>(in->tellg());
+  in->clear();
+  in->seekg(0, std::ios::beg);
+  return size;
+}
+
+int GetStringLinePosition(const std::string& file, const std::string& pattern) {
+  std::ifstream in;
+  OpenInput(file, &in);
+  int position = 0;
+  std::string line;
+  while (std::getline(in, line, '\n')) {
+    if (line.find(pattern) != std::string::npos) return position;
+    ++position;
+  }
+  return position;
+}
+
+int print(const std::string& file) {
+  TextFile text(file, true);
+  return text.print();
+}
+
+// --- texts ------------------------------------------------------------------
+
+Container<int, list>* getNumbers(const std::string& text) {
+  auto* numbers = new Container<int, list>(',');
+  std::string::size_type start = 0;
+  while (start <= text.size()) {
+    std::string::size_type comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::string token = text.substr(start, comma - start);
+    start = comma + 1;
+    if (token.empty()) continue;
+    std::string::size_type colon = token.find(':');
+    if (colon == std::string::npos) {
+      numbers->insertElement(std::atoi(token.c_str()));
+      continue;
+    }
+    if (token.find(':', colon + 1) != std::string::npos) {
+      std::cout << "Error in argument, character ':' is allowed only once\n";
+      end();
+    }
+    int first = std::atoi(token.substr(0, colon).c_str());
+    int last = std::atoi(token.substr(colon + 1).c_str());
+    for (long i = first; i <= last; ++i) numbers->insertElement(static_cast<int>(i));
+  }
+  return numbers;
+}
+
+void splitword(std::string& word, std::string& text, char c) {
+  std::string::size_type at = text.find(c);
+  if (at == std::string::npos) {
+    word = text;
+    text.clear();
+  } else {
+    word = text.substr(0, at);
+    text.erase(0, at + 1);
+  }
+}
+
+std::string CopyWithoutChar(const std::string& source, char c) {
+  std::string target;
+  target.reserve(source.size());
+  for (char x : source)
+    if (x != c) target.push_back(x);
+  return target;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty() || from.size() > text.size()) return;
+  std::string::size_type pos = text.size() - from.size();
+  while (true) {
+    pos = text.rfind(from, pos);
+    if (pos == std::string::npos) return;
+    text.replace(pos, from.size(), to);
+    if (pos < from.size()) return;
+    pos -= from.size();
+  }
+}
+
+// --- TextFile ---------------------------------------------------------------
+
+TextFile::TextFile(const std::string& file, bool reading)
+    : name_(file), totalLines_(GetTotalLines(file)), reading_(reading) {
+  if (reading_) {
+    OpenInput(name_, &in_);
+  } else {
+    OpenOutput();
+  }
+}
+
+TextFile::~TextFile() {
+  if (reading_) {
+    in_.close();
+  } else {
+    out_.close();
+  }
+}
+
+void TextFile::OpenOutput() { Ondrel::OpenOutput(name_, &out_); }
+
+bool TextFile::eof() { return in_.peek() == std::char_traits<char>::eof(); }
+
+Container<std::string, list>* TextFile::readLine(const char* separators) {
+  if (eof()) {
+    std::cout << "Error in TextFile::readLine. End of File";
+    end();
+  }
+  Container<std::string, list>* tokens = getList(CaptureLine(&in_), separators);
+  if (tokens->GetSize() == 0) {
+    delete tokens;
+    return nullptr;
+  }
+  return tokens;
+}
+
+int TextFile::print() {
+  for (int i = 0; i < totalLines_; ++i) {
+    Container<std::string, list>* tokens = readLine("\t ,\n\r");
+    if (tokens != nullptr) {
+      std::cout << *tokens;
+      delete tokens;
+    }
+    std::cout << "\n";
+  }
+  return totalLines_;
+}
+
+// --- named streams ----------------------------------------------------------
+
+fichero_salida::~fichero_salida() {
+  if (is_open()) close();
+}
+
+void fichero_salida::openAs(const std::string& file, std::ios::openmode mode) {
+  name_ = file;
+  open(file.c_str(), mode);
+  if (!is_open() || fail()) ErrorFile().PrintMessage(file.c_str());
+}
+
+void fichero_salida::abrir(const std::string& file) {
+  openAs(file, std::ios::out | std::ios::trunc);
+}
+
+void fichero_salida::abrir_truncando(const std::string& file) {
+  openAs(file, std::ios::out | std::ios::trunc);
+}
+
+void fichero_salida::anadir(const std::string& file) {
+  openAs(file, std::ios::out | std::ios::app);
+}
+
+void fichero_entrada::abrir(const std::string& file) {
+  name_ = file;
+  if (!existFile(file)) {
+    std::cout << "Error, fichero " << file << " no existe";
+    stop();
+  }
+  open(file.c_str(), std::ios::in | std::ios::binary);
+  if (!is_open() || fail()) {
+    std::cout << "No se puede abrir el archivo.";
+    stop();
+  }
+  saved_ = tellg();
+}
+
+unsigned long fichero_entrada::taman() {
+  saved_ = tellg();
+  clear();
+  seekg(0, std::ios::beg);
+  unsigned long feeds = 0;
+  if (get() != std::char_traits<char>::eof()) {
+    for (int c = get(); c != std::char_traits<char>::eof(); c = get())
+      if (c == '\n') ++feeds;
+  }
+  clear();
+  seekg(saved_);
+  lines_ = feeds;
+  return feeds;
+}
+
+void fichero_entrada::ir(unsigned a, unsigned b) {
+  seekg(static_cast<std::streamoff>(a) * static_cast<std::streamoff>(b), std::ios::cur);
+}
+
+void fichero_entrada::fin_de_linea() {
+  ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,346 @@
+// Text files: line reading, line counting, tokenising (both splitting
+// rules), file names, the line reader TextFile and the named streams.
+#include "foundation/textfile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "foundation/variant.h"
+#include "support/child.h"
+
+using namespace Ondrel;
+using OndrelTest::runInChild;
+
+namespace {
+
+std::string tempFile(const std::string& name) {
+  return ::testing::TempDir() + "ondrel_textfile_" + std::to_string(getpid()) + "_" + name;
+}
+
+void writeFile(const std::string& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+std::vector<std::string> tokensOf(Container<std::string, list>* l) {
+  std::vector<std::string> out;
+  for (auto* n = l->GetFirst(); n != nullptr; n = n->next) out.push_back(n->element);
+  return out;
+}
+
+std::vector<std::string> split(const std::string& line, const char* separators = nullptr) {
+  Container<std::string, list>* l = getList(line, separators);
+  std::vector<std::string> out = tokensOf(l);
+  delete l;
+  return out;
+}
+
+using Tokens = std::vector<std::string>;
+
+// Every test leaves the process-wide program setting as it found it.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { setProgramVariant(ProgramVariant::Pravik); }
+};
+
+}  // namespace
+
+TEST_F(TextFileTest, CaptureLineDropsOneCarriageReturnAndKeepsEveryByte) {
+  std::string file = tempFile("capture.txt");
+  writeFile(file, "abc\r\n\r\nab\r\r\nx\xffy\n\xff\nlast");
+  std::ifstream in(file, std::ios::binary);
+  for (const std::string expected : {"abc", "", "ab\r", "x\xffy", "\xff", "last"})
+    EXPECT_EQ(CaptureLine(&in), expected);
+  std::remove(file.c_str());
+
+  auto r = runInChild([] {
+    std::ifstream closed;
+    CaptureLine(&closed);
+  });
+  EXPECT_EQ(r.out, "Error in CaptureLine");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(TextFileTest, GetTotalLinesStopsAtTheFirstEmptyLineAndCountsAnUnterminatedLast) {
+  struct Case {
+    std::string content;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"a\nb\n", 2},
+      {"a\nb", 2},  // the unterminated last line counts
+      {"a\n\nb\n", 1},
+      {"a", 1},
+      {"a\r\nb\r\n", 2},
+      {"a\r\n\r\nb\r\n", 1},  // a line of a carriage return alone is empty
+      {"\xff\n\xff", 2},      // 0xFF is data, not the end of the file
+      {"\nabc\n", 0},
+      {std::string(100000, 'x') + "\n" + std::string(70000, 'y') + "\nz", 3},
+  };
+  std::string file = tempFile("count.txt");
+  for (const Case& c : cases) {
+    writeFile(file, c.content);
+    EXPECT_EQ(GetTotalLines(file), c.lines) << c.content.substr(0, 20);
+  }
+  std::remove(file.c_str());
+}
+
+TEST_F(TextFileTest, OpenInputEndsOnMissingOrEmptyFile) {
+  std::string empty = tempFile("empty.txt");
+  writeFile(empty, "");
+  auto r = runInChild([&] {
+    std::ifstream in;
+    OpenInput(empty, &in);
+  });
+  EXPECT_EQ(r.out, "\nFile " + empty + " does not have data.\n");
+  EXPECT_EQ(r.status, 1);
+  std::remove(empty.c_str());
+
+  r = runInChild([] { GetTotalLines("/nonexistent/data.txt"); });
+  EXPECT_EQ(r.out,
+            "\nFile \"/nonexistent/data.txt\" does not exist, is damaged or cannot be created.\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(TextFileTest, OutputThatCannotBeOpenedIsAnError) {
+  const std::string bad = "/nonexistent/out.txt";
+  const std::string message =
+      "\nFile \"" + bad + "\" does not exist, is damaged or cannot be created.\n";
+  std::vector<std::function<void()>> openers = {
+      [&] { std::ofstream out; OpenOutput(bad, &out); },
+      [&] { std::ofstream out; OpenOutputAdd(bad, &out); },
+      [&] { fichero_salida out; out.abrir(bad); },
+      [&] { fichero_salida out; out.abrir_truncando(bad); },
+      [&] { fichero_salida out; out.anadir(bad); },
+  };
+  for (size_t i = 0; i < openers.size(); ++i) {
+    auto r = runInChild(openers[i]);
+    EXPECT_EQ(r.out, message) << i;
+    EXPECT_EQ(r.status, 1) << i;
+  }
+
+  std::string file = tempFile("salida.txt");
+  {
+    fichero_salida out;
+    out.abrir(file);
+    out << "one\n";
+  }
+  {
+    fichero_salida out;
+    out.anadir(file);
+    EXPECT_EQ(out.GetName(), file);
+    out << "two\n";
+  }
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo\n");
+  std::remove(file.c_str());
+}
+
+TEST_F(TextFileTest, EverySeparatorEndsAToken) {
+  struct Case {
+    std::string line;
+    const char* separators;
+    Tokens tokens;
+  };
+  const std::vector<Case> cases = {
+      {"", nullptr, {}},
+      {"12 34", nullptr, {"12", "34"}},
+      {"12  34", nullptr, {"12", "", "34"}},
+      {"a, b", nullptr, {"a", "", "b"}},
+      {"a,,b", nullptr, {"a", "", "b"}},
+      {",a", nullptr, {"", "a"}},
+      {"a,", nullptr, {"a"}},
+      {",", nullptr, {""}},
+      {"a\tb", nullptr, {"a", "b"}},
+      {"a\rb", nullptr, {"a"}},  // a carriage return ends the line
+      {"a\nb", nullptr, {"a"}},
+      {"\rabc", nullptr, {}},
+      {"\nabc", nullptr, {}},
+      {"a,?,\xff", nullptr, {"a", "?", "\xff"}},
+      {"a;b c", ";", {"a", "b c"}},
+      {"a b\r", "\t ,\n\r", {"a", "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split(c.line, c.separators), c.tokens) << c.line;
+
+  EXPECT_EQ(getList(static_cast<const char*>(nullptr), nullptr), nullptr);
+  Container<std::string, list>* l = getList("x y", nullptr);
+  EXPECT_EQ(tokensOf(l), (Tokens{"x", "y"}));
+  EXPECT_EQ(l->GetSeparator(), ',');
+  delete l;
+}
+
+TEST_F(TextFileTest, BriselAndEarlyBuildSplitAtRunsOfSeparators) {
+  struct Case {
+    std::string line;
+    const char* separators;
+    Tokens tokens;
+  };
+  const std::vector<Case> cases = {
+      {"", nullptr, {}},
+      {"12  34", nullptr, {"12", "34"}},
+      {"a, b", nullptr, {"a", "b"}},
+      {",a", nullptr, {"a"}},
+      {" \t,a,,b, ", nullptr, {"a", "b"}},
+      {",,,", nullptr, {}},
+      {"a\nb", nullptr, {"a", "b"}},     // the line feed is a separator
+      {"a\rb", nullptr, {"a\rb"}},       // a carriage return does not end the line
+      {"a b\r", "\t ,\n\r", {"a", "b"}},
+  };
+  for (ProgramVariant v : {ProgramVariant::Brisel, ProgramVariant::PravikEarly}) {
+    setProgramVariant(v);
+    EXPECT_EQ(programVariant(), v);
+    for (const Case& c : cases) EXPECT_EQ(split(c.line, c.separators), c.tokens) << c.line;
+  }
+  setProgramVariant(ProgramVariant::Pravik);
+  EXPECT_EQ(split("12  34"), (Tokens{"12", "", "34"}));
+}
+
+TEST_F(TextFileTest, ChangeExtensionLooksOnlyAtTheBaseName) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"data.txt", "data.mas"},
+      {"dir.old/data.txt", "dir.old/data.mas"},
+      {"a.b.c", "a.b.mas"},
+      {"./x/data.all", "./x/data.mas"},
+      {std::string(300, 'd') + "/" + std::string(300, 'n') + ".all",
+       std::string(300, 'd') + "/" + std::string(300, 'n') + ".mas"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangeExtension(c.first, "mas"), c.second);
+
+  for (const std::string name : {"data", "dir.old/data", "dir/", ""}) {
+    auto r = runInChild([&] { ChangeExtension(name, "mas"); });
+    EXPECT_EQ(r.out, "Error in basic::ChangeExtension\n") << name;
+    EXPECT_EQ(r.status, 1) << name;
+  }
+}
+
+TEST_F(TextFileTest, FileNameParts) {
+  EXPECT_EQ(GetFilePath("a/b/c.txt"), "a/b/");
+  EXPECT_EQ(GetFilePath("c.txt"), "");
+  EXPECT_EQ(GetFilePath("/c"), "/");
+
+  EXPECT_EQ(GetFileExtension("dir.old/data.tar.gz"), "gz");
+  EXPECT_EQ(GetFileExtension("dir.old/data"), "");
+  EXPECT_EQ(RemoveDir("a/b/c.txt"), "c.txt");
+  EXPECT_EQ(RemoveDir("c.txt"), "c.txt");
+  EXPECT_EQ(GetFilename("a.x/b.c.txt"), "b");
+  EXPECT_EQ(ChangeFilename("dir/data.all", "other"), "other.all");
+  EXPECT_EQ(AddFilename("dir.v/data.all", "_cv"), "dir.v/data_cv.all");
+  std::string target;
+  EXPECT_EQ(AddFilename("data.all", target, "_2"), "data_2.all");
+  EXPECT_EQ(target, "data_2.all");
+  EXPECT_TRUE(HasThisExtension("data.allx", "ally", 3));
+  EXPECT_FALSE(HasThisExtension("data.allx", "ally", 4));
+}
+
+TEST_F(TextFileTest, TextFileReadsCountedLinesAndEndsAtTheEnd) {
+  std::string file = tempFile("reader.txt");
+  writeFile(file, "a b\r\nc,,d\n\n");
+  {
+    TextFile text(file, true);
+    EXPECT_EQ(text.getTotalLines(), 2);
+    Container<std::string, list>* l = text.readLine("\t ,\n\r");
+    EXPECT_EQ(tokensOf(l), (Tokens{"a", "b"}));
+    delete l;
+    l = text.readLine("\t ,\n\r");
+    EXPECT_EQ(tokensOf(l), (Tokens{"c", "", "d"}));
+    delete l;
+    EXPECT_FALSE(text.eof());
+    EXPECT_EQ(text.readLine("\t ,\n\r"), nullptr);  // the empty line gives no token
+    EXPECT_TRUE(text.eof());
+  }
+
+  auto r = runInChild([&] {
+    TextFile text(file, true);
+    for (int i = 0; i < 4; ++i) delete text.readLine(nullptr);
+  });
+  EXPECT_EQ(r.out, "Error in TextFile::readLine. End of File\n");
+  EXPECT_EQ(r.status, 1);
+
+  r = runInChild([&] {
+    int lines = print(file);
+    std::cout << "=" << lines;
+  });
+  EXPECT_EQ(r.out, "a,b\nc,,d\n=2");
+  EXPECT_EQ(r.status, 0);
+  std::remove(file.c_str());
+}
+
+TEST_F(TextFileTest, NumbersAndRanges) {
+  Container<int, list>* n = getNumbers("1,3:5,9,7:6");
+  std::vector<int> got;
+  for (auto* p = n->GetFirst(); p != nullptr; p = p->next) got.push_back(p->element);
+  EXPECT_EQ(got, (std::vector<int>{1, 3, 4, 5, 9}));
+  delete n;
+
+  auto r = runInChild([] { delete getNumbers("1,2:3:4"); });
+  EXPECT_EQ(r.out, "Error in argument, character ':' is allowed only once\n\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(TextFileTest, TextUtilities) {
+  struct Case {
+    std::string text, from, to, expected;
+  };
+  for (const Case& c : std::vector<Case>{{"aaa", "a", "aa", "aaaaaa"},
+                                         {"abab", "ab", "b", "bb"},
+                                         {"aaaa", "aa", "a", "aa"},
+                                         {"xyz", "q", "r", "xyz"}}) {
+    std::string t = c.text;
+    replaceAll(t, c.from, c.to);
+    EXPECT_EQ(t, c.expected) << c.text;
+  }
+
+  std::string word, text = "key=value=x";
+  splitword(word, text, '=');
+  EXPECT_EQ(word, "key");
+  EXPECT_EQ(text, "value=x");
+  EXPECT_EQ(CopyWithoutChar("a?b??c", '?'), "abc");
+}
+
+TEST_F(TextFileTest, FileUtilities) {
+  std::string source = tempFile("source.txt");
+  std::string target = tempFile("target.txt");
+  writeFile(source, "a b,c\ttd\nneedle here\n");
+  EXPECT_EQ(GetTotalColumns(source), 4);
+  EXPECT_EQ(GetLineLength(source), 9);
+  EXPECT_EQ(GetStringLinePosition(source, "needle"), 1);
+  EXPECT_EQ(GetStringLinePosition(source, "absent"), 2);
+  EXPECT_EQ(GetFileSize(source), 21);
+  EXPECT_EQ(GetFileSize("/nonexistent/x"), -1);
+
+  FileCopy(source, target);
+  FileAppend(source, target);
+  EXPECT_EQ(GetFileSize(target), 42);
+  std::ifstream in(target, std::ios::binary);
+  NextLine(&in);
+  EXPECT_EQ(CaptureLine(&in), "needle here");
+  EXPECT_EQ(getSize(&in), 42);
+  EXPECT_EQ(in.tellg(), 0);
+
+  EXPECT_TRUE(CheckFile(source, true));
+  EXPECT_FALSE(CheckFile("/nonexistent/x", false));
+  auto r = runInChild([&] { CheckFile(source, false); });
+  EXPECT_EQ(r.out, "\nFile \"" + source + "\" does not exist, is damaged or cannot be created.\n");
+  EXPECT_EQ(r.status, 1);
+
+  fichero_entrada f;
+  f.abrir(target);
+  f.get();
+  EXPECT_EQ(f.taman(), 4u);
+  EXPECT_EQ(f.tellg(), 1);
+  f.fin_de_linea();
+  std::string line;
+  std::getline(f, line);
+  EXPECT_EQ(line, "needle here");
+  r = runInChild([] { fichero_entrada g; g.abrir("/nonexistent/x"); });
+  EXPECT_EQ(r.out, "Error, fichero /nonexistent/x no existe");
+  EXPECT_EQ(r.status, 1);
+
+  std::remove(source.c_str());
+  std::remove(target.c_str());
+}
