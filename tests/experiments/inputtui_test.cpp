@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace {
 
 using Ondrel::InputTUI;
 using OndrelTest::ChildResult;
+using OndrelTest::ExitCase;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 // The usage text written for `name`.
@@ -117,10 +120,10 @@ class Args {
   std::vector<char*> pointers_;
 };
 
-// Builds the reader from the command line `pravik <args...>` in a child
-// process, under the entry point's last-resort handler, as the program does.
-ChildResult runReader(const std::vector<std::string>& args) {
-  return runInChild([&] {
+// Builds the reader from the command line `pravik <args...>` under the
+// entry point's last-resort handler, as the program does.
+std::function<void()> readerBody(const std::vector<std::string>& args) {
+  return [args] {
     std::vector<std::string> all{"pravik"};
     all.insert(all.end(), args.begin(), args.end());
     Args a(all);
@@ -130,7 +133,12 @@ ChildResult runReader(const std::vector<std::string>& args) {
           return 0;
         },
         a.argc(), a.argv());
-  });
+  };
+}
+
+// Builds the reader as readerBody does, in a child process.
+ChildResult runReader(const std::vector<std::string>& args) {
+  return runInChild(readerBody(args));
 }
 
 std::string numberError(const std::string& argument) {
@@ -142,6 +150,15 @@ std::string joined(std::vector<std::string> args) {
   std::string s;
   for (const std::string& a : args) s += a + " ";
   return s;
+}
+
+// The run of `pravik data.txt <args...>`, which must write out and end with
+// status.
+ExitCase readerCase(const std::vector<std::string>& args, const std::string& out,
+                    int status) {
+  std::vector<std::string> all{"data.txt"};
+  all.insert(all.end(), args.begin(), args.end());
+  return {joined(all), readerBody(all), out, status};
 }
 
 // The echo pieces of a run with no options but -v=c.
@@ -234,13 +251,9 @@ TEST(InputTUIFailures, EachEndsWithItsMessageAndStatusOne) {
        "(number of nearest neighbours) and t (quality threshold) are required "
        "for ReliefF algorithm\n"},
   };
-  for (const FailureCase& c : cases) {
-    std::vector<std::string> args{"data.txt"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    ChildResult r = runReader(args);
-    EXPECT_EQ(r.out, c.out) << joined(args);
-    EXPECT_EQ(r.status, 1) << joined(args);
-  }
+  std::vector<ExitCase> runs;
+  for (const FailureCase& c : cases) runs.push_back(readerCase(c.args, c.out, 1));
+  expectExits(runs);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,13 +490,9 @@ TEST(InputTUIEcho, DecisionVerbosityAndClassLines) {
        kDecision + kAlgorithm + kTest + kDisc + kSelection + kVerbosity +
            "\nClass attribute: \t\t2"},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> args{"data.txt"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    ChildResult r = runReader(args);
-    EXPECT_EQ(r.out, c.out) << joined(args);
-    EXPECT_EQ(r.status, 0) << joined(args);
-  }
+  std::vector<ExitCase> runs;
+  for (const Case& c : cases) runs.push_back(readerCase(c.args, c.out, 0));
+  expectExits(runs);
 }
 
 // One echo per code: the options given and the echo piece each changes; the
@@ -605,16 +614,15 @@ TEST(InputTUIEcho, EveryCodeOfEveryMode) {
           "reliefF  with m (number of instances for sampling): 100,  5 nearest "
           "neighbours and threshold  0.1 with Bayes type 100 and alpha 5"),
   };
+  std::vector<ExitCase> runs;
   for (const EchoCase& c : cases) {
-    std::vector<std::string> args{"data.txt"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> args = c.args;
     args.push_back("-v=c");
-    ChildResult r = runReader(args);
-    EXPECT_EQ(r.out, kDecision + c.algorithm + c.test + c.disc + c.selection +
-                         kVerbosity + kClass)
-        << joined(args);
-    EXPECT_EQ(r.status, 0) << joined(args);
+    runs.push_back(readerCase(args, kDecision + c.algorithm + c.test + c.disc +
+                                        c.selection + kVerbosity + kClass,
+                              0));
   }
+  expectExits(runs);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@ using Ondrel::list;
 using Ondrel::ListOfPointers;
 using Ondrel::Set;
 using Ondrel::zap;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 namespace {
@@ -128,28 +129,27 @@ TEST(SelectByPositions, OwningCopiesAreNewObjects) {
 TEST(SelectByPositions, Errors) {
   Texts* abc = texts({"a", "b", "c"});
   intList* p = positions({0, 3});
-  struct Case {
-    std::function<void()> body;
-    std::string out;
-  } cases[] = {
-      {[&] { abc->copyElementsByPositions(p, 1, false); },
+  expectExits({
+      {"copyElementsByPositions, mode 1 without keep",
+       [&] { abc->copyElementsByPositions(p, 1, false); },
        "Error in list::processElementsByPositions\n"},
-      {[&] { abc->copyElementsByPositions(nullptr, 0, true); },
+      {"copyElementsByPositions, no positions",
+       [&] { abc->copyElementsByPositions(nullptr, 0, true); },
        "Error in list::processElementsByPositions\n"},
-      {[&] { abc->extractElementsWithPositionsIn(nullptr); },
+      {"extractElementsWithPositionsIn, no positions",
+       [&] { abc->extractElementsWithPositionsIn(nullptr); },
        "Error in list::processElementsByPositions\n"},
-      {[&] { abc->copyElementsWithPositionsIn(p, false); },
+      {"copyElementsWithPositionsIn, position past the end",
+       [&] { abc->copyElementsWithPositionsIn(p, false); },
        "\nNull value (pointer == NULL) at function list<>::GetNode() called from .\n"},
-      {[&] { abc->copyPositionsWithElementsIn(nullptr); },
+      {"copyPositionsWithElementsIn, no list",
+       [&] { abc->copyPositionsWithElementsIn(nullptr); },
        "Error in list::selectElementsByContents\n"},
-      {[&] { abc->copyElementsIn(nullptr, true); }, "Error in list::selectElementsByContents\n"},
-      {[&] { abc->removeElementsIn(nullptr); }, "Error in list::selectElementsByContents\n"},
-  };
-  for (const Case& c : cases) {
-    auto r = runInChild(c.body);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.status, 1);
-  }
+      {"copyElementsIn, no list", [&] { abc->copyElementsIn(nullptr, true); },
+       "Error in list::selectElementsByContents\n"},
+      {"removeElementsIn, no list", [&] { abc->removeElementsIn(nullptr); },
+       "Error in list::selectElementsByContents\n"},
+  });
   zap(p);
   zap(abc);
 }

@@ -11,23 +11,10 @@
 #include "support/child.h"
 
 using namespace Ondrel;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 namespace {
-
-struct Case {
-  const char* what;
-  std::function<void()> body;
-  std::string message;
-};
-
-void expectMessages(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    auto r = runInChild(c.body);
-    EXPECT_EQ(r.out, c.message) << c.what;
-    EXPECT_EQ(r.status, 1) << c.what;
-  }
-}
 
 int throwing(int, char**);
 std::function<void()> thrower;
@@ -39,7 +26,7 @@ int throwing(int, char**) {
 }  // namespace
 
 TEST(ErrorPrinters, WriteExactTextsAndEndWithStatusOne) {
-  expectMessages({
+  expectExits({
       {"NullValue", [] { NullValue().PrintMessage("in GetNext"); },
        "\nNull value (pointer == NULL) at function in GetNext called from .\n"},
       {"NullValue named", [] { NullValue("f").PrintMessage("g"); },

@@ -12,6 +12,7 @@
 #include "support/child.h"
 
 using Ondrel::list;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 namespace {
@@ -190,12 +191,7 @@ TEST(ListStructure, IntegerListArithmetic) {
 }
 
 TEST(ListStructure, ErrorMessagesEndTheProcess) {
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    std::string message;
-  };
-  std::vector<Case> cases = {
+  expectExits({
       {"GetNext", [] { list<int> l(','); l.GetNext(nullptr); }, nullMessage("in GetNext")},
       {"GetNode empty", [] { list<int> l(','); l.GetNode(0); }, nullMessage("list<>::GetNode()")},
       {"GetNode past end", [] { list<int> l(3, ','); l.GetNode(3); }, nullMessage("list<>::GetNode()")},
@@ -220,12 +216,7 @@ TEST(ListStructure, ErrorMessagesEndTheProcess) {
        "list::findELement not implemented\n"},
       {"not ordered", [] { list<int>* l = make({2, 1}); l->GetClosestGreaterPointerToElement(1, true); },
        "Error in list<T>::GetClosestGreaterPointerToElement, not ordered"},
-  };
-  for (const Case& c : cases) {
-    auto r = runInChild(c.body);
-    EXPECT_EQ(r.out, c.message) << c.what;
-    EXPECT_EQ(r.status, 1) << c.what;
-  }
+  });
 }
 
 TEST(ListStructure, SelfChecksReportDamagedHeaders) {

@@ -16,6 +16,7 @@
 namespace {
 
 using Ondrel::FreqAndVal;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 // Captures what is written to std::cout while it lives.
@@ -303,53 +304,50 @@ TEST(NumbersArrays, CollapseDisperseReorder) {
 }
 
 TEST(NumbersArrays, CollapseAndDisperseRefusals) {
-  struct Case {
-    std::function<void()> body;
-    std::string out;
-  };
   static int src[] = {10, 20, 30};
   static int dst[4];
   const std::string collapse =
       "\nMemory fault at function basic::collapseValues.\n";
   const std::string disperse =
       "\nMemory fault at function basic::disperseValues.\n";
-  const std::vector<Case> cases = {
-      {[] {
+  expectExits({
+      {"collapse into a larger target",
+       [] {
          int p[] = {0, 1, 2, 0};
          Ondrel::collapseValues(src, 3, p, dst, 4);
        },
        "\nTarget has size 4 and source 3" + collapse},
-      {[] {
+      {"collapse from past the source",
+       [] {
          int p[] = {1, 3};
          Ondrel::collapseValues(src, 3, p, dst, 2);
        },
        "\nTrying to access at pos 3 when source size is 3" + collapse},
-      {[] {
+      {"collapse from a negative position",
+       [] {
          int p[] = {-1};
          Ondrel::collapseValues(src, 3, p, dst, 1);
        },
        "\nTrying to access at pos -1 when source size is 3" + collapse},
-      {[] {
+      {"disperse into a smaller target",
+       [] {
          int p[] = {0, 1, 2};
          Ondrel::disperseValues(src, 3, p, dst, 2);
        },
        disperse},
-      {[] {
+      {"disperse to past the target",
+       [] {
          int p[] = {0, 4, 1};
          Ondrel::disperseValues(src, 3, p, dst, 4);
        },
        disperse},
-      {[] {
+      {"disperse to a negative position",
+       [] {
          int p[] = {-2};
          Ondrel::disperseValues(src, 1, p, dst, 4);
        },
        disperse},
-  };
-  for (const Case& c : cases) {
-    auto r = runInChild(c.body);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.status, 1);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "support/child.h"
 
 using namespace Ondrel;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 namespace {
@@ -111,18 +112,13 @@ TEST_F(TextFileTest, OutputThatCannotBeOpenedIsAnError) {
   const std::string bad = "/nonexistent/out.txt";
   const std::string message =
       "\nFile \"" + bad + "\" does not exist, is damaged or cannot be created.\n";
-  std::vector<std::function<void()>> openers = {
-      [&] { std::ofstream out; OpenOutput(bad, &out); },
-      [&] { std::ofstream out; OpenOutputAdd(bad, &out); },
-      [&] { fichero_salida out; out.abrir(bad); },
-      [&] { fichero_salida out; out.abrir_truncando(bad); },
-      [&] { fichero_salida out; out.anadir(bad); },
-  };
-  for (size_t i = 0; i < openers.size(); ++i) {
-    auto r = runInChild(openers[i]);
-    EXPECT_EQ(r.out, message) << i;
-    EXPECT_EQ(r.status, 1) << i;
-  }
+  expectExits({
+      {"OpenOutput", [&] { std::ofstream out; OpenOutput(bad, &out); }, message},
+      {"OpenOutputAdd", [&] { std::ofstream out; OpenOutputAdd(bad, &out); }, message},
+      {"abrir", [&] { fichero_salida out; out.abrir(bad); }, message},
+      {"abrir_truncando", [&] { fichero_salida out; out.abrir_truncando(bad); }, message},
+      {"anadir", [&] { fichero_salida out; out.anadir(bad); }, message},
+  });
 
   std::string file = tempFile("salida.txt");
   {

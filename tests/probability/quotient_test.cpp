@@ -16,6 +16,7 @@ namespace {
 using Ondrel::Prob;
 using Ondrel::ProbabilityInterval;
 using Ondrel::ProbabilityIntervals;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 using Q = Ondrel::Quotient<double>;
 
@@ -104,11 +105,7 @@ TEST(Quotient, ConvertComparesAndPrints) {
 }
 
 TEST(Quotient, ZeroDenominatorsEndTheProgram) {
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    const char* out;
-  } cases[] = {
+  expectExits({
       {"convert 3/0", [] { Q(3, 0).convert(); },
        "\nError, not a number (denominator is 0) in Quotient::convert(): (3.0000, 0.0000)\n"},
       {"convert 0/0", [] { Q(0, 0).convert(); },
@@ -118,13 +115,7 @@ TEST(Quotient, ZeroDenominatorsEndTheProgram) {
       {"division by 0/5", [] { Q(1, 3) / Q(0, 5); },
        "\nError in Quotient::operator/ for  (1.0000, 3.0000) and  (0.0000, 5.0000), "
        "denominator is 0\n"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto r = runInChild(k.body);
-    EXPECT_EQ(r.out, k.out);
-    EXPECT_EQ(r.status, 1);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -209,11 +200,7 @@ TEST(Prob, TextForms) {
 }
 
 TEST(Prob, MessagesThatEndTheProgram) {
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    const char* out;
-  } cases[] = {
+  expectExits({
       {"prior numerator above prior denominator", [] { Prob(1, 2, 3, 2); },
        "Error 1 in Prob()\n"},
       {"prior fraction numerator differs from prior total", [] { Prob(3, 10, Q(1, 4), 2); },
@@ -230,13 +217,7 @@ TEST(Prob, MessagesThatEndTheProgram) {
        [] { Prob(0.1, 1, 0, 0) / Prob(0, 1, 0, 0); },
        "\nError in Quotient::operator/ for  (0.1000, 1.0000) and  (0.0000, 1.0000), "
        "denominator is 0\n"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto r = runInChild(k.body);
-    EXPECT_EQ(r.out, k.out);
-    EXPECT_EQ(r.status, 1);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,7 @@ using Ondrel::DiagonalTable;
 using Ondrel::intList;
 using Ondrel::MultidimensionalTable;
 using Ondrel::Prob;
+using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
 std::unique_ptr<intList> dims(std::initializer_list<int> sizes) {
@@ -146,11 +147,7 @@ TEST(MultidimensionalTable, IndexArithmetic) {
 }
 
 TEST(MultidimensionalTable, OutOfRangeMessages) {
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    const char* out;
-  } cases[] = {
+  expectExits({
       {"index 6 of a 2 x 3 table",
        [] {
          int c[] = {2, 0};
@@ -176,13 +173,7 @@ TEST(MultidimensionalTable, OutOfRangeMessages) {
        [] { oneToSix()->getValue(6); },
        "\nTrying to access position: 6 at MultidimensionalTable::getValue but there are only 6 "
        "positions [0:5].\n"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto r = runInChild(k.body);
-    EXPECT_EQ(r.out, k.out);
-    EXPECT_EQ(r.status, 1);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -425,11 +416,7 @@ TEST(BidimensionalTable, CellsAndSums) {
 }
 
 TEST(BidimensionalTable, SetMessages) {
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    const char* out;
-  } cases[] = {
+  expectExits({
       {"null list",
        [] {
          BidimensionalTable<float> t(2, 2);
@@ -443,13 +430,7 @@ TEST(BidimensionalTable, SetMessages) {
          t.set(d.get());
        },
        "Error in BidimensionalTable::set(intList*), 3 dimensions\n"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto r = runInChild(k.body);
-    EXPECT_EQ(r.out, k.out);
-    EXPECT_EQ(r.status, 1);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -472,11 +453,7 @@ TEST(DiagonalTable, OneCellPerUnorderedPair) {
 }
 
 TEST(DiagonalTable, Messages) {
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    const char* out;
-  } cases[] = {
+  expectExits({
       {"a pair of equal indices", [] { DiagonalTable<double>(4, 0).getPos(2, 2); },
        "Error in DiagonalTable::getPos, (2, 2) is not a pair of different positions\n"},
       {"an index past the table", [] { DiagonalTable<double>(4, 0).getValue(0, 4); },
@@ -485,13 +462,7 @@ TEST(DiagonalTable, Messages) {
       {"too many cells", [] { DiagonalTable<double>(100000, 0); },
        "Error in DiagonalTable, a table of 100000 rows and 100000 columns cannot be held: its "
        "number of cells is negative or larger than 2147483647\n"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto r = runInChild(k.body);
-    EXPECT_EQ(r.out, k.out);
-    EXPECT_EQ(r.status, 1);
-  }
+  });
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <gtest/gtest.h>
+
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -79,6 +81,14 @@ ChildResult runInChild(const std::function<void()>& body) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+void expectExits(const std::vector<ExitCase>& cases) {
+  for (const ExitCase& c : cases) {
+    ChildResult r = runInChild(c.body);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+  }
 }
 
 }  // namespace OndrelTest

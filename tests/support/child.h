@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace OndrelTest {
 
@@ -19,6 +20,17 @@ struct ChildResult {
 // Runs body in a forked child.  When body returns, the child ends with
 // status 0 after flushing its streams.
 ChildResult runInChild(const std::function<void()>& body);
+
+// A piece of code that must end the process with a given message.
+struct ExitCase {
+  std::string what;              // names the case in failure reports
+  std::function<void()> body;
+  std::string out;               // the exact standard output
+  int status = 1;                // the exact exit status
+};
+
+// Runs every case in a child and checks its output and status exactly.
+void expectExits(const std::vector<ExitCase>& cases);
 
 }  // namespace OndrelTest
 
