@@ -1,0 +1,312 @@
+#include "data/sample.h"
+
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+#include <cstdint>
+
+#include "foundation/variant.h"
+
+namespace Ondrel {
+
+// --- splitting and reading lines ------------------------------------------------------
+
+LineSplitter::LineSplitter(const char* separators) : runs_(separatorRunsSplitOnce()) {
+  std::memset(isSeparator_, 0, sizeof isSeparator_);
+  if (separators == nullptr) separators = kDefaultSeparators;
+  for (const char* s = separators; *s != '\0'; ++s)
+    isSeparator_[static_cast<unsigned char>(*s)] = true;
+}
+
+void LineSplitter::split(std::string_view line, std::vector<std::string_view>* out) const {
+  out->clear();
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  const char* start = begin;
+  if (runs_) {
+    // Runs of separators count as one; no value is empty.
+    for (const char* p = begin; p != end; ++p) {
+      if (isSeparator_[static_cast<unsigned char>(*p)]) {
+        if (p != start) out->emplace_back(start, static_cast<std::size_t>(p - start));
+        start = p + 1;
+      }
+    }
+    if (end != start) out->emplace_back(start, static_cast<std::size_t>(end - start));
+    return;
+  }
+  // Every separator ends a value; a line feed or carriage return ends the
+  // line.
+  const char* p = begin;
+  bool lastWasSeparator = false;
+  for (; p != end; ++p) {
+    const char c = *p;
+    if (c == '\n' || c == '\r') break;
+    lastWasSeparator = isSeparator_[static_cast<unsigned char>(c)];
+    if (lastWasSeparator) {
+      out->emplace_back(start, static_cast<std::size_t>(p - start));
+      start = p + 1;
+    }
+  }
+  if (p != begin && !lastWasSeparator)
+    out->emplace_back(start, static_cast<std::size_t>(p - start));
+}
+
+namespace {
+
+// Bytes readable after the end of every line that readLines hands over.
+constexpr std::size_t kLinePadding = 16;
+
+// Calls onLine(begin, end) for every line, as forEachLine does; at least
+// kLinePadding readable bytes follow each line's end.
+template <class OnLine>
+void readLines(std::ifstream* in, OnLine&& onLine) {
+  std::vector<char> storage((std::size_t{1} << 22) + kLinePadding);
+  std::size_t capacity = storage.size() - kLinePadding;
+  std::size_t filled = 0;
+  std::size_t start = 0;
+  std::size_t scanned = 0;  // where the search for the next line feed goes on
+  bool atEnd = false;
+  auto emit = [&](std::size_t from, std::size_t to) {
+    if (to > from && storage[to - 1] == '\r') --to;
+    onLine(storage.data() + from, storage.data() + to);
+  };
+  for (;;) {
+    const void* feed = std::memchr(storage.data() + scanned, '\n', filled - scanned);
+    if (feed != nullptr) {
+      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(feed) - storage.data());
+      emit(start, at);
+      start = scanned = at + 1;
+      continue;
+    }
+    if (atEnd) {
+      if (start < filled) emit(start, filled);
+      return;
+    }
+    // Keep the unfinished line and read more.
+    std::size_t kept = filled - start;
+    if (start > 0) std::memmove(storage.data(), storage.data() + start, kept);
+    filled = kept;
+    scanned = kept;
+    start = 0;
+    if (filled == capacity) {
+      capacity *= 2;
+      storage.resize(capacity + kLinePadding);
+    }
+    in->read(storage.data() + filled, static_cast<std::streamsize>(capacity - filled));
+    std::streamsize got = in->gcount();
+    if (got <= 0) atEnd = true;
+    filled += static_cast<std::size_t>(got > 0 ? got : 0);
+  }
+}
+
+}  // namespace
+
+void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine) {
+  readLines(in, [&](const char* begin, const char* end) {
+    onLine(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  });
+}
+
+namespace {
+
+// Codes the lines of a data file into rows of reals, one row per line that
+// gives values.  Each line is split and coded in one pass; its errors are
+// reported as if it had been split first and then coded: the count of
+// values before any value.
+class RowReader {
+ public:
+  RowReader(ListOfAttributes* schema, const char* separators)
+      : coder_(schema),
+        splitter_(separators),
+        columns_(coder_.size()),
+        scratch_(static_cast<std::size_t>(columns_) + 1),
+        runs_(separatorRunsSplitOnce()),
+        defaultSeparators_(separators == nullptr ||
+                           std::strcmp(separators, kDefaultSeparators) == 0) {
+    std::memset(isSeparator_, 0, sizeof isSeparator_);
+    for (const char* s = separators == nullptr ? kDefaultSeparators : separators; *s != '\0'; ++s)
+      isSeparator_[static_cast<unsigned char>(*s)] = true;
+  }
+
+  // The row of a line, or null when the line gives no value.  The line is
+  // followed by at least kLinePadding readable bytes.
+  Row<float>* read(const char* begin, const char* end) {
+    if (runs_) return readSplit(begin, end);
+    // A carriage return ends the line.
+    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
+    if (cr != nullptr) end = static_cast<const char*>(cr);
+    if (end == begin) return nullptr;
+    values_ = 0;
+    badColumn_ = -1;
+    const char* start = begin;
+    const char* p = begin;
+#if defined(__SSE2__)
+    if (defaultSeparators_) {
+      const __m128i comma = _mm_set1_epi8(',');
+      const __m128i blank = _mm_set1_epi8(' ');
+      const __m128i tab = _mm_set1_epi8('\t');
+      for (; p < end; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, blank)),
+                                   _mm_cmpeq_epi8(v, tab));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        std::size_t left = static_cast<std::size_t>(end - p);
+        if (left < 16) mask &= (1u << left) - 1;
+        while (mask != 0) {
+          const char* q = p + __builtin_ctz(mask);
+          mask &= mask - 1;
+          value(start, q);
+          start = q + 1;
+        }
+      }
+      p = end;
+    }
+#endif
+    for (; p < end; ++p) {
+      if (isSeparator_[static_cast<unsigned char>(*p)]) {
+        value(start, p);
+        start = p + 1;
+      }
+    }
+    // A separator at the end of the line adds no value.
+    if (start < end) value(start, end);
+    return finish();
+  }
+
+ private:
+  // The runs-of-separators split: split first, then code.
+  Row<float>* readSplit(const char* begin, const char* end) {
+    splitter_.split(std::string_view(begin, static_cast<std::size_t>(end - begin)), &texts_);
+    if (texts_.empty()) return nullptr;
+    std::vector<float> coded;
+    coder_.code(texts_.data(), static_cast<int>(texts_.size()), &coded);
+    return new Row<float>(std::move(coded), ',');
+  }
+
+  void value(const char* from, const char* to) {
+    if (values_ < columns_) {
+      std::string_view text(from, static_cast<std::size_t>(to - from));
+      if (!coder_.tryCodePadded(values_, text, &scratch_[static_cast<std::size_t>(values_)]) &&
+          badColumn_ < 0) {
+        badColumn_ = values_;
+        badText_ = text;
+      }
+    }
+    ++values_;
+  }
+
+  Row<float>* finish() {
+    if (values_ != columns_)
+      BadSize().PrintMessage(" ListOfAttributes::getPositions", columns_, values_);
+    if (badColumn_ >= 0) coder_.codeOne(badColumn_, badText_);  // its message
+    return new Row<float>(std::vector<float>(scratch_.begin(), scratch_.begin() + columns_), ',');
+  }
+
+  const RowCoder coder_;
+  const LineSplitter splitter_;
+  const int columns_;
+  std::vector<float> scratch_;
+  std::vector<std::string_view> texts_;
+  const bool runs_;
+  const bool defaultSeparators_;
+  bool isSeparator_[256];
+  int values_ = 0;
+  int badColumn_ = -1;
+  std::string_view badText_;
+};
+
+// The rows of a large sample fill hundreds of megabytes of fresh heap.  While
+// they are read the heap grows in large steps, and each new stretch is
+// offered to the kernel for huge pages before it is first touched, which
+// makes filling it several times cheaper.  Only the speed depends on it.
+class HeapGrowth {
+ public:
+  HeapGrowth() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    // Setting any malloc parameter ends glibc's adaptive choice of the
+    // size above which blocks are mapped on their own; fix that size at the
+    // adaptive scheme's own ceiling so large blocks keep coming from the heap.
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TOP_PAD, kStep);
+    top_ = reinterpret_cast<std::uintptr_t>(sbrk(0));
+#endif
+  }
+  ~HeapGrowth() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+#endif
+  }
+  HeapGrowth(const HeapGrowth&) = delete;
+  HeapGrowth& operator=(const HeapGrowth&) = delete;
+
+  void check() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    std::uintptr_t now = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (now <= top_) return;
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    std::uintptr_t from = (top_ + kHuge - 1) & ~(kHuge - 1);
+    if (from < now) madvise(reinterpret_cast<void*>(from), now - from, MADV_HUGEPAGE);
+    top_ = now;
+#endif
+  }
+
+ private:
+  static constexpr int kStep = 64 << 20;
+  static constexpr int kDefaultTopPad = 128 * 1024;
+  static constexpr int kMapThreshold = 32 << 20;
+  std::uintptr_t top_ = 0;
+};
+
+}  // namespace
+
+// --- the learning sample of reals ------------------------------------------------------
+
+template <>
+MLSample<float>::MLSample(const std::string& dataFile, VerbosityClass verbosity,
+                          const char* separators)
+    : verbosity(verbosity) {
+  positionsFileName = ChangeExtension(dataFile, "pos");
+  bool described = verbosity.attributeDescription;
+  ListOfAttributes* schema = nullptr;
+  if (existFile(positionsFileName)) {
+    schema = new ListOfOrderedAttributes(dataFile, described, 1);
+  } else {
+    schema = new ListOfAttributes(dataFile, described, 1);
+  }
+  set(dataFile, schema, separators);
+}
+
+template <>
+void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
+                          const char* separators) {
+  fileName = dataFile;
+  if (listOfAttributes != schema) {
+    zap(listOfAttributes);
+    listOfAttributes = schema;
+  }
+  std::ifstream in;
+  OpenInput(dataFile, &in);
+  auto* rows = new Sample<float>();
+  RowReader reader(schema, separators);
+  HeapGrowth growth;
+  readLines(&in, [&](const char* begin, const char* end) {
+    Row<float>* row = reader.read(begin, end);
+    if (row != nullptr) {
+      rows->adopt(row);
+      growth.check();
+    }
+  });
+  in.close();
+  zap(sample);
+  sample = rows;
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,319 @@
+// Samples: the rows of a data set, and the learning sample that holds them
+// with their schema, file names and output switches.
+//
+// Data file: one instance per line, values separated by tab, blank or comma
+// (every separator ends a value, so two in a row enclose an empty value),
+// "?" for a missing value, one value per attribute in column order.  A line
+// that gives no value gives no row.
+//
+// Sample<T> is an owning list of rows (Row<T>: stored reals for float,
+// value codes for int, texts for std::string), with the comma as separator.
+// MLSample<T> adds the schema (a ListOfOrderedAttributes when the data file
+// has a positions file beside it), the file names and the verbosity.
+#ifndef ONDREL_DATA_SAMPLE_H
+#define ONDREL_DATA_SAMPLE_H
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "data/attribute.h"
+#include "data/ordered_schema.h"
+#include "data/row.h"
+#include "data/schema.h"
+#include "data/verbosity.h"
+#include "foundation/container.h"
+#include "foundation/errors.h"
+#include "foundation/lines.h"
+#include "foundation/numbers.h"
+#include "foundation/pointers.h"
+#include "foundation/textfile.h"
+
+namespace Ondrel {
+
+// Splits data lines into values as getList does (see textfile.h), with
+// views into the line instead of a new list per line.
+class LineSplitter {
+ public:
+  // Null separators: tab, blank, comma and line feed.
+  explicit LineSplitter(const char* separators);
+  // The values of one line (its line feed and the carriage return before it
+  // already removed) into out; an empty result means no value.
+  void split(std::string_view line, std::vector<std::string_view>* out) const;
+
+ private:
+  bool isSeparator_[256];
+  bool runs_;
+};
+
+// Calls onLine for every line of an open input stream, in file order: the
+// text up to each line feed, one carriage return before it dropped, and the
+// last line also when no line feed ends it.
+void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine);
+
+template <class T, template <class> class RowList = list,
+          template <class> class Owner = ListOfPointers>
+class Sample : public Container<Row<T>, ListOfPointers> {
+  static_assert(std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                    std::is_same_v<T, std::string>,
+                "samples hold ints, floats or texts");
+
+ public:
+  using Base = Container<Row<T>, ListOfPointers>;
+  using node = typename list<Row<T>*>::node;
+
+  Sample() : Base(',') {}
+  // One row per line of a text file, split with the separators (null: the
+  // default ones).
+  Sample(const std::string& file, const char* separators) : Base(',') {
+    this->GetInfo(file, separators);
+  }
+  // Copies of source's rows from `from` (null: the first) through `to`
+  // (null: the last).
+  Sample(Sample& source, node* from, node* to) : Base(source, from, to) {}
+  ~Sample() override {}
+
+  Sample* clone() override { return new Sample(*this, nullptr, nullptr); }
+
+  // Reads one line and returns its row: texts as read (null when the line
+  // gives no value); integers, which must read as integers; reals, "?" being
+  // the missing real and every other value a number.
+  Row<T>* ReadElement(std::ifstream* in, const char* separators) override;
+
+  // Appends the row itself, which the sample then owns (no copy).
+  void adopt(Row<T>* row) {
+    adopting_ = true;
+    this->insertElement(row);
+    adopting_ = false;
+  }
+
+  // New sample of the listed columns of every row (see Row's copies by
+  // positions for the flag).
+  Sample* copyColumns(Container<int, list>* positions, bool keep) {
+    auto* result = new Sample();
+    // The columns are worked out once for rows of the first row's length.
+    int width = this->first == nullptr ? 0 : this->first->element->GetSize();
+    std::vector<int> columns;
+    bool planned = positions != nullptr && width > 0;
+    if (planned) {
+      if (keep) {
+        std::vector<char> marked(static_cast<std::size_t>(width), 0);
+        for (auto* q = positions->GetFirst(); q != nullptr; q = q->next)
+          if (q->element >= 0 && q->element < width) marked[static_cast<std::size_t>(q->element)] = 1;
+        for (int c = 0; c < width; ++c)
+          if (marked[static_cast<std::size_t>(c)]) columns.push_back(c);
+      } else {
+        for (auto* q = positions->GetFirst(); q != nullptr; q = q->next) {
+          if (q->element >= width) {
+            planned = false;  // the row's own copy reports it
+            break;
+          }
+          columns.push_back(q->element < 0 ? 0 : q->element);
+        }
+      }
+    }
+    for (node* n = this->first; n != nullptr; n = n->next) {
+      const Row<T>& row = *n->element;
+      if (!planned || row.GetSize() != width) {
+        result->adopt(row.copyElementsWithPositionsIn(positions, keep));
+        continue;
+      }
+      std::vector<T> values;
+      values.reserve(columns.size());
+      for (int c : columns) values.push_back(row[c]);
+      result->adopt(new Row<T>(std::move(values), row.GetSeparator()));
+    }
+    return result;
+  }
+
+  // Rows of codes: removes every row that holds a missing code.
+  void removeMissingPatterns(ListOfAttributes* schema) {
+    static_assert(std::is_same_v<T, int>, "removeMissingPatterns is for rows of codes");
+    for (node* n = this->first; n != nullptr;) {
+      bool missing = false;
+      try {
+        missing = schema->isMissing(n->element);
+      } catch (BadSize& e) {
+        e.PrintMessage("Sample::removeMissingPatterns");
+      }
+      n = missing ? this->removeNode(n) : n->next;
+    }
+  }
+
+  // Rows of codes: the number of rows that satisfy every condition.  A
+  // condition past the end of a row throws OutOfBounds.
+  int GetAbsoluteFrequency(Set<AttPattern, ListOfPointers>* conditions) {
+    static_assert(std::is_same_v<T, int>, "GetAbsoluteFrequency is for rows of codes");
+    int total = 0;
+    for (node* n = this->first; n != nullptr; n = n->next) {
+      const Row<T>& row = *n->element;
+      bool holds = true;
+      if (conditions != nullptr) {
+        for (auto* c = conditions->GetFirst(); c != nullptr; c = c->next) {
+          const AttPattern& p = *c->element;
+          if (p.GetPos() >= row.GetSize()) throw OutOfBounds(p.GetPos(), row.GetSize());
+          if (!p.holds(static_cast<float>(row.GetElement(p.GetPos())))) holds = false;
+        }
+      }
+      if (holds) ++total;
+    }
+    return total;
+  }
+
+  // Rows of reals: removes the rows at the positions and returns them.
+  Sample* extractRowsWithPositionsIn(Container<int, list>* positions) {
+    return static_cast<Sample*>(this->extractElementsWithPositionsIn(positions));
+  }
+
+  // Rows of texts: the number of values equal to "?".
+  int getTotalMissingValues() {
+    static_assert(std::is_same_v<T, std::string>, "getTotalMissingValues is for rows of texts");
+    int total = 0;
+    for (node* n = this->first; n != nullptr; n = n->next)
+      for (const std::string& v : *n->element)
+        if (v == "?") ++total;
+    return total;
+  }
+
+  Row<T>* assignElement(node* n, Row<T>* e) override {
+    if (adopting_ && n != nullptr && e != nullptr) {
+      n->element = e;
+      return e;
+    }
+    return Base::assignElement(n, e);
+  }
+
+ protected:
+  Base* emptyClone() override { return new Sample(); }
+
+ private:
+  bool adopting_ = false;
+};
+
+// The rows, each as its values joined by the comma, with "\n" between two
+// rows and none after the last.
+template <class T>
+std::ostream& operator<<(std::ostream& out, Sample<T>& sample) {
+  for (auto* n = sample.GetFirst(); n != nullptr; n = n->next) {
+    out << *n->element;
+    if (n->next != nullptr) out << "\n";
+  }
+  return out;
+}
+
+template <class T, template <class> class RowList, template <class> class Owner>
+Row<T>* Sample<T, RowList, Owner>::ReadElement(std::ifstream* in, const char* separators) {
+  std::string line = CaptureLine(in);
+  Container<std::string, list>* tokens = getList(line, separators);
+  Row<T>* row = nullptr;
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (tokens->GetSize() > 0) row = new Row<T>(*tokens);
+  } else {
+    row = new Row<T>(',');
+    row->reserve(tokens->GetSize());
+    for (auto* t = tokens->GetFirst(); t != nullptr; t = t->next) {
+      const std::string& text = t->element;
+      if constexpr (std::is_same_v<T, int>) {
+        if (!isAnInteger(text)) {
+          std::cout << "Error in Sample<int>::ReadElement, " << text << " is not an integer";
+          Ondrel::end();
+        }
+        long v = std::strtol(text.c_str(), nullptr, 10);
+        if (v > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();
+        if (v < std::numeric_limits<int>::min()) v = std::numeric_limits<int>::min();
+        row->insertElement(static_cast<int>(v));
+      } else {
+        if (text == "?") {
+          row->insertElement(kMissingReal);
+          continue;
+        }
+        if (!isANumber(text)) {
+          std::cout << "Error in Sample<float>::ReadElement" << text;
+          Ondrel::end();
+        }
+        // A number too large for a single-precision real is no number.
+        double v = std::atof(text.c_str());
+        if (!(v >= -kMissingReal && v <= kMissingReal)) {
+          std::cout << "Error in Sample<float>::ReadElement" << text;
+          Ondrel::end();
+        }
+        row->insertElement(static_cast<float>(v));
+      }
+    }
+  }
+  zap(tokens);
+  if (row != nullptr) row->SetSeparator(',');
+  return row;
+}
+
+// The learning sample.
+template <class T>
+class MLSample {
+ public:
+  using node = typename Sample<T>::node;
+
+  // Verbosity off, no names, no schema, no rows.
+  MLSample() = default;
+  // Takes the rows and the schema over and copies the names.
+  MLSample(const std::string& dataFile, const std::string& positionsFile, Sample<T>* rows,
+           VerbosityClass verbosity, ListOfAttributes* schema)
+      : verbosity(verbosity),
+        fileName(dataFile),
+        positionsFileName(positionsFile),
+        listOfAttributes(schema),
+        sample(rows) {}
+  // Reals: reads a learning sample from a data file: the schema from its
+  // metadata file (and positions file, when there is one), then the rows.
+  MLSample(const std::string& dataFile, VerbosityClass verbosity, const char* separators);
+  // The verbosity and names of source, copies of its rows from `from` (null:
+  // the first) through `to` (null: the last), a clone of its schema.
+  MLSample(MLSample& source, node* from, node* to)
+      : verbosity(source.verbosity),
+        fileName(source.fileName),
+        positionsFileName(source.positionsFileName) {
+    if (source.listOfAttributes != nullptr) listOfAttributes = source.listOfAttributes->clone();
+    if (source.sample != nullptr) sample = new Sample<T>(*source.sample, from, to);
+  }
+  MLSample(const MLSample&) = delete;
+  MLSample& operator=(const MLSample&) = delete;
+  ~MLSample() {
+    zap(listOfAttributes);
+    zap(sample);
+  }
+
+  // Reals: reads the rows of a data file through the schema, which the
+  // sample takes over.
+  void set(const std::string& dataFile, ListOfAttributes* schema, const char* separators);
+
+  int getSize() const { return sample == nullptr ? 0 : sample->GetSize(); }
+
+  ListOfAttributes* getListOfAttributes() { return listOfAttributes; }
+  Sample<T>* getSample() { return sample; }
+  const std::string& getFileName() const { return fileName; }
+  const std::string& getPositionsFileName() const { return positionsFileName; }
+  VerbosityClass getVerbosity() const { return verbosity; }
+
+  VerbosityClass verbosity;
+  std::string fileName;
+  std::string positionsFileName;
+  ListOfAttributes* listOfAttributes = nullptr;  // owned
+  Sample<T>* sample = nullptr;                   // owned
+};
+
+template <>
+MLSample<float>::MLSample(const std::string& dataFile, VerbosityClass verbosity,
+                          const char* separators);
+template <>
+void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
+                          const char* separators);
+
+}  // namespace Ondrel
+
+#endif
