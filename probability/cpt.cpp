@@ -1,0 +1,190 @@
+#include "probability/cpt.h"
+
+#include <climits>
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+namespace Ondrel {
+
+// ===========================================================================
+// PriorTable
+
+PriorTable::PriorTable(ListOfAttributes* schema, intList* variables, intList* dimensions,
+                       intList* conditioning, float alpha, BayesType code)
+    : VarsTable<Prob>(variables, dimensions) {
+  if (schema == nullptr) NullValue().PrintMessage("PriorTable::PriorTable");
+  const int s = getSize();
+  const float weight =
+      static_cast<float>(schema->getAlphaDenominator(code, alpha, variables, conditioning));
+  try {
+    const Prob cell(static_cast<double>(weight) / s, weight, 0, 0);
+    for (int i = 0; i < s; i++) setValue(i, cell);
+  } catch (const NonProb& e) {
+    std::cout << "\nError, size is " << s << ", den is " << weight;
+    e.PrintMessage(
+        "PriorTable(ListOfAttributes* listOfAttributes, intList *varList, intList* "
+        "dimensionList, intList*conditionalVarList, float alpha, BayesType bayesType)");
+  }
+  int total = 0;
+  if (weight >= static_cast<float>(INT_MAX))
+    total = INT_MAX;
+  else if (weight <= static_cast<float>(INT_MIN))
+    total = INT_MIN;
+  else if (!std::isnan(weight))
+    total = static_cast<int>(weight);
+  set(getVarList(), total);
+}
+
+std::ostream& operator<<(std::ostream& out, PriorTable& table) {
+  return table.printCells(out, "\nPrior (");
+}
+
+// ===========================================================================
+// CPT
+
+CPT::CPT(const CPT& source) : prior(source.prior) {
+  if (source.marginals != nullptr) marginals = new VarsTable<Prob>(*source.marginals);
+  if (source.conditionals != nullptr) conditionals = new VarsTable<Prob>(*source.conditionals);
+}
+
+CPT::CPT(Sample<int>* sample, intList* variables, intList* conditioning, intList* dimensions,
+         BayesType code, float alpha, ListOfAttributes* schema, float w) {
+  prior = false;
+  if (schema == nullptr) NullValue().PrintMessage("CPT::CPT");
+  const double weight = schema->getAlphaDenominator(code, alpha, variables, conditioning);
+  std::unique_ptr<VarsTable<Prob>> joint(new VarsTable<Prob>(
+      sample, variables, dimensions, schema, nullptr, static_cast<float>(weight)));
+  std::unique_ptr<VarsTable<Prob>> marginal, conditional;
+  if (conditioning == nullptr || conditioning->GetSize() == 0) {
+    marginal = std::move(joint);
+    if (w != 1) marginal->weightNumerators(w);
+  } else {
+    marginal.reset(joint->marginalize(conditioning));
+    conditional.reset(joint->getConditional(conditioning));
+    if (w != 1) conditional->weightNumerators(w);
+  }
+  marginals = marginal.release();
+  conditionals = conditional.release();
+}
+
+CPT::CPT(intList* conditioning, PriorTable* priorTable) {
+  prior = true;
+  if (priorTable == nullptr) NullValue().PrintMessage("CPT::CPT");
+  if (conditioning == nullptr || conditioning->GetSize() == 0) {
+    marginals = new PriorTable(*priorTable);
+  } else {
+    std::unique_ptr<VarsTable<Prob>> marginal(priorTable->marginalize(conditioning));
+    conditionals = priorTable->getConditional(conditioning);
+    marginals = marginal.release();
+  }
+}
+
+CPT::~CPT() {
+  delete conditionals;
+  delete marginals;
+}
+
+VarsTable<Prob>* CPT::table(const char* place) const {
+  VarsTable<Prob>* t = getProbabilityTable();
+  if (t == nullptr) NullValue().PrintMessage(place);
+  return t;
+}
+
+std::vector<int> CPT::getPositions(int index) const {
+  return table("CPT::getPositions")->getPositions(index);
+}
+
+int CPT::getDimension() const { return table("CPT::getDimension")->getDimension(); }
+
+int CPT::getSize() const { return table("CPT::getSize")->getSize(); }
+
+int CPT::getTotalSample() const { return table("CPT::getTotalSample")->getTotalSample(); }
+
+int CPT::getPos(const int* coords) const { return table("CPT::getPos")->getPos(coords); }
+
+intList* CPT::getDimensionList() const {
+  return table("CPT::getDimensionList")->getDimensionList();
+}
+
+Prob CPT::getValue(int index) const {
+  std::vector<int> coords = table("CPT::getValue")->getPositions(index);
+  return getValue(coords.data());
+}
+
+Prob CPT::getValue(const int* coords) const {
+  VarsTable<Prob>* t = table("CPT::getValue");
+  try {
+    return t->getValue(coords);
+  } catch (const MissingValue& e) {
+    e.PrintMessage("CPT::getValue");
+  }
+}
+
+void CPT::addPrior(CPT& other) {
+  if (marginals == nullptr || other.marginals == nullptr) NullValue().PrintMessage("CPT::addPrior");
+  marginals->addPrior(*other.marginals);
+  if (conditionals != nullptr && other.conditionals != nullptr)
+    conditionals->addPrior(*other.conditionals);
+}
+
+void CPT::add(CPT& other) {
+  if (marginals == nullptr || other.marginals == nullptr) NullValue().PrintMessage("CPT::add");
+  marginals->add(*other.marginals);
+  if (conditionals != nullptr && other.conditionals != nullptr)
+    conditionals->add(*other.conditionals);
+}
+
+VarsTable<Prob>* CPT::marginalize() {
+  if (marginals == nullptr) NullValue().PrintMessage("CPT::marginalize");
+  if (conditionals == nullptr) return new VarsTable<Prob>(*marginals);
+  return conditionals->product(marginals, true);
+}
+
+VarsTable<double>* CPT::convertToPotential() const {
+  VarsTable<Prob>* t = table("CPT::convertToPotential");
+  auto* potential = new VarsTable<double>(t->getVarList(), t->getDimensionList());
+  try {
+    const int size = t->getSize();
+    for (int i = 0; i < size; i++) {
+      // The coordinates of an index are all present: the value is the cell.
+      const Prob& v = t->getCells()[i];
+      potential->setValue(i, v.isUndefined() ? 1.0 : v.convert());
+    }
+  } catch (const MissingValue& e) {
+    e.PrintMessage("CPT::convertToPotential");
+  }
+  return potential;
+}
+
+std::ostream& operator<<(std::ostream& out, CPT& cpt) {
+  VarsTable<Prob>* conditional = cpt.getConditionals();
+  VarsTable<Prob>* probabilities = cpt.getProbabilityTable();
+  const char* heading = cpt.isPrior() ? "\nPrior (" : "\nProb (";
+  if (cpt.isPrior())
+    out << (conditional != nullptr ? "\nPrior conditional probabilities:"
+                                   : "\nPrior marginal probabilities:");
+  else
+    out << (conditional != nullptr ? "\nConditional sample frequencies:"
+                                   : "\nMarginal sample frequencies:");
+  if (probabilities != nullptr) probabilities->printCells(out, heading);
+  if (conditional != nullptr && cpt.getMarginals() != nullptr) {
+    out << (cpt.isPrior() ? "\nMarginal prior probabilities:" : "\nMarginal sample frequencies:");
+    cpt.getMarginals()->printCells(out, heading);
+  }
+  return out;
+}
+
+// ===========================================================================
+
+namespace detail {
+
+VarsTable<double>* multiplyByCPT(VarsTable<double>& table, CPT* cpt) {
+  if (cpt == nullptr) return new VarsTable<double>(table);
+  std::unique_ptr<VarsTable<double>> potential(cpt->convertToPotential());
+  return table.product(potential.get(), true);
+}
+
+}  // namespace detail
+
+}  // namespace Ondrel

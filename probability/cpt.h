@@ -1,0 +1,139 @@
+// Conditional probability tables and the tables of uniform priors.
+//
+// A CPT holds the probabilities of a variable (or a group of variables)
+// given some conditioning variables, estimated from the complete rows of a
+// discrete sample: the marginal table over the conditioning variables and
+// the conditional table of the variables given them.  Without conditioning
+// variables it holds only the joint table, as its marginal table.  The
+// probability table is the conditional table when there is one, else the
+// marginal table.
+//
+// The table built from a sample receives the uniform prior whenever the
+// prior weight the schema computes for it (getAlphaDenominator) is not 0,
+// whatever the estimator code: the code only matters through that weight.
+//
+// A PriorTable is the table of a uniform Dirichlet prior of weight A over
+// s cells: every cell (A/s) / A.  CPT(conditioning, prior) turns it into the
+// prior's conditional table, which the dependence measures add to a CPT of
+// plain counts.
+#ifndef ONDREL_PROBABILITY_CPT_H
+#define ONDREL_PROBABILITY_CPT_H
+
+#include <ostream>
+#include <vector>
+
+#include "data/bayes_type.h"
+#include "data/sample.h"
+#include "data/schema.h"
+#include "foundation/container.h"
+#include "probability/quotient.h"
+#include "probability/varstable.h"
+
+namespace Ondrel {
+
+class PriorTable : public VarsTable<Prob> {
+ public:
+  // Over the variables with the numbers of values: A = the schema's
+  // getAlphaDenominator(code, alpha, variables, conditioning) as a
+  // single-precision real, s the number of cells; every cell Prob(A/s, A,
+  // 0, 0) (A/s in double precision) and the total sample A cut toward zero
+  // (0 when A is not a number).  A NonProb writes "\nError, size is <s>, den
+  // is <A>" and is printed with the constructor's signature (status 1).
+  PriorTable(ListOfAttributes* schema, intList* variables, intList* dimensions,
+             intList* conditioning, float alpha, BayesType code);
+  PriorTable(const PriorTable& source) = default;
+  ~PriorTable() override {}
+};
+
+// The cells of a VarsTable<Prob> output with "\nPrior (" for "\nProb (".
+std::ostream& operator<<(std::ostream& out, PriorTable& table);
+
+class CPT {
+ public:
+  // No tables, not a prior; setMarginals and setConditionals give them.
+  CPT() = default;
+  // The prior flag and copies of the tables.
+  CPT(const CPT& source);
+  CPT& operator=(const CPT&) = delete;
+  // From the complete rows of a sample: variables holds the variables, then
+  // the conditioning variables; conditioning (null or empty for none);
+  // dimensions the numbers of values of variables; code and alpha the
+  // estimator; w the weight of the numerators.  The joint table gets the
+  // uniform prior of weight A = schema->getAlphaDenominator(code, alpha,
+  // variables, conditioning) when A is not 0.  Without conditioning
+  // variables the marginal table is the joint table (numerators weighted
+  // when w is not 1); otherwise the marginal table is the joint table's
+  // marginal over the conditioning variables and the conditional table its
+  // conditional on them (numerators weighted when w is not 1).
+  CPT(Sample<int>* sample, intList* variables, intList* conditioning, intList* dimensions,
+      BayesType code, float alpha, ListOfAttributes* schema, float w);
+  // The prior's tables: a copy of the prior table without conditioning
+  // variables, else its marginal over them and its conditional on them.
+  CPT(intList* conditioning, PriorTable* prior);
+  ~CPT();
+
+  VarsTable<Prob>* getMarginals() const { return marginals; }
+  VarsTable<Prob>* getPriorMarginals() const { return marginals; }
+  VarsTable<Prob>* getConditionals() const { return conditionals; }
+  VarsTable<Prob>* getPriorConditionals() const { return conditionals; }
+  VarsTable<Prob>* getProbabilityTable() const {
+    return conditionals != nullptr ? conditionals : marginals;
+  }
+  VarsTable<Prob>* getPriorProbabilityTable() const { return getProbabilityTable(); }
+  // The CPT owns the table from now on.  A table held before is not freed:
+  // whoever replaces it keeps it.
+  void setMarginals(VarsTable<Prob>* table) { marginals = table; }
+  void setConditionals(VarsTable<Prob>* table) { conditionals = table; }
+  bool isPrior() const { return prior; }
+
+  // The probability table's operations of the same name.  A CPT without
+  // tables ends the process with the null-value message of the operation.
+  std::vector<int> getPositions(int index) const;
+  int getDimension() const;
+  int getSize() const;
+  int getTotalSample() const;
+  int getPos(const int* coords) const;
+  intList* getDimensionList() const;
+
+  // The probability table's value at the coordinates of the index.
+  Prob getValue(int index) const;
+  // The probability table's value at the coordinates; missing coordinates
+  // are summed over.  Every coordinate missing prints MissingValue with
+  // "CPT::getValue" (status 1).
+  Prob getValue(const int* coords) const;
+
+  // Adds the prior's marginal table to this one and, when both have one,
+  // the prior's conditional table to this one (VarsTable::addPrior).
+  void addPrior(CPT& other);
+  // Adds the other CPT's tables cell by cell (MultidimensionalTable::add).
+  void add(CPT& other);
+  // A copy of the marginal table when there is no conditional table; with
+  // one, the product of the two, which Prob tables do not have (the
+  // process ends with its message).
+  VarsTable<Prob>* marginalize();
+
+  // A new potential over the probability table's variables: every cell the
+  // value of the probability table's cell, 1.0 for 0/0.  The caller frees
+  // it.
+  VarsTable<double>* convertToPotential() const;
+
+ private:
+  VarsTable<Prob>* table(const char* place) const;
+
+  VarsTable<Prob>* marginals = nullptr;     // owned
+  VarsTable<Prob>* conditionals = nullptr;  // owned
+  bool prior = false;
+};
+
+// A prior CPT: "\nPrior conditional probabilities:" or "\nPrior marginal
+// probabilities:", the probability table in the prior form and, with a
+// conditional table, "\nMarginal prior probabilities:" and the marginal
+// table in that form.  Another CPT: "\nConditional sample frequencies:" or
+// "\nMarginal sample frequencies:", the probability table and, with a
+// conditional table, "\nMarginal sample frequencies:" and the marginal
+// table.  Written to the given stream.
+std::ostream& operator<<(std::ostream& out, CPT& cpt);
+
+}  // namespace Ondrel
+
+#endif

@@ -1,0 +1,212 @@
+#include "probability/varstable.h"
+
+#include <iostream>
+#include <new>
+
+namespace Ondrel {
+
+namespace detail {
+
+namespace {
+
+// How a column tells a missing value.
+enum class MissingTest : unsigned char {
+  code,       // the value equals the attribute's number of values
+  never,      // continuous: a code is never the missing real
+  attribute,  // anything else: the attribute decides
+};
+
+[[noreturn]] void noCompleteRows(intList* variables) {
+  std::cout << "Error when building probability table for vars " << *variables
+            << ". There are not any complete individual";
+  end();
+}
+
+}  // namespace
+
+int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensions,
+                      ListOfAttributes* schema, std::vector<int>* counts) {
+  if (variables == nullptr) {
+    std::cout << "Error in list::processElementsByPositions";
+    end();
+  }
+  if (schema == nullptr) NullValue().PrintMessage("VarsTable::VarsTable");
+  std::vector<int> sizes;
+  for (auto* n = dimensions->GetFirst(); n != nullptr; n = n->next) sizes.push_back(n->element);
+  const int n = static_cast<int>(sizes.size());
+  checkVariableCount(variables, n);
+
+  // Per column: its position in the rows and its missing test.
+  std::vector<int> column;
+  std::vector<MissingTest> test;
+  std::vector<int> missingCode;
+  std::vector<const Attribute*> attribute;
+  int widest = 0;
+  for (auto* v = variables->GetFirst(); v != nullptr; v = v->next) {
+    const Attribute* a = schema->getAttribute(v->element);
+    const int c = v->element < 0 ? 0 : v->element;
+    if (c > widest) widest = c;
+    column.push_back(c);
+    attribute.push_back(a);
+    switch (a->GetTipoDistancia()) {
+      case categorical:
+      case ordinal:
+        test.push_back(MissingTest::code);
+        missingCode.push_back(a->GetTotalModalidades());
+        break;
+      case continuous:
+        test.push_back(MissingTest::never);
+        missingCode.push_back(0);
+        break;
+      default:
+        test.push_back(MissingTest::attribute);
+        missingCode.push_back(0);
+        break;
+    }
+  }
+
+  std::vector<long long> stride(static_cast<std::size_t>(n), 1);
+  for (int k = n - 1; k > 0; k--)
+    stride[static_cast<std::size_t>(k - 1)] =
+        stride[static_cast<std::size_t>(k)] * sizes[static_cast<std::size_t>(k)];
+  const long long size = tableCellCount(sizes);
+  if (size < 0) tableTooLarge("MultidimensionalTable::setSize", sizes);
+  checkTableMemory(size, sizeof(int));
+  try {
+    counts->assign(static_cast<std::size_t>(size), 0);
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
+  }
+  int* cell = counts->data();
+
+  // The first complete row whose values point outside the table; reported
+  // after the pass, as the count of the rows only starts once every row has
+  // been read.
+  std::vector<int> outside;
+
+  int total = 0;
+  std::vector<int> value(static_cast<std::size_t>(n));
+  if (sample != nullptr) {
+    // Rows live apart from each other: the row objects some rows ahead and
+    // the values a few rows ahead are fetched early so the memory waits of
+    // successive rows overlap.
+    constexpr int kRowAhead = 32, kValuesAhead = 16;
+    using Node = Sample<int>::node;
+    Node* rowAhead = sample->GetFirst();
+    Node* valuesAhead = rowAhead;
+    for (int a = 0; a < kRowAhead && rowAhead != nullptr; a++) {
+      __builtin_prefetch(rowAhead->element);
+      rowAhead = rowAhead->next;
+    }
+    for (int a = 0; a < kValuesAhead && valuesAhead != nullptr; a++) valuesAhead = valuesAhead->next;
+    for (Node* node = sample->GetFirst(); node != nullptr; node = node->next) {
+      if (rowAhead != nullptr) {
+        __builtin_prefetch(rowAhead->element);
+        rowAhead = rowAhead->next;
+      }
+      if (valuesAhead != nullptr) {
+        const Row<int>* ahead = valuesAhead->element;
+        if (ahead->GetSize() > widest)
+          for (int c : column) __builtin_prefetch(ahead->data() + c);
+        valuesAhead = valuesAhead->next;
+      }
+      const Row<int>& row = *node->element;
+      if (row.GetSize() <= widest) NullValue().PrintMessage("list<>::GetNode()");
+      const int* values = row.data();
+      bool complete = true;
+      long long index = 0;
+      bool inside = true;
+      for (int k = 0; k < n; k++) {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const int v = values[column[kk]];
+        value[kk] = v;
+        switch (test[kk]) {
+          case MissingTest::code:
+            if (v == missingCode[kk]) complete = false;
+            break;
+          case MissingTest::never:
+            break;
+          case MissingTest::attribute:
+            if (attribute[kk]->isMissing(static_cast<float>(v))) complete = false;
+            break;
+        }
+        if (!complete) break;
+        long long term;
+        if (__builtin_mul_overflow(static_cast<long long>(v), stride[kk], &term) ||
+            __builtin_add_overflow(index, term, &index))
+          inside = false;
+      }
+      if (!complete) continue;
+      total++;
+      if (!inside || index < 0 || index >= size) {
+        if (outside.empty()) outside = value;
+        continue;
+      }
+      cell[index]++;
+    }
+  }
+  if (total == 0) noCompleteRows(variables);
+  if (!outside.empty()) {
+    long long shown = 0;
+    for (int k = 0; k < n; k++) {
+      long long term;
+      if (__builtin_mul_overflow(static_cast<long long>(outside[static_cast<std::size_t>(k)]),
+                                 stride[static_cast<std::size_t>(k)], &term) ||
+          __builtin_add_overflow(shown, term, &shown)) {
+        shown = outside[static_cast<std::size_t>(k)] < 0 ? -9223372036854775807LL - 1
+                                                         : 9223372036854775807LL;
+        break;
+      }
+    }
+    tableOutOfRange(*dimensions, size, shown, outside.data());
+  }
+  return total;
+}
+
+void probProductNotImplemented() {
+  std::cout << " VarsTable<Prob>::product not implemented yet";
+  end();
+}
+
+void checkVariableCount(intList* variables, int dimension) {
+  if (variables == nullptr || dimension == 0 || variables->GetSize() == dimension) return;
+  std::cout << "Error in VarsTable, the variable list (" << *variables
+            << ") does not give one variable for each of the " << dimension << " dimensions";
+  end();
+}
+
+void checkMarginalList(intList* variables, intList* kept) {
+  if (variables == nullptr || kept == nullptr) {
+    std::cout << "Error 1 in VarsTable::marginalization";
+    end();
+  }
+  for (auto* n = kept->GetFirst(); n != nullptr; n = n->next) {
+    if (variables->findElement(n->element) == nullptr) {
+      std::cout << "Error in VarsTable::marginalization, marginal list " << *kept
+                << " is not included in current var list " << *variables;
+      end();
+    }
+  }
+}
+
+void productWithoutVariables() {
+  std::cout << "Error in VarsTable:product";
+  end();
+}
+
+void tableOrderNotImplemented() {
+  std::cout << "VarTable::operator< Not implemented yet";
+  end();
+}
+
+}  // namespace detail
+
+std::ostream& operator<<(std::ostream& out, VarsTable<Prob>& table) {
+  return table.printCells(out, "\nProb (");
+}
+
+std::ostream& operator<<(std::ostream& out, VarsTable<double>& table) {
+  return table.printCells(out, "\nPot (");
+}
+
+}  // namespace Ondrel
