@@ -25,6 +25,9 @@
 
 namespace Ondrel {
 
+class CPT;
+enum NumericalAttributeDistanceMethod : int;  // data/distance.h
+
 enum distanceType { categorical = 0, ordinal = 1, continuous = 2, discretized = 3 };
 
 // The stored value of a missing continuous value: the largest finite
@@ -140,6 +143,15 @@ class Attribute {
 
   // Writes the domain message for a text and ends the process.
   [[noreturn]] void refuseValue(std::string_view text) const;
+
+  // The difference of two values, for T = int (value codes) and T = float
+  // (stored reals), with the numerical method; with a missing value, 0, or,
+  // when estimate is set, the estimate read from the attribute's table given
+  // the class (classA and classB: the class values of the instances of a and
+  // of b).  See data/distance.h.
+  template <class T>
+  float getDistance(T a, T b, NumericalAttributeDistanceMethod method, bool estimate,
+                    int classA, int classB, CPT* table) const;
 
   Description atributo;
   Container<float, list>* cutPoints = nullptr;  // owned; null unless kind 3

@@ -123,7 +123,12 @@ ListOfOrderedAttributes* ListOfOrderedAttributes::copyAttributesWithPositionsIn(
 
 ListOfOrderedAttributes* ListOfOrderedAttributes::GetDiscreteListOfAttributes() {
   auto* result = new ListOfOrderedAttributes();
-  GetDiscreteListOfAttributes(result);
+  try {
+    GetDiscreteListOfAttributes(result);
+  } catch (NonDiscrete&) {
+    zap(result);
+    throw;
+  }
   if (positions != nullptr)
     result->positions = new Container<double, list>(*positions, nullptr, nullptr);
   return result;

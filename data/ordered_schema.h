@@ -51,6 +51,7 @@ class ListOfOrderedAttributes : public ListOfAttributes {
   double getWeight(int i, int j) override;
   // 1 when a position is -1; else 1 - weight.
   double getDistance(int i, int j) override;
+  using ListOfAttributes::getDistance;  // the row distances
   // 1 when i's position is -1; else the greatest basic distance between i
   // and an attribute with a position (0 when there is none).
   double getMaxBasicDistance(int i) override;

@@ -1,6 +1,9 @@
 #include "data/sample.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -308,5 +311,143 @@ void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
   zap(sample);
   sample = rows;
 }
+
+// --- nearest patterns ------------------------------------------------------------------
+
+namespace {
+
+// The neighbours found so far, ordered by distance.
+class Neighbours {
+ public:
+  explicit Neighbours(int k) : k_(static_cast<std::size_t>(k)) {}
+
+  // Inserts before the first neighbour strictly farther away, then cuts the
+  // list back to k when the k-th is strictly nearer than the (k + 1)-th.
+  void offer(int clas, int position, float distance) {
+    // With k neighbours and no tie, a farther one would be cut at once.
+    if (!unordered_ && list_.size() == k_ && distance > list_.back().getDistance()) return;
+    KElement e;
+    e.SetClas(clas);
+    e.SetElementPos(position);
+    e.SetDistance(distance);
+    std::size_t at = 0;
+    if (std::isnan(distance)) unordered_ = true;
+    if (unordered_) {
+      // A distance that is not a number compares with nothing: walk.
+      while (at < list_.size() && !(list_[at].getDistance() > distance)) ++at;
+    } else {
+      at = static_cast<std::size_t>(
+          std::upper_bound(list_.begin(), list_.end(), distance,
+                           [](float d, const KElement& x) { return d < x.getDistance(); }) -
+          list_.begin());
+    }
+    list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(at), e);
+    if (list_.size() > k_ && list_[k_ - 1].getDistance() < list_[k_].getDistance())
+      list_.resize(k_);
+  }
+
+  Container<KElement, ListOfPointers>* result() {
+    auto* neighbours = new Container<KElement, ListOfPointers>('\0');
+    for (KElement& e : list_) neighbours->insertElement(&e);
+    return neighbours;
+  }
+
+ private:
+  std::size_t k_;
+  std::vector<KElement> list_;
+  bool unordered_ = false;  // some distance is not a number
+};
+
+}  // namespace
+
+template <class T>
+Container<KElement, ListOfPointers>* MLSample<T>::getKClosestPatterns(
+    const Row<T>* pattern, int k, DistanceMethodClass settings, int classPosition,
+    int classValue) {
+  if (sample == nullptr || listOfAttributes == nullptr || pattern == nullptr)
+    throw NullValue("MLSample<T>::getKClosestPatterns");
+  if (k < 1) k = 1;
+  const int attributes = listOfAttributes->GetSize();
+  // The copy of a row without its class value is not made: the distance
+  // reads the row around the class position (a list's position rules: a
+  // negative one is the first).
+  const int hole = classPosition < 0 ? 0 : classPosition;
+  std::unique_ptr<RowDistance<T>> distance;
+  Neighbours neighbours(k);
+
+  // Rows are compared in batches; a batch is finished before any later row
+  // is checked, so messages come in row order.
+  constexpr int kBatch = 64;
+  const T* rows[kBatch];
+  int positions[kBatch];
+  int classes[kBatch];
+  float distances[kBatch];
+  int pending = 0;
+  auto flush = [&] {
+    distance->distances(rows, pending, distances);
+    for (int i = 0; i < pending; ++i) neighbours.offer(classes[i], positions[i], distances[i]);
+    pending = 0;
+  };
+
+  int position = 0;
+  for (node* n = sample->GetFirst(); n != nullptr; n = n->next, ++position) {
+    const Row<T>& row = *n->element;
+    // A class position outside the row ends the process; rows before it
+    // are compared first.
+    if ((row.GetSize() == 0 || classPosition >= row.GetSize()) && pending > 0) flush();
+    const T clas = row.GetElement(classPosition);
+    if (classValue != -1) {
+      if constexpr (std::is_same_v<T, float>) {
+        if (!(clas == static_cast<float>(classValue))) continue;
+      } else {
+        if (clas != classValue) continue;
+      }
+    }
+    if (attributes != row.GetSize() || row.GetSize() - 1 != pattern->GetSize()) {
+      if (pending > 0) flush();
+      if (attributes != row.GetSize()) {
+        std::cout << "\nerror 1 in ListOfAttributes::getDistance";
+        stop();
+      }
+      Row<T> copy(row);
+      copy.removeNode(classPosition);
+      std::cout << "\nerror 2 in ListOfAttributes::getDistance"
+                << "\npattern " << copy << " \nversus pattern\n"
+                << *pattern;
+      stop();
+    }
+    if (!distance)
+      distance = std::make_unique<RowDistance<T>>(listOfAttributes, settings, true, classPosition,
+                                                  pattern->data(), pattern->GetSize(), hole);
+    rows[pending] = row.data();
+    positions[pending] = position;
+    if constexpr (std::is_same_v<T, float>) {
+      classes[pending] = truncateCode(clas);
+    } else {
+      classes[pending] = clas;
+    }
+    if (++pending == kBatch) flush();
+  }
+  if (pending > 0) flush();
+  return neighbours.result();
+}
+
+template <class T>
+Container<KElement, ListOfPointers>* MLSample<T>::getKClosestPatterns(
+    Container<T, list>* pattern, int k, DistanceMethodClass settings, int classPosition,
+    int classValue) {
+  if (pattern == nullptr) throw NullValue("MLSample<T>::getKClosestPatterns");
+  Row<T> row(*pattern);
+  return getKClosestPatterns(&row, k, settings, classPosition, classValue);
+}
+
+template Container<KElement, ListOfPointers>* MLSample<float>::getKClosestPatterns(
+    const Row<float>*, int, DistanceMethodClass, int, int);
+template Container<KElement, ListOfPointers>* MLSample<int>::getKClosestPatterns(
+    const Row<int>*, int, DistanceMethodClass, int, int);
+template Container<KElement, ListOfPointers>* MLSample<float>::getKClosestPatterns(
+    Container<float, list>*, int, DistanceMethodClass, int, int);
+template Container<KElement, ListOfPointers>* MLSample<int>::getKClosestPatterns(
+    Container<int, list>*, int, DistanceMethodClass, int, int);
 
 }  // namespace Ondrel

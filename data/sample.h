@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "data/attribute.h"
+#include "data/distance.h"
 #include "data/ordered_schema.h"
 #include "data/row.h"
 #include "data/schema.h"
@@ -293,6 +294,154 @@ class MLSample {
   void set(const std::string& dataFile, ListOfAttributes* schema, const char* separators);
 
   int getSize() const { return sample == nullptr ? 0 : sample->GetSize(); }
+
+  // --- copies and views --------------------------------------------------
+  // Each returns a new learning sample, with its own schema and rows and
+  // this sample's verbosity and file names, that the caller frees.
+
+  // The listed columns: the rows through Sample::copyColumns with the flag,
+  // the schema through copyAttributesWithPositionsIn (list order; an
+  // ordered schema keeps the positions).
+  MLSample* copyColumns(Container<int, list>* positions, bool keep) {
+    Sample<T>* rows = sample == nullptr ? new Sample<T>() : sample->copyColumns(positions, keep);
+    ListOfAttributes* schema = listOfAttributes == nullptr
+                                   ? nullptr
+                                   : listOfAttributes->copyAttributesWithPositionsIn(positions, keep);
+    return new MLSample(fileName, positionsFileName, rows, verbosity, schema);
+  }
+
+  // The selected columns, in column order, with copies of the selected
+  // attributes (their positions too, for an ordered schema).  Nothing
+  // selected writes "Error in MLSample:: copySelection, 0 attributes
+  // selected" and ends the process.
+  MLSample* copySelection() {
+    ListOfAttributes* schema = listOfAttributes->select();
+    Container<int, list>* selection = listOfAttributes->getSelection();
+    if (selection->GetSize() == 0) {
+      std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
+      end();
+    }
+    Sample<T>* rows = sample == nullptr ? new Sample<T>() : sample->copyColumns(selection, true);
+    zap(selection);
+    return new MLSample(fileName, positionsFileName, rows, verbosity, schema);
+  }
+
+  // Moves the rows at the listed positions out of this sample into a new
+  // one, which gets a clone of the schema.
+  MLSample* extractRowsWithPositionsIn(Container<int, list>* positions) {
+    Sample<T>* rows = sample->extractRowsWithPositionsIn(positions);
+    return new MLSample(fileName, positionsFileName, rows, verbosity, listOfAttributes->clone());
+  }
+
+  // Reals: the discrete view.  The schema's GetDiscreteListOfAttributes
+  // (discretised attributes become ordinal with the values "0", "1", ...;
+  // a continuous attribute throws NonDiscrete) and every row's value codes.
+  MLSample<int>* getDiscreteSample() {
+    static_assert(std::is_same_v<T, float>, "getDiscreteSample is for samples of reals");
+    ListOfAttributes* schema = listOfAttributes->GetDiscreteListOfAttributes();
+    auto* rows = new Sample<int>();
+    if (sample != nullptr)
+      for (node* n = sample->GetFirst(); n != nullptr; n = n->next)
+        rows->adopt(listOfAttributes->getDiscretePositions(n->element));
+    return new MLSample<int>(fileName, positionsFileName, rows, verbosity, schema);
+  }
+
+  // Reals or codes as texts ("?" for a missing value), with a clone of the
+  // schema.
+  MLSample<std::string>* convertToString() {
+    static_assert(!std::is_same_v<T, std::string>, "the sample already holds texts");
+    ListOfAttributes* schema = listOfAttributes->clone();
+    auto* rows = new Sample<std::string>();
+    if (sample != nullptr)
+      for (node* n = sample->GetFirst(); n != nullptr; n = n->next)
+        rows->adopt(listOfAttributes->getStringPattern(n->element));
+    return new MLSample<std::string>(fileName, positionsFileName, rows, verbosity, schema);
+  }
+
+  // convertToString with the class column moved to the end, in rows and
+  // schema alike; the other columns keep their order.
+  MLSample<std::string>* convertToStringWithClassAtTheEnd(int classPosition) {
+    int attributes = listOfAttributes->GetSize();
+    auto* order = new Container<int, list>(',');
+    for (int i = 0; i < attributes; ++i)
+      if (i != classPosition) order->list<int>::insertElement(i);
+    order->list<int>::insertElement(classPosition);
+    MLSample<std::string>* texts = convertToString();
+    MLSample<std::string>* result = texts->copyColumns(order, false);
+    zap(texts);
+    zap(order);
+    return result;
+  }
+
+  // --- changes in place ----------------------------------------------------
+
+  // Removes every row whose value of the attribute at the position is
+  // missing.  A position not less than the number of attributes writes
+  // "Error in MLSample::removePatternsWithMissingAttribute, att <position>,
+  // out of range, max is <attributes>" and ends the process.
+  void removePatternsWithMissingAttribute(int position) {
+    static_assert(!std::is_same_v<T, std::string>, "texts have no missing code");
+    int attributes = listOfAttributes->GetSize();
+    if (position >= attributes) {
+      std::cout << "Error in MLSample::removePatternsWithMissingAttribute, att " << position
+                << ", out of range, max is " << attributes;
+      end();
+    }
+    if (sample == nullptr) return;
+    const Attribute* attribute = listOfAttributes->getAttribute(position);
+    for (node* n = sample->GetFirst(); n != nullptr;) {
+      bool missing = attribute->isMissing(static_cast<float>(n->element->GetElement(position)));
+      n = missing ? sample->removeNode(n) : n->next;
+    }
+  }
+
+  // Codes: removes every row that holds a missing code.
+  void removeMissingPatterns() {
+    if (sample != nullptr) sample->removeMissingPatterns(listOfAttributes);
+  }
+
+  // --- counts and neighbours -----------------------------------------------
+
+  // Codes: the number of the attribute's value codes that occur at the
+  // position in at least one row.  A row too short for the position prints
+  // OutOfBounds with " MLSample<T>::getTotalModalidades".
+  int getTotalModalidades(int position) {
+    static_assert(std::is_same_v<T, int>, "getTotalModalidades is for samples of codes");
+    Container<std::string, list>* names = listOfAttributes->getAttribute(position)->GetModalidades();
+    int values = names == nullptr ? 0 : names->GetSize();
+    if (values == 0 || sample == nullptr) return 0;
+    std::vector<char> seen(static_cast<std::size_t>(values), 0);
+    int found = 0;
+    for (node* n = sample->GetFirst(); n != nullptr; n = n->next) {
+      const Row<int>& row = *n->element;
+      if (position >= row.GetSize())
+        OutOfBounds(position, row.GetSize()).PrintMessage(" MLSample<T>::getTotalModalidades");
+      int code = row.GetElement(position);
+      if (code >= 0 && code < values && seen[static_cast<std::size_t>(code)] == 0) {
+        seen[static_cast<std::size_t>(code)] = 1;
+        ++found;
+      }
+    }
+    return found;
+  }
+
+  // Reals and codes: the rows nearest to a pattern (the values of one
+  // instance without its class value), as a new owning list of neighbours
+  // (class value, row position, distance) ordered by distance, which the
+  // caller frees.  Only rows whose class value (at classPosition) equals
+  // classValue are neighbours, every row when classValue is -1; positions
+  // count every row.  Each row is compared without its class value
+  // (ListOfAttributes::getDistance with rowsLackClass set, the row first).
+  // The list keeps k neighbours, and more while the distances at places k
+  // and k + 1 tie: a neighbour goes before the first one strictly farther,
+  // and the list is cut back to k only when the k-th is strictly nearer than
+  // the (k + 1)-th.  Without rows (no table at all) NullValue is thrown.
+  Container<KElement, ListOfPointers>* getKClosestPatterns(const Row<T>* pattern, int k,
+                                                           DistanceMethodClass settings,
+                                                           int classPosition, int classValue);
+  Container<KElement, ListOfPointers>* getKClosestPatterns(Container<T, list>* pattern, int k,
+                                                           DistanceMethodClass settings,
+                                                           int classPosition, int classValue);
 
   ListOfAttributes* getListOfAttributes() { return listOfAttributes; }
   Sample<T>* getSample() { return sample; }

@@ -413,7 +413,12 @@ template Container<int, list>* ListOfAttributes::getMissingPositions<float>(cons
 
 ListOfAttributes* ListOfAttributes::GetDiscreteListOfAttributes() {
   auto* result = new ListOfAttributes();
-  GetDiscreteListOfAttributes(result);
+  try {
+    GetDiscreteListOfAttributes(result);
+  } catch (NonDiscrete&) {
+    zap(result);
+    throw;
+  }
   return result;
 }
 

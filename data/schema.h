@@ -23,6 +23,7 @@
 
 #include "data/attribute.h"
 #include "data/bayes_type.h"
+#include "data/distance.h"
 #include "data/row.h"
 #include "foundation/container.h"
 
@@ -131,6 +132,22 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
   virtual double getBasicDistance(int i, int j);
   virtual double getMaxBasicDistance(int i);
   virtual Pair<int> getExtremes(int i, float distance);
+
+  // The distance between two rows (data/distance.h): the sum of the
+  // differences of the selected attributes whose two values are present,
+  // its square root for distance method 0.  With rowsLackClass the rows hold
+  // no class value and the value at the class position is compared under
+  // the attribute after the class.  A number of attributes other than a's
+  // length (plus 1 with rowsLackClass) writes "\nerror 1 in
+  // ListOfAttributes::getDistance"; rows of different lengths write "\nerror
+  // 2 in ListOfAttributes::getDistance", "\npattern ", a, " \nversus
+  // pattern\n" and b; both end the process without a newline.
+  template <class T>
+  float getDistance(const Row<T>* a, const Row<T>* b, bool rowsLackClass,
+                    DistanceMethodClass settings, int classPosition);
+  template <class T>
+  float getDistance(Container<T, list>* a, Container<T, list>* b, bool rowsLackClass,
+                    DistanceMethodClass settings, int classPosition);
 
   // Writes the decision-tree attribute description file.
   void CrearFicheroNombres(const std::string& file, int classPosition, bool discrete,

@@ -1,0 +1,147 @@
+// Distances between values of one attribute and between rows.
+//
+// The difference of two values of an attribute is a member of Attribute
+// (Attribute::getDistance<T>, defined in distance.cpp); the distance between
+// two rows is a member of the schema (ListOfAttributes::getDistance<T>).
+// DistanceMethodClass chooses how the differences are computed and how the
+// row distance combines them.
+//
+// Difference of two present values a and b (codes or stored reals):
+//   categorical attribute    0 when a = b, else 1, whatever the method;
+//   absolute difference      |a - b|;
+//   normalised difference    |a - b| / range, the range being 1 except for
+//                            ordinal attributes, where it is the code of the
+//                            last value name minus that of the first;
+//   square difference        (a - b)^2, the difference a single-precision
+//                            real.
+// With a missing value the difference is 0, unless estimation is asked for:
+// then it is read from the attribute's class-conditional table.
+//
+// Row distance: the sum, in attribute order and in single precision, of the
+// differences of the selected attributes whose two values are present; its
+// square root for distance method 0.
+#ifndef ONDREL_DATA_DISTANCE_H
+#define ONDREL_DATA_DISTANCE_H
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "data/attribute.h"
+
+namespace Ondrel {
+
+class ListOfAttributes;
+
+// How the row distance combines the attribute differences.
+enum DistanceMethod : int {
+  constantDistance = 0,  // "Constant": square root of the sum
+  physicalDistance = 1   // "PhysicalDistance": the plain sum
+};
+
+// How the difference of two values of a numeric attribute is computed.
+enum NumericalAttributeDistanceMethod : int {
+  absoluteDifference = 0,
+  normalizedAbsoluteDifference = 1,
+  squareDifference = 2
+};
+
+// The distance settings, passed by value.
+class DistanceMethodClass {
+ public:
+  // Plain sum of square differences.
+  DistanceMethodClass() = default;
+  DistanceMethodClass(DistanceMethod distance, NumericalAttributeDistanceMethod numerical)
+      : distanceMethod(distance), numericalMethod(numerical) {}
+
+  DistanceMethod distanceMethod = physicalDistance;
+  NumericalAttributeDistanceMethod numericalMethod = squareDifference;
+};
+
+// "\nNumercal attributes distance method:\t\t" and the numerical method's
+// name, "\nDistance method:\t\t" and the distance method's name, then the
+// remarks on Hamming, Manhattan and Euclidean distances that apply.
+std::ostream& operator<<(std::ostream& out, const DistanceMethodClass& settings);
+
+// The difference of two present codes of an attribute (no missing test).
+// An ordinal attribute with a single value name has range 0; its codes
+// differ by nothing, and the difference is 0.
+float codeDifference(distanceType kind, NumericalAttributeDistanceMethod method, float range,
+                     float a, float b);
+
+// The range of the normalised difference for an attribute: 1 except for
+// ordinal attributes (code of the last value name minus code of the first).
+float differenceRange(const Attribute& attribute);
+
+// The distances from one fixed row b to many rows a under a schema, each
+// the row distance of the schema between a (first) and b (second).
+//
+// b holds `length` values.  Value i of b is compared under attribute i, or
+// i + 1 from the class position on when the rows lack the class value
+// (rowsLackClass).  The values of a are read at the same positions, or, for
+// rows that still hold their class value at position `hole`, at i + 1 from
+// the hole on (hole < 0: none): the distance is then that of a copy of the
+// row without its class value, computed without making the copy.
+//
+// The attributes are read once, when the object is built; the schema must
+// not change while it is used.  The results, and the messages of the
+// attribute operations reached on the way, are those of the schema's row
+// distance.  Lengths are the caller's to check.
+template <class T>
+class RowDistance {
+ public:
+  RowDistance(ListOfAttributes* schema, DistanceMethodClass settings, bool rowsLackClass,
+              int classPosition, const T* b, int length, int hole);
+
+  // The distance from the row a.
+  float operator()(const T* a) const;
+  // The distances from n rows, as n calls of operator() in row order.
+  void distances(const T* const* rows, int n, float* out) const;
+
+ private:
+  enum Op : std::uint8_t { opCat, opAbs, opNorm, opSquare, opDiscAbs, opDiscSquare, opGeneral };
+  struct Term {
+    int column;        // position of the value in a
+    Op op;
+    float missing;     // a's values from here up need the attribute's own tests
+    float b;           // b's code
+    float bValue;      // b's value as held
+    float range;       // opNorm
+    int cuts;          // opDisc*: first cut point in cuts_
+    int cutCount;      // opDisc*: number of cut points
+    const Attribute* attribute;
+  };
+
+  // The interval code of a stored real under a term's cut points.
+  float interval(const Term& t, float v) const {
+    const float* c = cuts_.data() + t.cuts;
+    int code = 0;
+    while (code < t.cutCount && !(c[code] > v)) ++code;
+    return static_cast<float>(code);
+  }
+  // The difference a term adds for a value of a that is below its missing
+  // code.
+  float fast(const Term& t, float a) const;
+  // A term evaluated through the attribute's own operations.
+  float general(const Term& t, float a) const;
+  float finish(float sum) const;
+  // kBlock rows at once, in lanes; false when some value needs the
+  // attribute's own tests (the rows are then evaluated one by one).
+  static constexpr int kBlock = 8;
+  bool block(const T* const* rows, float* out) const;
+
+  std::vector<Term> terms_;
+  std::vector<float> cuts_;
+  NumericalAttributeDistanceMethod method_;
+  bool root_;
+  // Some term always needs the attribute's tests, or has cut points out of
+  // order: no rows in lanes.
+  bool sequential_ = false;
+};
+
+extern template class RowDistance<int>;
+extern template class RowDistance<float>;
+
+}  // namespace Ondrel
+
+#endif

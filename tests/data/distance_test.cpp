@@ -1,0 +1,308 @@
+#include "data/distance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/row.h"
+#include "data/schema.h"
+#include "probability/cpt.h"
+#include "support/child.h"
+
+using Ondrel::Attribute;
+using Ondrel::Container;
+using Ondrel::CPT;
+using Ondrel::DistanceMethodClass;
+using Ondrel::distanceType;
+using Ondrel::kMissingReal;
+using Ondrel::list;
+using Ondrel::ListOfAttributes;
+using Ondrel::NumericalAttributeDistanceMethod;
+using Ondrel::Prob;
+using Ondrel::Row;
+using Ondrel::VarsTable;
+
+namespace {
+
+constexpr NumericalAttributeDistanceMethod kAbs = Ondrel::absoluteDifference;
+constexpr NumericalAttributeDistanceMethod kNorm = Ondrel::normalizedAbsoluteDifference;
+constexpr NumericalAttributeDistanceMethod kSquare = Ondrel::squareDifference;
+
+// An attribute of the kind with the value names (kinds 0, 1) or cut points
+// (kind 3).
+Attribute makeAttribute(const std::string& name, distanceType kind,
+                        std::initializer_list<const char*> values = {},
+                        std::initializer_list<float> cuts = {}, bool selected = true) {
+  Container<std::string, list> names(',');
+  for (const char* v : values) names.list<std::string>::insertElement(v);
+  Container<float, list> cutList(',');
+  for (float c : cuts) cutList.list<float>::insertElement(c);
+  bool discrete = kind == Ondrel::categorical || kind == Ondrel::ordinal;
+  return Attribute(name, discrete ? &names : nullptr, kind, selected ? 1 : 0,
+                   kind == Ondrel::discretized ? &cutList : nullptr);
+}
+
+const Attribute kColour = makeAttribute("colour", Ondrel::categorical, {"red", "green", "blue"});
+const Attribute kGrade =
+    makeAttribute("grade", Ondrel::ordinal, {"e", "d", "c", "b", "a"});
+const Attribute kWeight = makeAttribute("weight", Ondrel::continuous);
+const Attribute kBand = makeAttribute("band", Ondrel::discretized, {}, {1.0f, 2.0f});
+
+ListOfAttributes* schemaOf(std::initializer_list<Attribute> attributes) {
+  auto* schema = new ListOfAttributes();
+  for (Attribute a : attributes) schema->insertElement(&a);
+  return schema;
+}
+
+DistanceMethodClass settings(int distance, NumericalAttributeDistanceMethod numerical) {
+  return DistanceMethodClass(static_cast<Ondrel::DistanceMethod>(distance), numerical);
+}
+
+// P(v | c) for a three-valued attribute and two classes, at c + 2 v:
+// class 0: 1/2, 1/4, 1/4; class 1: 1/8, 1/8, 3/4.
+CPT* classTable() {
+  Container<int, list> classVar(',');
+  classVar.insertElement(1);
+  Container<int, list> classDim(',');
+  classDim.insertElement(2);
+  Container<int, list> vars(',');
+  vars.insertElement(0);
+  vars.insertElement(1);
+  Container<int, list> dims(',');
+  dims.insertElement(3);
+  dims.insertElement(2);
+  auto* marginals = new VarsTable<Prob>(&classVar, &classDim);
+  marginals->setValue(0, Prob(1, 2, 0, 0));
+  marginals->setValue(1, Prob(1, 2, 0, 0));
+  auto* conditionals = new VarsTable<Prob>(&vars, &dims);
+  const double cells[6][2] = {{1, 2}, {1, 8}, {1, 4}, {1, 8}, {1, 4}, {3, 4}};
+  for (int i = 0; i < 6; ++i) conditionals->setValue(i, Prob(cells[i][0], cells[i][1], 0, 0));
+  auto* cpt = new CPT();
+  cpt->setMarginals(marginals);
+  cpt->setConditionals(conditionals);
+  return cpt;
+}
+
+template <class T>
+std::string printed(const T& x) {
+  std::ostringstream out;
+  out << x;
+  return out.str();
+}
+
+}  // namespace
+
+// --- differences of two values -----------------------------------------------------
+
+TEST(AttributeDistance, PresentValuesByKindAndMethod) {
+  struct Case {
+    const Attribute* attribute;
+    NumericalAttributeDistanceMethod method;
+    float a, b, expected;
+  };
+  const Case cases[] = {
+      // Categorical: 0 or 1 whatever the method.
+      {&kColour, kAbs, 2, 2, 0}, {&kColour, kNorm, 2, 2, 0}, {&kColour, kSquare, 2, 2, 0},
+      {&kColour, kAbs, 1, 2, 1}, {&kColour, kNorm, 1, 2, 1}, {&kColour, kSquare, 0, 2, 1},
+      // Ordinal of five values: range 4.
+      {&kGrade, kNorm, 0, 4, 1.0f}, {&kGrade, kNorm, 1, 2, 0.25f},
+      {&kGrade, kAbs, 0, 4, 4}, {&kGrade, kAbs, 1, 2, 1},
+      {&kGrade, kSquare, 0, 4, 16}, {&kGrade, kSquare, 1, 2, 1},
+      // Continuous: range 1.
+      {&kWeight, kAbs, 1.5f, 4, 2.5f}, {&kWeight, kNorm, 4, 1.5f, 2.5f},
+      {&kWeight, kSquare, 1.5f, 4, 6.25f},
+      // Discretised, on the values given.
+      {&kBand, kAbs, 0, 2, 2}, {&kBand, kSquare, 2, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute->name() + " method " + std::to_string(c.method) + " " +
+                 std::to_string(c.a) + " " + std::to_string(c.b));
+    EXPECT_EQ(c.attribute->getDistance<float>(c.a, c.b, c.method, false, -1, -1, nullptr),
+              c.expected);
+    // Whole values read the same as codes.
+    if (std::trunc(c.a) == c.a && std::trunc(c.b) == c.b) {
+      EXPECT_EQ(c.attribute->getDistance<int>(static_cast<int>(c.a), static_cast<int>(c.b),
+                                              c.method, false, -1, -1, nullptr),
+                c.expected);
+    }
+  }
+}
+
+TEST(AttributeDistance, MissingValueWithoutEstimationIsZero) {
+  struct Case {
+    const Attribute* attribute;
+    float missing;
+  };
+  const Case cases[] = {{&kColour, 3}, {&kGrade, 5}, {&kWeight, kMissingReal},
+                        {&kBand, kMissingReal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute->name());
+    for (auto method : {kAbs, kNorm, kSquare}) {
+      EXPECT_EQ(c.attribute->getDistance<float>(c.missing, 1, method, false, 0, 1, nullptr), 0);
+      EXPECT_EQ(c.attribute->getDistance<float>(1, c.missing, method, false, 0, 1, nullptr), 0);
+      EXPECT_EQ(c.attribute->getDistance<float>(c.missing, c.missing, method, false, 0, 1, nullptr),
+                0);
+    }
+  }
+}
+
+TEST(AttributeDistance, OrdinalOfOneValueHasNoNormalisedDifference) {
+  Attribute single = makeAttribute("single", Ondrel::ordinal, {"only"});
+  EXPECT_EQ(single.getDistance<int>(0, 0, kNorm, false, -1, -1, nullptr), 0.0f);
+}
+
+TEST(AttributeDistance, MissingValuesEstimatedFromTheClassTable) {
+  CPT* cpt = classTable();
+  Attribute three = makeAttribute("three", Ondrel::categorical, {"x", "y", "z"});
+  // Both missing: 1 - (1/2 * 1/8 + 1/4 * 1/8 + 1/4 * 3/4) = 1 - 9/32.
+  EXPECT_EQ(three.getDistance<int>(3, 3, kNorm, true, 0, 1, cpt), 23.0f / 32);
+  // Only a missing: 1 - P(b's code | class of a).
+  EXPECT_EQ(three.getDistance<int>(3, 2, kNorm, true, 1, 0, cpt), 0.25f);
+  // Only b missing: 1 - P(a's code | class of b).
+  EXPECT_EQ(three.getDistance<int>(1, 3, kNorm, true, 1, 0, cpt), 0.75f);
+  // Both present: the plain difference, the table unused.
+  EXPECT_EQ(three.getDistance<int>(1, 2, kNorm, true, 1, 0, cpt), 1.0f);
+  // Stored reals: b's code is its interval, 2.5 lies in the third.
+  EXPECT_EQ(kBand.getDistance<float>(kMissingReal, 2.5f, kNorm, true, 1, 0, cpt), 0.25f);
+  EXPECT_EQ(kBand.getDistance<float>(0.5f, kMissingReal, kNorm, true, 0, 0, cpt), 0.5f);
+  delete cpt;
+}
+
+TEST(AttributeDistance, EstimationWithoutTableEndsTheProcess) {
+  OndrelTest::expectExits({
+      {"no table",
+       [] { kColour.getDistance<int>(3, 1, kNorm, true, 0, 0, nullptr); },
+       "\nNull value (pointer == NULL) at function  Atttribute::getDistance called from .\n", 1},
+  });
+}
+
+// --- the settings ------------------------------------------------------------------
+
+TEST(DistanceMethodClass, DefaultIsPlainSumOfSquares) {
+  DistanceMethodClass d;
+  EXPECT_EQ(d.distanceMethod, Ondrel::physicalDistance);
+  EXPECT_EQ(d.numericalMethod, Ondrel::squareDifference);
+  EXPECT_EQ(static_cast<int>(d.distanceMethod), 1);
+  EXPECT_EQ(static_cast<int>(d.numericalMethod), 2);
+}
+
+TEST(DistanceMethodClass, Printing) {
+  const std::string num = "\nNumercal attributes distance method:\t\t";
+  const std::string dist = "\nDistance method:\t\t";
+  const std::string hamming = "\nit will be the Hamming distances if all attributes are categorical";
+  struct Case {
+    int distance;
+    int numerical;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, 2, num + "Square Difference" + dist + "PhysicalDistance" + hamming},
+      {1, 0,
+       num + "Absolute difference" + dist + "PhysicalDistance" + hamming +
+           "\nit will be the Manhattan distances if all attributes are numerical"},
+      {1, 1, num + "Normalized absolute difference" + dist + "PhysicalDistance" + hamming},
+      {0, 2,
+       num + "Square Difference" + dist + "Constant" +
+           "\nit will be the Euclidean distances if all attributes are numerical"},
+      {0, 0, num + "Absolute difference" + dist + "Constant"},
+      {5, 7, num + dist},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.numerical));
+    DistanceMethodClass d(static_cast<Ondrel::DistanceMethod>(c.distance),
+                          static_cast<NumericalAttributeDistanceMethod>(c.numerical));
+    EXPECT_EQ(printed(d), c.text);
+  }
+}
+
+// --- row distances -----------------------------------------------------------------
+
+class RowDistanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { schema = schemaOf({kColour, kGrade, kWeight, kBand}); }
+  void TearDown() override { delete schema; }
+
+  float distance(std::vector<float> a, std::vector<float> b, DistanceMethodClass dm,
+                 bool lackClass = false, int classPosition = -1) {
+    Row<float> ra(a);
+    Row<float> rb(b);
+    return schema->getDistance(&ra, &rb, lackClass, dm, classPosition);
+  }
+
+  ListOfAttributes* schema = nullptr;
+};
+
+TEST_F(RowDistanceTest, SumsTheDifferencesByMethod) {
+  // colour 0 vs 1: 1; grade 1 vs 3: 2 (normalised 0.5); weight 1.5 vs 4:
+  // 2.5; band 0.5 (interval 0) vs 2.5 (interval 2): 2.
+  std::vector<float> a = {0, 1, 1.5f, 0.5f};
+  std::vector<float> b = {1, 3, 4, 2.5f};
+  EXPECT_EQ(distance(a, b, settings(1, kSquare)), 1 + 4 + 6.25f + 4);
+  EXPECT_EQ(distance(a, b, settings(1, kAbs)), 1 + 2 + 2.5f + 2);
+  EXPECT_EQ(distance(a, b, settings(1, kNorm)), 1 + 0.5f + 2.5f + 2);
+  EXPECT_EQ(distance(a, b, settings(0, kSquare)), std::sqrt(15.25f));
+  EXPECT_EQ(distance(a, b, settings(0, kAbs)), std::sqrt(7.5f));
+}
+
+TEST_F(RowDistanceTest, MissingAndUnselectedAttributesAddNothing) {
+  std::vector<float> a = {0, 1, 1.5f, 0.5f};
+  // Each attribute missing in one row or the other.
+  EXPECT_EQ(distance({3, 1, 1.5f, 0.5f}, {1, 1, 1.5f, 0.5f}, settings(1, kSquare)), 0);
+  EXPECT_EQ(distance(a, {0, 5, 1.5f, 0.5f}, settings(1, kSquare)), 0);
+  EXPECT_EQ(distance({0, 1, kMissingReal, 0.5f}, {0, 1, 9, 0.5f}, settings(1, kSquare)), 0);
+  EXPECT_EQ(distance(a, {0, 1, 1.5f, kMissingReal}, settings(1, kSquare)), 0);
+  // Rows that differ only in an unselected attribute.
+  schema->getAttribute(2)->removeSelection();
+  EXPECT_EQ(distance(a, {0, 1, 100, 0.5f}, settings(0, kSquare)), 0);
+  EXPECT_EQ(distance(a, {2, 1, 100, 0.5f}, settings(1, kSquare)), 1);
+}
+
+TEST_F(RowDistanceTest, RowsWithoutClassSkipTheClassAttribute) {
+  // Class at position 1 (grade): the three values are compared under
+  // colour, weight and band.
+  EXPECT_EQ(distance({0, 1.5f, 0.5f}, {1, 4, 2.5f}, settings(1, kSquare), true, 1),
+            1 + 6.25f + 4);
+  // Class last: the first three attributes.
+  EXPECT_EQ(distance({0, 1, 1.5f}, {1, 3, 4}, settings(1, kAbs), true, 3), 1 + 2 + 2.5f);
+  // Class first.
+  EXPECT_EQ(distance({1, 1.5f, 0.5f}, {3, 4, 2.5f}, settings(1, kAbs), true, 0), 2 + 2.5f + 2);
+}
+
+TEST_F(RowDistanceTest, IntegerRowsAndValueLists) {
+  auto* codes = schemaOf({kColour, kGrade});
+  Row<int> a(std::vector<int>{0, 4});
+  Row<int> b(std::vector<int>{0, 2});
+  EXPECT_EQ(codes->getDistance(&a, &b, false, settings(1, kNorm), -1), 0.5f);
+  Container<int, list> la(',');
+  la.insertElement(2);
+  la.insertElement(0);
+  Container<int, list> lb(',');
+  lb.insertElement(1);
+  lb.insertElement(3);
+  EXPECT_EQ(codes->getDistance(&la, &lb, false, settings(1, kSquare), -1), 1 + 9.0f);
+  delete codes;
+}
+
+TEST_F(RowDistanceTest, LengthChecks) {
+  // Four values against five attributes pass when the rows lack the class.
+  auto* five = schemaOf({kColour, kGrade, kWeight, kBand, makeAttribute("x", Ondrel::continuous)});
+  Row<float> four(std::vector<float>{0, 1, 2, 3});
+  EXPECT_EQ(five->getDistance(&four, &four, true, settings(1, kSquare), 4), 0);
+  OndrelTest::expectExits({
+      {"rows with their class against one attribute more",
+       [&] { five->getDistance(&four, &four, false, settings(1, kSquare), 4); },
+       "\nerror 1 in ListOfAttributes::getDistance", 1},
+      {"rows of different lengths",
+       [&] {
+         Row<float> three(std::vector<float>{0, 1, 2.5f});
+         five->getDistance(&four, &three, true, settings(1, kSquare), 4);
+       },
+       "\nerror 2 in ListOfAttributes::getDistance\npattern 0,1,2,3 \nversus pattern\n0,1,2.5",
+       1},
+  });
+  delete five;
+}
