@@ -22,46 +22,6 @@ namespace Ondrel {
 
 // --- splitting and reading lines ------------------------------------------------------
 
-LineSplitter::LineSplitter(const char* separators) : runs_(separatorRunsSplitOnce()) {
-  std::memset(isSeparator_, 0, sizeof isSeparator_);
-  if (separators == nullptr) separators = kDefaultSeparators;
-  for (const char* s = separators; *s != '\0'; ++s)
-    isSeparator_[static_cast<unsigned char>(*s)] = true;
-}
-
-void LineSplitter::split(std::string_view line, std::vector<std::string_view>* out) const {
-  out->clear();
-  const char* begin = line.data();
-  const char* end = begin + line.size();
-  const char* start = begin;
-  if (runs_) {
-    // Runs of separators count as one; no value is empty.
-    for (const char* p = begin; p != end; ++p) {
-      if (isSeparator_[static_cast<unsigned char>(*p)]) {
-        if (p != start) out->emplace_back(start, static_cast<std::size_t>(p - start));
-        start = p + 1;
-      }
-    }
-    if (end != start) out->emplace_back(start, static_cast<std::size_t>(end - start));
-    return;
-  }
-  // Every separator ends a value; a line feed or carriage return ends the
-  // line.
-  const char* p = begin;
-  bool lastWasSeparator = false;
-  for (; p != end; ++p) {
-    const char c = *p;
-    if (c == '\n' || c == '\r') break;
-    lastWasSeparator = isSeparator_[static_cast<unsigned char>(c)];
-    if (lastWasSeparator) {
-      out->emplace_back(start, static_cast<std::size_t>(p - start));
-      start = p + 1;
-    }
-  }
-  if (p != begin && !lastWasSeparator)
-    out->emplace_back(start, static_cast<std::size_t>(p - start));
-}
-
 namespace {
 
 // Bytes readable after the end of every line that readLines hands over.

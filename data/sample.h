@@ -39,21 +39,6 @@
 
 namespace Ondrel {
 
-// Splits data lines into values as getList does (see textfile.h), with
-// views into the line instead of a new list per line.
-class LineSplitter {
- public:
-  // Null separators: tab, blank, comma and line feed.
-  explicit LineSplitter(const char* separators);
-  // The values of one line (its line feed and the carriage return before it
-  // already removed) into out; an empty result means no value.
-  void split(std::string_view line, std::vector<std::string_view>* out) const;
-
- private:
-  bool isSeparator_[256];
-  bool runs_;
-};
-
 // Calls onLine for every line of an open input stream, in file order: the
 // text up to each line feed, one carriage return before it dropped, and the
 // last line also when no line feed ends it.

@@ -1,6 +1,7 @@
 #include "foundation/textfile.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -18,60 +19,55 @@ const char* const kDefaultSeparators = "\t ,\n";
 
 // --- tokens -----------------------------------------------------------------
 
-namespace {
-
-using SeparatorTable = std::array<bool, 256>;
-
-SeparatorTable separatorTable(const char* separators) {
-  SeparatorTable table{};
+LineSplitter::LineSplitter(const char* separators) : runs_(separatorRunsSplitOnce()) {
+  std::fill(std::begin(isSeparator_), std::end(isSeparator_), false);
   if (separators == nullptr) separators = kDefaultSeparators;
   for (const char* s = separators; *s != '\0'; ++s)
-    table[static_cast<unsigned char>(*s)] = true;
-  return table;
+    isSeparator_[static_cast<unsigned char>(*s)] = true;
 }
 
-// Every separator ends a token; a line feed or carriage return ends the line.
-void splitAtEverySeparator(const char* begin, const char* end,
-                           const SeparatorTable& isSeparator,
-                           Container<std::string, list>* tokens) {
+void LineSplitter::split(std::string_view line, std::vector<std::string_view>* out) const {
+  out->clear();
+  const char* begin = line.data();
+  const char* end = begin + line.size();
   const char* start = begin;
+  if (runs_) {
+    // Runs of separators count as one; no token is empty.
+    for (const char* p = begin; p != end; ++p) {
+      if (isSeparator_[static_cast<unsigned char>(*p)]) {
+        if (p != start) out->emplace_back(start, static_cast<std::size_t>(p - start));
+        start = p + 1;
+      }
+    }
+    if (end != start) out->emplace_back(start, static_cast<std::size_t>(end - start));
+    return;
+  }
+  // Every separator ends a token; a line feed or carriage return ends the
+  // line.
   const char* p = begin;
   bool lastWasSeparator = false;
   for (; p != end; ++p) {
     const char c = *p;
     if (c == '\n' || c == '\r') break;
-    lastWasSeparator = isSeparator[static_cast<unsigned char>(c)];
+    lastWasSeparator = isSeparator_[static_cast<unsigned char>(c)];
     if (lastWasSeparator) {
-      tokens->insertElement(std::string(start, p));
+      out->emplace_back(start, static_cast<std::size_t>(p - start));
       start = p + 1;
     }
   }
-  if (p != begin && !lastWasSeparator) tokens->insertElement(std::string(start, p));
+  if (p != begin && !lastWasSeparator)
+    out->emplace_back(start, static_cast<std::size_t>(p - start));
 }
 
-// Runs of separators count as one; no token is empty.
-void splitAtSeparatorRuns(const char* begin, const char* end,
-                          const SeparatorTable& isSeparator,
-                          Container<std::string, list>* tokens) {
-  const char* start = begin;
-  for (const char* p = begin; p != end; ++p) {
-    if (isSeparator[static_cast<unsigned char>(*p)]) {
-      if (p != start) tokens->insertElement(std::string(start, p));
-      start = p + 1;
-    }
-  }
-  if (end != start) tokens->insertElement(std::string(start, end));
-}
+namespace {
 
 Container<std::string, list>* split(const char* begin, const char* end,
                                     const char* separators) {
   auto* tokens = new Container<std::string, list>(',');
-  const SeparatorTable table = separatorTable(separators);
-  if (separatorRunsSplitOnce()) {
-    splitAtSeparatorRuns(begin, end, table, tokens);
-  } else {
-    splitAtEverySeparator(begin, end, table, tokens);
-  }
+  std::vector<std::string_view> views;
+  LineSplitter(separators).split(std::string_view(begin, static_cast<std::size_t>(end - begin)),
+                                 &views);
+  for (std::string_view v : views) tokens->insertElement(std::string(v));
   return tokens;
 }
 

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/container.h"
 #include "foundation/lines.h"
@@ -16,6 +18,22 @@ namespace Ondrel {
 extern const char* const kDefaultSeparators;
 
 // --- tokens -----------------------------------------------------------------
+
+// Splits lines into tokens by the rules of getList below, as views into the
+// line: the one splitter behind getList and the data-file readers.
+class LineSplitter {
+ public:
+  // Null separators: kDefaultSeparators.  The program variant is read once,
+  // here.
+  explicit LineSplitter(const char* separators);
+  // The tokens of one line (its line feed and the carriage return before it
+  // already removed) into out; an empty result means the line gives none.
+  void split(std::string_view line, std::vector<std::string_view>* out) const;
+
+ private:
+  bool isSeparator_[256];
+  bool runs_;
+};
 
 // The tokens of one line, in a new list (separator ',') that the caller
 // frees; a null line gives null and null separators mean kDefaultSeparators.
