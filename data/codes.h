@@ -13,6 +13,15 @@
 
 namespace Ondrel {
 
+// The estimator code of probability tables: 0 maximum likelihood, 1 uniform
+// Dirichlet prior, 4 uniform prior whose weight grows with the physical
+// distance between a variable and its single parent.
+enum BayesType : std::int32_t {
+  bayesMaximumLikelihood = 0,
+  bayesUniform = 1,
+  bayesUniformWithDistance = 4
+};
+
 // The learning algorithm (option -a).
 enum AlgType : std::int32_t {
   algNaiveBayes = 0,

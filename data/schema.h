@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "data/attribute.h"
-#include "data/bayes_type.h"
+#include "data/codes.h"
 #include "data/distance.h"
 #include "data/row.h"
 #include "foundation/container.h"

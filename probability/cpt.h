@@ -22,7 +22,7 @@
 #include <ostream>
 #include <vector>
 
-#include "data/bayes_type.h"
+#include "data/codes.h"
 #include "data/sample.h"
 #include "data/schema.h"
 #include "foundation/container.h"
