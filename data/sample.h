@@ -73,13 +73,6 @@ class Sample : public Container<Row<T>, ListOfPointers> {
   // the missing real and every other value a number.
   Row<T>* ReadElement(std::ifstream* in, const char* separators) override;
 
-  // Appends the row itself, which the sample then owns (no copy).
-  void adopt(Row<T>* row) {
-    adopting_ = true;
-    this->insertElement(row);
-    adopting_ = false;
-  }
-
   // New sample of the listed columns of every row (see Row's copies by
   // positions for the flag).
   Sample* copyColumns(Container<int, list>* positions, bool keep) {
@@ -168,19 +161,8 @@ class Sample : public Container<Row<T>, ListOfPointers> {
     return total;
   }
 
-  Row<T>* assignElement(node* n, Row<T>* e) override {
-    if (adopting_ && n != nullptr && e != nullptr) {
-      n->element = e;
-      return e;
-    }
-    return Base::assignElement(n, e);
-  }
-
  protected:
   Base* emptyClone() override { return new Sample(); }
-
- private:
-  bool adopting_ = false;
 };
 
 // The rows, each as its values joined by the comma, with "\n" between two

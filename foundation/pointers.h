@@ -192,11 +192,22 @@ class ListOfPointers : public SoftListOfPointers<T> {
 
   void deleteElement(T* e) override { zap(e); }
 
-  // Stores in n a new copy of *e.  A null e is refused like a null node.
+  // Stores in n a new copy of *e (e itself while adopting).  A null e is
+  // refused like a null node.
   T* assignElement(node* n, T* e) override {
     if (n == nullptr || e == nullptr) NullValue().PrintMessage("in list::assignElement");
-    n->element = new T(*e);
+    n->element = adopting_ ? e : new T(*e);
     return n->element;
+  }
+
+  // Appends e itself through the list's insertion, without a copy: the list
+  // owns it from then on.  An object the insertion refuses (a set holding an
+  // equal one) is deleted.
+  void adopt(T* e) {
+    adopting_ = true;
+    this->insertElement(e);
+    adopting_ = false;
+    if (this->last == nullptr || this->last->element != e) zap(e);
   }
 
  protected:
@@ -204,6 +215,8 @@ class ListOfPointers : public SoftListOfPointers<T> {
 
  private:
   void removeNodeHere(node* n) { list<T*>::removeNode(n); }
+
+  bool adopting_ = false;
 };
 
 }  // namespace Ondrel

@@ -139,24 +139,6 @@ class PotentialList : public Container<VarsTable<double>, ListOfPointers> {
   // observed.  Every cell of every potential that contradicts an observed
   // value becomes 0.
   void removeInconsistenciesWithEvidence(intList* evidence);
-
- private:
-  // Appends p itself, which the list then owns (no copy).
-  void adopt(Potential* p) {
-    adopting_ = true;
-    insertElement(p);
-    adopting_ = false;
-  }
-
-  Potential* assignElement(node* n, Potential* e) override {
-    if (adopting_ && n != nullptr && e != nullptr) {
-      n->element = e;
-      return e;
-    }
-    return Base::assignElement(n, e);
-  }
-
-  bool adopting_ = false;
 };
 
 namespace detail {

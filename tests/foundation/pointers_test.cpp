@@ -177,6 +177,29 @@ TEST(OwningList, StoresCopiesAndDeletesThem) {
   EXPECT_EQ(Tracked::live, before);
 }
 
+TEST(OwningList, AdoptTakesTheObjectItself) {
+  int before = Tracked::live;
+  {
+    ListOfPointers<Tracked> l(',');
+    auto* mine = new Tracked(0.5f, 1);
+    l.adopt(mine);
+    EXPECT_EQ(l.GetFirstElement(), mine);  // no copy
+    EXPECT_EQ(Tracked::live, before + 1);
+    l.insertElement(mine);  // plain insertion still copies
+    EXPECT_NE(l.GetLastElement(), mine);
+    EXPECT_EQ(Tracked::live, before + 2);
+
+    // A set that refuses the adopted object deletes it.
+    Set<Tracked, ListOfPointers> set;
+    set.adopt(new Tracked(0.1f, 7));
+    set.adopt(new Tracked(0.2f, 7));
+    EXPECT_EQ(set.GetSize(), 1);
+    EXPECT_EQ(set.GetFirstElement()->weight, 0.1f);
+    EXPECT_EQ(Tracked::live, before + 3);
+  }
+  EXPECT_EQ(Tracked::live, before);
+}
+
 TEST(OwningList, CopiesOnlyTheBasePartOfDerivedObjects) {
   Square square;
   int squaresGone = Square::squaresGone;
