@@ -93,6 +93,49 @@ TEST(Arc, EqualityAndSameNodesByArcType) {
   }
 }
 
+// Sets of the real arc and clique types (arc sets find equal arcs through
+// a hash of their ends): directed arcs both ways are two arcs, also after a
+// held arc is turned in place; undirected and plain arcs are one either way
+// round unless their weights differ; cliques are equal position by position.
+TEST(Arc, SetsOfArcsAndCliquesRefuseExactlyTheEqualOnes) {
+  Nodes n(2);
+  Handle a = n.h[0], b = n.h[1];
+  Set<DArc, ListOfPointers> directed;
+  DArc ab(1.0f, a, b), ba(1.0f, b, a);
+  directed.insertElement(&ab);
+  directed.insertElement(&ba);
+  directed.insertElement(&ab);
+  EXPECT_EQ(directed.GetSize(), 2);
+  Set<DArc, ListOfPointers> turned;
+  turned.insertElement(&ab);
+  turned.GetFirst()->element->invertNodes();  // now b -> a
+  turned.insertElement(&ba);
+  EXPECT_EQ(turned.GetSize(), 1);
+  turned.insertElement(&ab);
+  EXPECT_EQ(turned.GetSize(), 2);
+
+  Set<UArc, ListOfPointers> undirected;
+  UArc uab(1.0f, a, b), uba(1.0f, b, a), heavier(2.0f, b, a);
+  for (UArc* x : {&uab, &uba, &heavier}) undirected.insertElement(x);
+  EXPECT_EQ(undirected.GetSize(), 2);
+  Set<PArc, ListOfPointers> plain;
+  PArc pab(1.0f, a, b), pba(1.0f, b, a);
+  plain.insertElement(&pab);
+  plain.insertElement(&pba);
+  EXPECT_EQ(plain.GetSize(), 1);
+
+  Set<Clique, ListOfPointers> cliques;
+  for (const std::vector<int>& members : {std::vector<int>{1, 2}, {1, 2}, {2, 1}, {1}}) {
+    Clique c;
+    for (int p : members) {
+      Node x(p);
+      c.insertElement(&x);
+    }
+    cliques.insertElement(&c);
+  }
+  EXPECT_EQ(cliques.GetSize(), 3);
+}
+
 TEST(Arc, OrderByWeightAndInversion) {
   Nodes n(2);
   DArc light(0.5f, n.h[0], n.h[1]), heavy(0.9f, n.h[1], n.h[0]), same(0.5f, n.h[1], n.h[0]);
