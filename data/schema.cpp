@@ -521,7 +521,9 @@ void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPos
   out.abrir(file);
   Attribute* theClass = getAttribute(classPosition);
   // A class without a value list (a discretised one) lists its codes; a
-  // continuous class has none, which leaves the line empty.
+  // class with no value at all (a continuous one, or an empty value list)
+  // leaves the line empty, so that the attributes still begin on the second
+  // line.
   if (theClass->GetModalidades() != nullptr) {
     writeIndices(out, theClass->GetModalidades()->GetSize());
   } else {
