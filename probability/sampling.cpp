@@ -148,7 +148,10 @@ int Binomial::random_binomial() {
   double term = std::pow(1 - p, n_);
   double cumulative = term;
   int c = 0;
-  while (u > cumulative) {
+  // The terms of all n + 1 outcomes may add up to just below 1 in doubles;
+  // a uniform of exactly 1 would then never be reached, and every further
+  // term is 0.  The count stops at n, which is what the walk means there.
+  while (c < n_ && u > cumulative) {
     term = term * (n_ - c) * r / (c + 1);
     cumulative = cumulative + term;
     c = c + 1;

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
+
+#include <unistd.h>
 
 #include "foundation/errors.h"
 #include "support/child.h"
@@ -160,6 +163,35 @@ TEST(Binomial, OneTrialAndCallCounts) {
   int c = 0;
   while (c < 3 && u > cumulative[c]) ++c;
   EXPECT_EQ(b.random_binomial(), 3 - c);
+}
+
+// After srand(515371) the 441st number is 2147483647, so u = 1 exactly.  With
+// p = 0.91 the cumulative probability of one trial, (1 - p) + p, rounds to
+// just below 1: the draw must still end, with 0 failures since u > 1 - p,
+// after its one call.
+TEST(Binomial, UniformOfOneEndsTheDraw) {
+  const unsigned seed = 515371;
+  const int before = 440;
+  std::vector<int> r = randSequence(seed, before + 2);
+  ASSERT_EQ(r[before], 2147483647);
+  auto skip = [&] {
+    std::srand(seed);
+    for (int i = 0; i < before; ++i) std::rand();
+  };
+  auto child = OndrelTest::runInChild([&] {
+    alarm(10);
+    skip();
+    Binomial b(1, 0.91);
+    int next = std::rand();
+    skip();
+    double probs[2] = {0.91, 0.09};
+    Multinomial m(1, 2, probs);
+    int nextAfterCategory = std::rand();
+    std::cout << b.getValue(0) << " " << (next == r[before + 1]) << " "
+              << m.getValue(0) << " " << (nextAfterCategory == r[before + 1]);
+  });
+  EXPECT_EQ(child.signal, 0);
+  EXPECT_EQ(child.out, "0 1 0 1");
 }
 
 TEST(Distributions, KnownValues) {
