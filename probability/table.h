@@ -118,11 +118,13 @@ class MultidimensionalTable {
   // MissingValue("MultidimensionalTable::getValue"); a sum over a part of
   // one cell (present or summed) throws ZeroValue.  A sum first refreshes
   // the stored total when a cell has changed since it was last computed.
+  // For Prob every sum of the projection onto the present dimensions is
+  // formed, so a sum above one anywhere in it throws NonProb.
   T getValue(const int* coords);
   void setValue(int index, T value) {
     checkIndex(index, "MultidimensionalTable::setValue");
     cells[static_cast<std::size_t>(index)] = value;
-    totalCurrent = false;
+    cellsChanged();
   }
   void setValue(const int* coords, T value) { setValue(getPos(coords), value); }
   // cell = cell + value.
@@ -178,6 +180,14 @@ class MultidimensionalTable {
   std::vector<int> sizes;            // dimensionList as a vector
   std::vector<long long> strides;    // subtable size of each dimension
   bool totalCurrent = false;         // no cell changed since setTotalCounts
+  // The projections that reads with missing coordinates of Prob tables
+  // formed, by their present dimensions; dropped when a cell changes.
+  std::vector<std::pair<std::vector<int>, std::unique_ptr<MultidimensionalTable>>> projections_;
+
+  void cellsChanged() {
+    totalCurrent = false;
+    projections_.clear();
+  }
 };
 
 // A table of rows by columns.
@@ -271,7 +281,7 @@ void MultidimensionalTable<T>::set() {
   size = 0;
   dimension = 0;
   totalCounts = T();
-  totalCurrent = false;
+  cellsChanged();
 }
 
 template <class T>
@@ -285,7 +295,7 @@ void MultidimensionalTable<T>::set(intList* list) {
   sizes.clear();
   for (auto* n = dimensionList->GetFirst(); n != nullptr; n = n->next) sizes.push_back(n->element);
   totalCounts = T();
-  totalCurrent = false;
+  cellsChanged();
   setSize();
   allocate();
 }
@@ -323,7 +333,7 @@ void MultidimensionalTable<T>::empty() {
 template <class T>
 void MultidimensionalTable<T>::initialize() {
   for (T& c : cells) c = T();
-  totalCurrent = false;
+  cellsChanged();
 }
 
 template <class T>
@@ -417,9 +427,33 @@ T MultidimensionalTable<T>::getValue(const int* coords) {
   if (missing == 0) return cells[static_cast<std::size_t>(getPos(coords))];
   if (missing == dimension) throw MissingValue("MultidimensionalTable::getValue");
 
+  if (!totalCurrent) setTotalCounts();
+  if constexpr (std::is_same_v<T, Prob>) {
+    // A Prob sum can fail (above one) or be absorbed by a 0/0 cell, so the
+    // read forms every sum of the projection onto the present dimensions,
+    // in index order, before it reads the one asked for: a failing sum of
+    // another cell fails the read as well.
+    // The projection is formed once and kept until a cell changes.
+    std::vector<int> presentDims;
+    std::vector<int> presentCoords;
+    for (int k = 0; k < dimension; k++)
+      if (coords[k] != sizes[static_cast<std::size_t>(k)]) {
+        presentDims.push_back(k);
+        presentCoords.push_back(coords[k]);
+      }
+    MultidimensionalTable* projected = nullptr;
+    for (auto& kept : projections_)
+      if (kept.first == presentDims) projected = kept.second.get();
+    if (projected == nullptr) {
+      intList present(',');
+      for (int k : presentDims) present.insertElement(k);
+      projections_.emplace_back(presentDims, std::unique_ptr<MultidimensionalTable>(project(&present)));
+      projected = projections_.back().second.get();
+    }
+    return projected->getValue(presentCoords.data());
+  }
   // The sum over the missing dimensions, as the projection onto the present
   // ones gives it, without building that projection.
-  if (!totalCurrent) setTotalCounts();
   std::vector<int> kept, summed, keptSizes, summedSizes, keptCoords;
   std::vector<long long> keptStrides;
   for (int k = 0; k < dimension; k++) {
@@ -471,7 +505,7 @@ void MultidimensionalTable<T>::addValue(int index, T value) {
   checkIndex(index, "MultidimensionalTable::addValue");
   T& c = cells[static_cast<std::size_t>(index)];
   c = c + value;
-  totalCurrent = false;
+  cellsChanged();
 }
 
 template <class T>
@@ -490,7 +524,7 @@ template <class T>
 void MultidimensionalTable<T>::normalize() {
   if constexpr (!std::is_same_v<T, Prob>) {
     Ondrel::normalize<T>(cells.data(), size);
-    totalCurrent = false;
+    cellsChanged();
   }
 }
 
@@ -565,7 +599,7 @@ void MultidimensionalTable<T>::add(const MultidimensionalTable& other) {
   for (int i = 0; i < size; i++)
     cells[static_cast<std::size_t>(i)] =
         cells[static_cast<std::size_t>(i)] + other.cells[static_cast<std::size_t>(i)];
-  totalCurrent = false;
+  cellsChanged();
 }
 
 template <class T>
@@ -591,7 +625,7 @@ void MultidimensionalTable<T>::removeInconsistenciesWithEvidence(intList* eviden
       at[d] = 0;
     }
   }
-  totalCurrent = false;
+  cellsChanged();
 }
 
 template <class T>

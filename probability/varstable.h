@@ -355,7 +355,14 @@ template <class T>
 VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning) {
   static_assert(std::is_same_v<T, Prob>, "conditional tables are Prob tables");
   if (conditioning == nullptr || conditioning->GetSize() == 0) return new VarsTable(*this);
-  std::unique_ptr<VarsTable> marginal(marginalize(conditioning));
+  std::unique_ptr<VarsTable> marginal;
+  try {
+    // The marginal's projection first adds up this table's cells: a table
+    // whose cells add up to more than one fails here.
+    marginal.reset(marginalize(conditioning));
+  } catch (const NonProb& e) {
+    e.PrintMessage("VarsTable<Prob>::getConditional(intList* conditionalVarList)");
+  }
   auto* result = new VarsTable(*this);
   // The dimensions of this table that the marginal keeps, ascending.
   std::vector<int> kept;

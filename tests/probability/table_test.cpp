@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -263,6 +264,37 @@ TEST(MultidimensionalTable, ProbSumsAndTheirTotal) {
   auto cond = tableOf<Prob>({2, 2}, {Prob(1, 2, 0, 0), Prob(1, 2, 0, 0), Prob(1, 2, 0, 0),
                                      Prob(1, 2, 0, 0)});
   EXPECT_THROW(cond->getValue(firstRow), Ondrel::NonProb);
+}
+
+// A read with a missing coordinate forms every sum of the projection onto
+// the present dimensions, not only the one asked for: a 0/0 cell keeps the
+// total and the first row at 0/0, but the second row adds up to 3/2.
+TEST(MultidimensionalTable, ProbReadsFormEverySumOfTheProjection) {
+  auto t = tableOf<Prob>({2, 3}, {Prob(1, 2, 0, 0), Prob(0, 1, 0, 0), Prob(), Prob(1, 2, 0, 0),
+                                  Prob(1, 1, 0, 0), Prob()});
+  t->setTotalCounts();
+  EXPECT_TRUE(t->getTotalCounts().isUndefined());
+  int firstRow[] = {0, 3};
+  try {
+    t->getValue(firstRow);
+    ADD_FAILURE() << "no NonProb";
+  } catch (const Ondrel::NonProb& e) {
+    EXPECT_EQ(e.name(),
+              "Prob(double num, double den, float alphaNumerator, float alphaDenominator): "
+              "prob is 3.00000--2.00000");
+  }
+  // The sums are formed before the projected table is read: a coordinate
+  // past the projected table does not hide the error.
+  auto r = runInChild([&t] {
+    int pastFirstRow[] = {5, 3};
+    try {
+      t->getValue(pastFirstRow);
+    } catch (const Ondrel::NonProb&) {
+      std::cout << "NonProb";
+    }
+  });
+  EXPECT_EQ(r.out, "NonProb");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(MultidimensionalTable, TotalIsRefreshedAfterChanges) {

@@ -382,6 +382,20 @@ TEST(VarsTableMessages, EndTheProcess) {
        "\nError, non a probability Prob(double num, double den, float alphaNumerator, float "
        "alphaDenominator): prob is 2.00000--1.00000 called from "
        "VarsTable<Prob>::getConditional(intList* conditionalVarList)\n"},
+      {"conditional of a table whose cells add up to more than one",
+       [] {
+         // The marginal's projection refreshes the table's total first:
+         // 1/2 + 1/2 + 1/2 is 3/2.
+         auto v = ints({3, 5});
+         auto d = ints({2, 2});
+         VarsTable<Prob> t(v.get(), d.get());
+         for (int i = 0; i < 4; i++) t.setValue(i, Prob(1, 2, 0, 0));
+         auto on5 = ints({5});
+         t.getConditional(on5.get());
+       },
+       "\nError, non a probability Prob(double num, double den, float alphaNumerator, float "
+       "alphaDenominator): prob is 3.00000--2.00000 called from "
+       "VarsTable<Prob>::getConditional(intList* conditionalVarList)\n"},
       {"product of a potential without variables",
        [] {
          auto d = ints({2, 2});
