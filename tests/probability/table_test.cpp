@@ -297,6 +297,20 @@ TEST(MultidimensionalTable, ProbReadsFormEverySumOfTheProjection) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST(MultidimensionalTable, ProbReadsFollowChangedCells) {
+  // 1/8 2/8 / 3/8 2/8: the second column sums to 4/8; after the cell at
+  // (1, 1) becomes 0/8 it sums to 2/8.
+  auto t = tableOf<Prob>({2, 2}, {Prob(1, 8, 0, 0), Prob(2, 8, 0, 0), Prob(3, 8, 0, 0),
+                                  Prob(2, 8, 0, 0)});
+  int secondColumn[] = {2, 1};
+  EXPECT_DOUBLE_EQ(t->getValue(secondColumn).convert(), 0.5);
+  EXPECT_DOUBLE_EQ(t->getValue(secondColumn).convert(), 0.5);
+  t->setValue(3, Prob(0, 8, 0, 0));
+  EXPECT_DOUBLE_EQ(t->getValue(secondColumn).convert(), 0.25);
+  t->addValue(1, Prob(1, 8, 0, 0));
+  EXPECT_DOUBLE_EQ(t->getValue(secondColumn).convert(), 0.375);
+}
+
 TEST(MultidimensionalTable, TotalIsRefreshedAfterChanges) {
   auto t = oneToSix();
   EXPECT_EQ(t->getTotalCounts(), 0.0);
