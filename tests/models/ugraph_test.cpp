@@ -14,42 +14,23 @@
 #include <utility>
 #include <vector>
 
+#include "models/graph_fixture.h"
 #include "support/child.h"
 
 using namespace Ondrel;
 using OndrelTest::runInChild;
+using OndrelTest::endsOf;
+using OndrelTest::Ends;
+using OndrelTest::Handle;
+using OndrelTest::Nodes;
+using OndrelTest::NodeSet;
+using OndrelTest::positions;
 
 namespace {
 
-using NodeSet = Set<Node, ListOfPointers>;
-using Handle = list<Node*>::node*;
 using UArc = UndirectedArc<Node>;
 using DArc = DirectedArc<Node>;
-using Ends = std::vector<std::pair<int, int>>;
 using WeightedEnds = std::vector<std::tuple<int, int, float>>;
-
-struct Nodes {
-  NodeSet set;
-  std::vector<Handle> h;
-  explicit Nodes(int n) {
-    for (int i = 0; i < n; ++i) add(i);
-  }
-  Handle add(int position) {
-    Node x(position);
-    set.insertElement(&x);
-    h.push_back(set.GetLast());
-    return set.GetLast();
-  }
-};
-
-template <class G>
-Ends endsOf(G& g) {
-  Ends ends;
-  for (auto* p = g.GetFirst(); p != nullptr; p = p->next)
-    ends.emplace_back(p->element->getFirst()->element->getValue(),
-                      p->element->getSecond()->element->getValue());
-  return ends;
-}
 
 template <class G>
 WeightedEnds weightedEndsOf(G& g) {
@@ -58,12 +39,6 @@ WeightedEnds weightedEndsOf(G& g) {
     ends.emplace_back(p->element->getFirst()->element->getValue(),
                       p->element->getSecond()->element->getValue(), p->element->getWeight());
   return ends;
-}
-
-std::vector<int> positions(NodeSet* s) {
-  std::vector<int> v;
-  for (auto* p = s->GetFirst(); p != nullptr; p = p->next) v.push_back(p->element->getValue());
-  return v;
 }
 
 std::vector<std::vector<int>> cliquesOf(Set<Clique, ListOfPointers>* s) {
