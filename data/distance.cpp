@@ -1,5 +1,6 @@
 #include "data/distance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -367,6 +368,40 @@ void RowDistance<T>::distances(const T* const* rows, int n, float* out) const {
 
 template class RowDistance<int>;
 template class RowDistance<float>;
+
+// --- neighbour lists -------------------------------------------------------------------
+
+void NeighbourList::offer(int clas, int position, float distance) {
+  // With k neighbours and no tie, a farther one would be cut at once.
+  if (!unordered_ && list_.size() == k_ && distance > list_.back().getDistance()) return;
+  KElement e;
+  e.SetClas(clas);
+  e.SetElementPos(position);
+  e.SetDistance(distance);
+  std::size_t at = 0;
+  if (std::isnan(distance)) unordered_ = true;
+  if (unordered_) {
+    // A distance that is not a number compares with nothing: walk.
+    while (at < list_.size() && !(list_[at].getDistance() > distance)) ++at;
+  } else {
+    at = static_cast<std::size_t>(
+        std::upper_bound(list_.begin(), list_.end(), distance,
+                         [](float d, const KElement& x) { return d < x.getDistance(); }) -
+        list_.begin());
+  }
+  list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(at), e);
+  if (list_.size() > k_ && list_[k_ - 1].getDistance() < list_[k_].getDistance())
+    list_.resize(k_);
+}
+
+Container<KElement, ListOfPointers>* NeighbourList::result() const {
+  auto* neighbours = new Container<KElement, ListOfPointers>('\0');
+  for (const KElement& e : list_) {
+    KElement copy = e;
+    neighbours->insertElement(&copy);
+  }
+  return neighbours;
+}
 
 // --- the schema's row distance ---------------------------------------------------------
 

@@ -142,6 +142,26 @@ class RowDistance {
 extern template class RowDistance<int>;
 extern template class RowDistance<float>;
 
+// The nearest neighbours found so far, ordered by distance: the list the
+// nearest-pattern search keeps.  A neighbour goes before the first one
+// strictly farther away, so equal distances keep the order of their offers;
+// the list is cut back to k only when the k-th neighbour is strictly nearer
+// than the (k + 1)-th, so ties at the k-th place are all kept.
+class NeighbourList {
+ public:
+  explicit NeighbourList(int k) : k_(static_cast<std::size_t>(k < 1 ? 1 : k)) {}
+
+  void offer(int clas, int position, float distance);
+  // The neighbours in order, as a new owning list (separator NUL) that the
+  // caller frees.
+  Container<KElement, ListOfPointers>* result() const;
+
+ private:
+  std::size_t k_;
+  std::vector<KElement> list_;
+  bool unordered_ = false;  // some distance is not a number
+};
+
 }  // namespace Ondrel
 
 #endif

@@ -274,52 +274,6 @@ void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
 
 // --- nearest patterns ------------------------------------------------------------------
 
-namespace {
-
-// The neighbours found so far, ordered by distance.
-class Neighbours {
- public:
-  explicit Neighbours(int k) : k_(static_cast<std::size_t>(k)) {}
-
-  // Inserts before the first neighbour strictly farther away, then cuts the
-  // list back to k when the k-th is strictly nearer than the (k + 1)-th.
-  void offer(int clas, int position, float distance) {
-    // With k neighbours and no tie, a farther one would be cut at once.
-    if (!unordered_ && list_.size() == k_ && distance > list_.back().getDistance()) return;
-    KElement e;
-    e.SetClas(clas);
-    e.SetElementPos(position);
-    e.SetDistance(distance);
-    std::size_t at = 0;
-    if (std::isnan(distance)) unordered_ = true;
-    if (unordered_) {
-      // A distance that is not a number compares with nothing: walk.
-      while (at < list_.size() && !(list_[at].getDistance() > distance)) ++at;
-    } else {
-      at = static_cast<std::size_t>(
-          std::upper_bound(list_.begin(), list_.end(), distance,
-                           [](float d, const KElement& x) { return d < x.getDistance(); }) -
-          list_.begin());
-    }
-    list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(at), e);
-    if (list_.size() > k_ && list_[k_ - 1].getDistance() < list_[k_].getDistance())
-      list_.resize(k_);
-  }
-
-  Container<KElement, ListOfPointers>* result() {
-    auto* neighbours = new Container<KElement, ListOfPointers>('\0');
-    for (KElement& e : list_) neighbours->insertElement(&e);
-    return neighbours;
-  }
-
- private:
-  std::size_t k_;
-  std::vector<KElement> list_;
-  bool unordered_ = false;  // some distance is not a number
-};
-
-}  // namespace
-
 template <class T>
 Container<KElement, ListOfPointers>* MLSample<T>::getKClosestPatterns(
     const Row<T>* pattern, int k, DistanceMethodClass settings, int classPosition,
@@ -333,7 +287,7 @@ Container<KElement, ListOfPointers>* MLSample<T>::getKClosestPatterns(
   // negative one is the first).
   const int hole = classPosition < 0 ? 0 : classPosition;
   std::unique_ptr<RowDistance<T>> distance;
-  Neighbours neighbours(k);
+  NeighbourList neighbours(k);
 
   // Rows are compared in batches; a batch is finished before any later row
   // is checked, so messages come in row order.
