@@ -1,0 +1,250 @@
+// The nearest-neighbour classifier: parameters, neighbour lists with their
+// ties, scores, the printed list, and the search over its own layout of the
+// training rows against the sample's search.
+#include "models/knn.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "models/learner_fixture.h"
+
+using namespace Ondrel;
+using OndrelTest::continuousAttribute;
+using OndrelTest::discreteAttribute;
+using OndrelTest::schemaOf;
+
+namespace {
+
+using Neighbour = std::tuple<int, int, float>;  // class, row position, distance
+
+std::vector<Neighbour> listed(Container<KElement, ListOfPointers>* found) {
+  std::vector<Neighbour> v;
+  for (auto* n = found->GetFirst(); n != nullptr; n = n->next)
+    v.emplace_back(n->element->GetClas(), n->element->getElementPos(),
+                   n->element->getDistance());
+  delete found;
+  return v;
+}
+
+std::vector<double> scoresOf(Classifier& learner, std::vector<float> row) {
+  Row<float> r(row);
+  std::unique_ptr<double[]> s(learner.GetClassFrequencies(&r));
+  return std::vector<double>(s.get(), s.get() + learner.getClassCount());
+}
+
+// x (continuous) and the class {a, b}; the pattern x = 0 is at distance x
+// from each row.
+MLSample<float>* line(const std::vector<std::pair<float, int>>& rows) {
+  std::vector<std::vector<float>> values;
+  for (auto [x, c] : rows) values.push_back({x, static_cast<float>(c)});
+  return OndrelTest::sampleOf(
+      schemaOf({continuousAttribute("x"), discreteAttribute("class", {"a", "b"})}), values);
+}
+
+}  // namespace
+
+TEST(KNN, ParametersGiveKAndTheFlag) {
+  MLSample<float>* s = line({{1, 0}});
+  LossFunction loss(false, 2, "d.all");
+  struct Case {
+    std::vector<float> parameters;
+    bool none;
+    int k;
+    bool flag;
+  };
+  for (const Case& c : {Case{{}, true, 1, false}, Case{{}, false, 1, false}, Case{{2.9f}, false, 2, false},
+                        Case{{3, 0}, false, 3, false}, Case{{3, 0.5f}, false, 3, true}}) {
+    std::unique_ptr<Container<float, list>> p(new Container<float, list>(','));
+    for (float v : c.parameters) p->list<float>::insertElement(v);
+    KNN learner(s, 1, c.none ? nullptr : p.get(), VerbosityClass(), &loss);
+    EXPECT_EQ(learner.getK(), c.k);
+    EXPECT_EQ(learner.getFlag(), c.flag);
+    EXPECT_EQ(learner.getDistanceMethod().distanceMethod, constantDistance);
+    EXPECT_EQ(learner.getDistanceMethod().numericalMethod, squareDifference);
+    EXPECT_EQ(learner.print(), "knn with k=" + std::to_string(c.k));
+  }
+  delete s;
+}
+
+TEST(KNN, TiesAtTheKthDistanceAreKept) {
+  LossFunction loss(false, 2, "d.all");
+  struct Case {
+    std::vector<std::pair<float, int>> rows;
+    float k;
+    std::vector<Neighbour> neighbours;
+    std::vector<double> scores;
+  };
+  const std::vector<Case> cases = {
+      // k = 3 over 1, 2, 2, 5 of a, b, a, b: the first three.
+      {{{1, 0}, {2, 1}, {2, 0}, {5, 1}}, 3, {{0, 0, 1}, {1, 1, 2}, {0, 2, 2}}, {2.0 / 3, 1.0 / 3}},
+      // k = 2 over 1, 2, 2 of a, b, a: the tie at the second place keeps all.
+      {{{1, 0}, {2, 1}, {2, 0}}, 2, {{0, 0, 1}, {1, 1, 2}, {0, 2, 2}}, {2.0 / 3, 1.0 / 3}},
+      // k = 1 over 3, 1, 1, 2: (3), then (1), then the tie (1, 1), which
+      // keeps the later 2 as well.
+      {{{3, 1}, {1, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 1}, {1, 2, 1}, {0, 3, 2}}, {2.0 / 3, 1.0 / 3}},
+      // Without the tie each nearer row cuts the list back to one.
+      {{{3, 1}, {0.5f, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 0.5f}}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    MLSample<float>* s = line(c.rows);
+    std::unique_ptr<Container<float, list>> p(OndrelTest::floats({c.k}));
+    KNN learner(s, 1, p.get(), VerbosityClass(), &loss);
+    Row<float> pattern(std::vector<float>{0});
+    EXPECT_EQ(listed(learner.getNeighbours(&pattern)), c.neighbours);
+    EXPECT_EQ(scoresOf(learner, {0}), c.scores);
+    delete s;
+  }
+}
+
+TEST(KNN, MixedAttributesByHandAndTheListUnderSwitchS) {
+  // c {r, g, b}, the class {y, n}, x continuous, d discretised at 1 and 2,
+  // o ordinal {lo, mid, hi}, u continuous but not selected.
+  auto schema = [] {
+    Container<float, list> cuts(',');
+    cuts.list<float>::insertElement(1);
+    cuts.list<float>::insertElement(2);
+    Attribute d = continuousAttribute("d");
+    d.SetIntervals(&cuts);
+    Attribute u = continuousAttribute("u");
+    u.removeSelection();
+    return schemaOf({discreteAttribute("c", {"r", "g", "b"}),
+                     discreteAttribute("class", {"y", "n"}), continuousAttribute("x"), d,
+                     discreteAttribute("o", {"lo", "mid", "hi"}, ordinal), u});
+  };
+  const float missing = kMissingReal;
+  MLSample<float>* s = OndrelTest::sampleOf(
+      schema(), {// c differs (1), x missing, d codes 2 - 0, o 0 - 2: 1 + 4 + 4 = 9.
+                 {1, 0, missing, 2.5f, 0, 100},
+                 // c equal, x 3.5 - 1.5, d code 1 (a cut point counts), o
+                 // missing: 0 + 4 + 1 = 5.
+                 {0, 1, 3.5f, 1, 3, -100},
+                 // Everything equal but u: 0.
+                 {0, 1, 1.5f, 0.75f, 2, 7}});
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<Container<float, list>> p(OndrelTest::floats({2}));
+  VerbosityClass talk;
+  talk.structure = true;
+  KNN learner(s, 1, p.get(), talk, &loss);
+  Row<float> pattern(std::vector<float>{0, 1.5f, 0.5f, 2, 0});
+  EXPECT_EQ(listed(learner.getNeighbours(&pattern)),
+            (std::vector<Neighbour>{{1, 2, 0}, {1, 1, std::sqrt(5.0f)}}));
+  // Missing values in the pattern add nothing either: only c and o count.
+  Row<float> sparse(std::vector<float>{1, missing, missing, 0, 0});
+  EXPECT_EQ(listed(learner.getNeighbours(&sparse)),
+            (std::vector<Neighbour>{{0, 0, 0}, {1, 1, 1}}));
+
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  std::vector<double> scores = scoresOf(learner, {0, 1.5f, 0.5f, 2, 0});
+  std::cout.rdbuf(old);
+  EXPECT_EQ(scores, (std::vector<double>{0, 1}));
+  std::ostringstream expected;
+  expected << "([Class: 1, Element pos: 2, distance: 0] ,[Class: 1, Element pos: 1, distance: "
+           << std::sqrt(5.0f) << "] )\n";
+  EXPECT_EQ(out.str(), expected.str());
+  delete s;
+}
+
+TEST(KNN, SearchAgreesWithTheSampleSearchOnRandomData) {
+  // Small integer-valued data, so that distances tie often; every kind of
+  // attribute, missing values, the class at several places.
+  std::srand(97);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int classPosition = trial % 4;
+    Container<float, list> cuts(',');
+    cuts.list<float>::insertElement(1);
+    cuts.list<float>::insertElement(3);
+    Attribute d = continuousAttribute("d");
+    d.SetIntervals(&cuts);
+    std::vector<Attribute> attributes = {discreteAttribute("c", {"r", "g", "b"}),
+                                         continuousAttribute("x"), d,
+                                         discreteAttribute("o", {"1", "2", "3", "4"}, ordinal)};
+    if (trial % 5 == 0) attributes[1].removeSelection();
+    attributes.insert(attributes.begin() + classPosition, discreteAttribute("class", {"y", "n", "m"}));
+    auto* schema = new ListOfAttributes();
+    for (Attribute& a : attributes) schema->insertElement(&a);
+    const int rows = 1 + std::rand() % 60;
+    auto value = [&](int column) -> float {
+      const Attribute* a = schema->getAttribute(column);
+      if (std::rand() % 8 == 0) return a->GetTipoDistancia() >= continuous ? kMissingReal
+                                                                            : static_cast<float>(a->GetTotalModalidades());
+      switch (a->GetTipoDistancia()) {
+        case continuous:
+          return static_cast<float>(std::rand() % 5) * 0.5f;
+        case discretized:
+          return static_cast<float>(std::rand() % 9) * 0.5f;
+        default:
+          return static_cast<float>(std::rand() % a->GetTotalModalidades());
+      }
+    };
+    std::vector<std::vector<float>> values;
+    for (int r = 0; r < rows; ++r) {
+      std::vector<float> row;
+      for (int j = 0; j < 5; ++j)
+        row.push_back(j == classPosition ? static_cast<float>(std::rand() % 3) : value(j));
+      values.push_back(row);
+    }
+    MLSample<float>* s = OndrelTest::sampleOf(schema, values);
+    LossFunction loss(false, 3, "d.all");
+    std::unique_ptr<Container<float, list>> p(OndrelTest::floats({static_cast<float>(1 + trial % 6)}));
+    KNN learner(s, classPosition, p.get(), VerbosityClass(), &loss);
+    for (int q = 0; q < 10; ++q) {
+      std::vector<float> pattern;
+      for (int j = 0; j < 5; ++j)
+        if (j != classPosition) pattern.push_back(value(j));
+      Row<float> row(pattern);
+      EXPECT_EQ(listed(learner.getNeighbours(&row)),
+                listed(learner.GetSample()->getKClosestPatterns(
+                    &row, learner.getK(), learner.getDistanceMethod(), classPosition, -1)))
+          << "trial " << trial << " query " << q;
+    }
+    delete s;
+  }
+}
+
+TEST(KNN, UnusualStoredValuesAreSearchedAsTheSampleDoes) {
+  // A categorical value that is not a whole code: the learner must give the
+  // sample's own answers.
+  MLSample<float>* s = OndrelTest::sampleOf(
+      schemaOf({discreteAttribute("c", {"r", "g"}), discreteAttribute("class", {"y", "n"}),
+                continuousAttribute("x")}),
+      {{0.5f, 0, 1}, {0, 1, 2}, {1, 0, 0}});
+  LossFunction loss(false, 2, "d.all");
+  KNN learner(s, 1, nullptr, VerbosityClass(), &loss);
+  for (std::vector<float> pattern : {std::vector<float>{0, 1}, std::vector<float>{1, 0},
+                                     std::vector<float>{0.5f, 2}}) {
+    Row<float> row(pattern);
+    EXPECT_EQ(listed(learner.getNeighbours(&row)),
+              listed(learner.GetSample()->getKClosestPatterns(&row, 1, learner.getDistanceMethod(),
+                                                              1, -1)));
+  }
+  // 0.5 differs from 0 by 1 as a categorical value: distances 1, 1 and
+  // sqrt(2), the tie at the first place keeping all three.
+  Row<float> row(std::vector<float>{0, 1});
+  EXPECT_EQ(listed(learner.getNeighbours(&row)),
+            (std::vector<Neighbour>{{0, 0, 1}, {1, 1, 1}, {0, 2, std::sqrt(2.0f)}}));
+  delete s;
+}
+
+TEST(KNN, NoTrainingRowsScoreNothing) {
+  // Every training class is missing: no neighbour, all scores 0, and the
+  // decision reports the zero sum.
+  MLSample<float>* s = line({{1, 2}, {2, 2}});
+  LossFunction loss(false, 2, "d.all");
+  KNN learner(s, 1, nullptr, VerbosityClass(), &loss);
+  EXPECT_EQ(scoresOf(learner, {0}), (std::vector<double>{0, 0}));
+  Row<float> row(std::vector<float>{0});
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  EXPECT_THROW(learner.getDecision(&row, 0), ZeroValue);
+  std::cout.rdbuf(old);
+  delete s;
+}
