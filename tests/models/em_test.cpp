@@ -169,9 +169,21 @@ TEST(EM, Failures) {
   EXPECT_THROW(em.setExpectation(), MissingValue);
   delete s;
 
-  // A joint table too large to hold ends the run before any counting.
   OndrelTest::expectExits(
-      {{"ten attributes of 10 values",
+      {// Without a complete row there is nothing to count.
+       {"no complete row",
+        [] {
+          MLSample<float>* none = OndrelTest::sampleOf(
+              schemaOf({discreteAttribute("A", {"a0", "a1"}), discreteAttribute("C", {"c0", "c1"})}),
+              {{2, 0}, {0, 2}});
+          LossFunction loss(false, 2, "d.all");
+          EMClassifier<int> em(none, 1, nullptr, VerbosityClass(), &loss, 20);
+        },
+        "Error when building probability table for vars 0,1. There are not any complete "
+        "individual\n",
+        1},
+       // A joint table too large to hold ends the run before any counting.
+       {"ten attributes of 10 values",
         [] {
           auto* schema = new ListOfAttributes();
           for (int j = 0; j < 10; ++j) {
