@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "data/attribute.h"
 #include "data/codes.h"
@@ -254,6 +255,20 @@ DependenceMeasure<T>* newMeasure(MeasureType code, BayesType bayesType, float al
 // Writes "\nError in <place>, attribute <name> is continuous and has not
 // been discretised\n" and ends the process (status 1).
 [[noreturn]] void reportNonDiscrete(const std::string& place, const Attribute& attribute);
+
+namespace detail {
+
+// The entropy in bits of a variable of `values` values given q
+// configurations, from the counts n(x, j) at n[x * q + j] over the complete
+// rows, of which there must be some: the expressions of the entropy of the
+// tables, so the same counts give the same double.
+double entropyOfCounts(const std::vector<double>& n, int values, int q);
+
+// A score as the learning sample's measure entry hands it over: through the
+// extended real of the sample-level score, in single precision.
+float asMeasure(double value);
+
+}  // namespace detail
 
 }  // namespace Ondrel
 
