@@ -471,7 +471,7 @@ double InformationGain<T>::getMeasure(CPT* table, CPT* prior) {
 // ===========================================================================
 // Correlation
 
-Correlation::Correlation(int classPosition, MLSample<int>* sample, BayesType bayesType,
+Correlation<int>::Correlation(int classPosition, MLSample<int>* sample, BayesType bayesType,
                          float alpha)
     : DependenceMeasure<int>(bayesType, alpha), classPosition_(classPosition) {
   if (sample == nullptr) NullValue().PrintMessage("Correlation::Correlation");
@@ -486,7 +486,7 @@ Correlation::Correlation(int classPosition, MLSample<int>* sample, BayesType bay
   sample_ = new MLSample<int>(*sample, nullptr, nullptr);
 }
 
-Correlation::~Correlation() {
+Correlation<int>::~Correlation() {
   zap(cache_);
   zap(classList_);
   zap(first_);
@@ -494,7 +494,7 @@ Correlation::~Correlation() {
   zap(sample_);
 }
 
-double Correlation::score(int variable, int conditioning) {
+double Correlation<int>::score(int variable, int conditioning) {
   SymmetricalUncertainty<int> uncertainty(bayesMaximumLikelihood, 0);
   first_->Empty();
   first_->insertElement(variable);
@@ -504,7 +504,7 @@ double Correlation::score(int variable, int conditioning) {
   return static_cast<double>(uncertainty.getMeasure(sample_, first_, second_));
 }
 
-float Correlation::getMeasure(intList* subset) {
+float Correlation<int>::getMeasure(intList* subset) {
   float total = 0, sum = 0;
   int size = 0;
   if (subset != nullptr) {
@@ -523,7 +523,7 @@ float Correlation::getMeasure(intList* subset) {
   return total / std::sqrt(size + sum);
 }
 
-double Correlation::getMeasure(CPT*, CPT*) { return std::numeric_limits<double>::quiet_NaN(); }
+double Correlation<int>::getMeasure(CPT*, CPT*) { return std::numeric_limits<double>::quiet_NaN(); }
 
 // ===========================================================================
 // Measures by code and the learning sample's entries

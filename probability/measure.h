@@ -205,8 +205,12 @@ class InformationGain : public DependenceMeasure<T> {
 };
 
 // The correlation merit of attribute subsets, with a cache of the pair
-// scores that lasts as long as the object.
-class Correlation : public DependenceMeasure<int> {
+// scores that lasts as long as the object; for samples of codes only.
+template <class T>
+class Correlation;
+
+template <>
+class Correlation<int> : public DependenceMeasure<int> {
  public:
   // The cache cell of a pair not yet scored.
   static constexpr double kNotScored = 3.4028234663852886e38;
