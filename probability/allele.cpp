@@ -149,6 +149,9 @@ double Table2x2::GetDPrime(double fAB, double fA, double fB) {
   const double d = GetD(fAB, fA, fB);
   const double maxD = GetMaxD(fAB, fA, fB);
   if (std::fabs(d - maxD) < kTolerance) return 1;
+  // A bound of 0 (a marker with one allele) is refused before any
+  // comparison with it.
+  if (std::fabs(maxD) <= kTolerance) OutOfRange().PrintMessage(" Table2x2::GetDPrime(2)");
   const double excess = std::fabs(d) - std::fabs(maxD);
   if (excess > kTolerance)
     OutOfRange().PrintMessage(
@@ -156,19 +159,18 @@ double Table2x2::GetDPrime(double fAB, double fA, double fB) {
                   "fabs(D)-fabs(DMax) is greater than zero (%0.24f), value is %0.24f)",
                   fAB, fA, fB, d, maxD, kTolerance, excess)
             .c_str());
-  if (std::fabs(maxD) <= kTolerance) OutOfRange().PrintMessage(" Table2x2::GetDPrime(2)");
   return d / maxD;
 }
 
 double Table2x2::GetRho(double fAB, double fA, double fB) {
   const double d = GetD(fAB, fA, fB);
   const double maxD = GetPositiveMaxD(fAB, fA, fB);
+  if (std::fabs(maxD) <= kTolerance) OutOfRange().PrintMessage(" Table2x2::GetDPrime(2)");
   if (std::fabs(d) - std::fabs(maxD) > kTolerance)
     OutOfRange().PrintMessage(
         formatted("Table2x2::GetRho(fAB=%1.4f, fA=%1.4f, fB=%1.4f, D=%1.4f, MaxD=%1.4f)", fAB,
                   fA, fB, d, maxD)
             .c_str());
-  if (std::fabs(maxD) <= kTolerance) OutOfRange().PrintMessage(" Table2x2::GetDPrime(2)");
   return std::fabs(d) / maxD;
 }
 
@@ -187,12 +189,14 @@ double Table2x2::GetR2(double fAB, double fA, double fB) {
   const double d2 = d * d;
   const double denominator = fA * (1 - fA) * fB * (1 - fB);
   if (std::fabs(d2 - denominator) < kTolerance) return 1;
+  // A marker with one allele has no r2; refused before the bound, which it
+  // would always pass.
+  if (denominator <= kTolerance) NonSNP().PrintMessage(" Table2x2::GetR2");
   if (d2 - denominator > kTolerance)
     OutOfRange().PrintMessage(
         formatted("Table2x2::GetR2(fAB=%1.4f, fA=%1.4f, fB=%1.4f, D2=%1.4f, R2Max=%1.4f)", fAB,
                   fA, fB, d2, denominator)
             .c_str());
-  if (denominator <= kTolerance) NonSNP().PrintMessage(" Table2x2::GetR2");
   return d2 / denominator;
 }
 

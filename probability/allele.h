@@ -95,16 +95,17 @@ class Table2x2 {
   static double GetNegativeMaxD(double fAB, double fA, double fB);
   // The positive bound when D > 0, else the negative one.
   static double GetMaxD(double fAB, double fA, double fB);
-  // D / MaxD, 1 when the two differ by less than 1e-11.  |D| above |MaxD|
-  // by more than 1e-11, or |MaxD| <= 1e-11, prints OutOfRange (status 1).
+  // D / MaxD, 1 when the two differ by less than 1e-11.  Otherwise |MaxD|
+  // <= 1e-11, or |D| above |MaxD| by more than 1e-11, prints OutOfRange
+  // (status 1).
   static double GetDPrime(double fAB, double fA, double fB);
   // |D| / PositiveMaxD, with the checks of GetDPrime.
   static double GetRho(double fAB, double fA, double fB);
   // |(fAB fab - fAb faB) / (fAB fab + fAb faB)|, 1 when both products are 0.
   static double GetQ(double fAB, double fA, double fB);
   // D^2 / (fA (1 - fA) fB (1 - fB)), 1 when the two differ by less than
-  // 1e-11.  D^2 above the denominator by more than 1e-11 prints OutOfRange;
-  // a denominator <= 1e-11 prints NonSNP (status 1).
+  // 1e-11.  Otherwise a denominator <= 1e-11 prints NonSNP, and D^2 above
+  // the denominator by more than 1e-11 prints OutOfRange (status 1).
   static double GetR2(double fAB, double fA, double fB);
 
   // The relative likelihood of the haplotype counts and double

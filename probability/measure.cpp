@@ -134,9 +134,10 @@ void countExtended(const Plan& plan, std::vector<std::uint32_t>* counts) {
   for (std::size_t r = 0; r < rows; r++) out[cell[r]]++;
 }
 
-// The entropy of a variable of `values` values given q configurations, from
-// the counts n(x, j) at n[x * q + j] over the complete rows (see above); the
-// number of complete rows must not be 0.
+}  // namespace
+
+namespace detail {
+
 double entropyOfCounts(const std::vector<double>& n, int values, int q) {
   std::vector<double> parents(static_cast<std::size_t>(q), 0.0);
   for (int x = 0; x < values; x++)
@@ -155,6 +156,15 @@ double entropyOfCounts(const std::vector<double>& n, int values, int q) {
   const double logLikelihood = N * sum;
   return (0 - logLikelihood) / N;
 }
+
+float asMeasure(double value) { return static_cast<float>(static_cast<long double>(value)); }
+
+}  // namespace detail
+
+namespace {
+
+using detail::asMeasure;
+using detail::entropyOfCounts;
 
 // The counts n(x, j) over the rows complete in the kept dimensions, from an
 // extended count: every dimension not kept is summed over all its values,
@@ -214,10 +224,6 @@ bool fastEntropy(const Plan& plan, double* entropy) {
   *entropy = entropyOfCounts(n, values, static_cast<int>(n.size()) / values);
   return true;
 }
-
-// A double as the measure entry hands it over: through the extended real of
-// the sample-level score, rounded to single precision.
-float asMeasure(double value) { return static_cast<float>(static_cast<long double>(value)); }
 
 }  // namespace
 
@@ -465,7 +471,7 @@ double InformationGain<T>::getMeasure(CPT* table, CPT* prior) {
 // ===========================================================================
 // Correlation
 
-Correlation::Correlation(int classPosition, MLSample<int>* sample, BayesType bayesType,
+Correlation<int>::Correlation(int classPosition, MLSample<int>* sample, BayesType bayesType,
                          float alpha)
     : DependenceMeasure<int>(bayesType, alpha), classPosition_(classPosition) {
   if (sample == nullptr) NullValue().PrintMessage("Correlation::Correlation");
@@ -480,7 +486,7 @@ Correlation::Correlation(int classPosition, MLSample<int>* sample, BayesType bay
   sample_ = new MLSample<int>(*sample, nullptr, nullptr);
 }
 
-Correlation::~Correlation() {
+Correlation<int>::~Correlation() {
   zap(cache_);
   zap(classList_);
   zap(first_);
@@ -488,7 +494,7 @@ Correlation::~Correlation() {
   zap(sample_);
 }
 
-double Correlation::score(int variable, int conditioning) {
+double Correlation<int>::score(int variable, int conditioning) {
   SymmetricalUncertainty<int> uncertainty(bayesMaximumLikelihood, 0);
   first_->Empty();
   first_->insertElement(variable);
@@ -498,7 +504,7 @@ double Correlation::score(int variable, int conditioning) {
   return static_cast<double>(uncertainty.getMeasure(sample_, first_, second_));
 }
 
-float Correlation::getMeasure(intList* subset) {
+float Correlation<int>::getMeasure(intList* subset) {
   float total = 0, sum = 0;
   int size = 0;
   if (subset != nullptr) {
@@ -517,7 +523,7 @@ float Correlation::getMeasure(intList* subset) {
   return total / std::sqrt(size + sum);
 }
 
-double Correlation::getMeasure(CPT*, CPT*) { return std::numeric_limits<double>::quiet_NaN(); }
+double Correlation<int>::getMeasure(CPT*, CPT*) { return std::numeric_limits<double>::quiet_NaN(); }
 
 // ===========================================================================
 // Measures by code and the learning sample's entries

@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "data/attribute.h"
 #include "data/codes.h"
@@ -204,8 +205,12 @@ class InformationGain : public DependenceMeasure<T> {
 };
 
 // The correlation merit of attribute subsets, with a cache of the pair
-// scores that lasts as long as the object.
-class Correlation : public DependenceMeasure<int> {
+// scores that lasts as long as the object; for samples of codes only.
+template <class T>
+class Correlation;
+
+template <>
+class Correlation<int> : public DependenceMeasure<int> {
  public:
   // The cache cell of a pair not yet scored.
   static constexpr double kNotScored = 3.4028234663852886e38;
@@ -254,6 +259,20 @@ DependenceMeasure<T>* newMeasure(MeasureType code, BayesType bayesType, float al
 // Writes "\nError in <place>, attribute <name> is continuous and has not
 // been discretised\n" and ends the process (status 1).
 [[noreturn]] void reportNonDiscrete(const std::string& place, const Attribute& attribute);
+
+namespace detail {
+
+// The entropy in bits of a variable of `values` values given q
+// configurations, from the counts n(x, j) at n[x * q + j] over the complete
+// rows, of which there must be some: the expressions of the entropy of the
+// tables, so the same counts give the same double.
+double entropyOfCounts(const std::vector<double>& n, int values, int q);
+
+// A score as the learning sample's measure entry hands it over: through the
+// extended real of the sample-level score, in single precision.
+float asMeasure(double value);
+
+}  // namespace detail
 
 }  // namespace Ondrel
 

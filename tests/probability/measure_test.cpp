@@ -281,7 +281,7 @@ TEST(Measures, Better) {
 TEST(Measures, CorrelationMerit) {
   // Class 0; attributes 1 and 2, neither of which determines the class.
   auto s = codes({2, 2, 3}, {{0, 0, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 1}, {0, 1, 0}, {1, 1, 2}});
-  Correlation merit(0, s.get(), bayesMaximumLikelihood, 0);
+  Correlation<int> merit(0, s.get(), bayesMaximumLikelihood, 0);
   SymmetricalUncertainty<int> su(bayesMaximumLikelihood, 0);
   auto c = ints({0}), a1 = ints({1}), a2 = ints({2});
   const double class1 = static_cast<double>(su.getMeasure(s.get(), c.get(), a1.get()));

@@ -1,0 +1,311 @@
+#include "data/discretization.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+
+using Ondrel::Attribute;
+using Ondrel::Container;
+using Ondrel::DiscMode;
+using Ondrel::EntropyAttributeDiscretization;
+using Ondrel::IterativeDiscretization;
+using Ondrel::kMissingReal;
+using Ondrel::list;
+using Ondrel::ListOfAttributes;
+using Ondrel::MLSample;
+using Ondrel::Row;
+using Ondrel::Sample;
+using Ondrel::VerbosityClass;
+using OndrelTest::expectExits;
+
+namespace {
+
+Attribute continuousAttribute(const std::string& name, bool selected = true) {
+  return Attribute(name, nullptr, Ondrel::continuous, selected ? 1 : 0, nullptr);
+}
+
+Attribute classAttribute(int values) {
+  Container<std::string, list> names(',');
+  for (int v = 0; v < values; v++) names.list<std::string>::insertElement("c" + std::to_string(v));
+  return Attribute("class", &names, Ondrel::categorical, 1, nullptr);
+}
+
+// A sample of one continuous attribute x and a class of `classes` values,
+// the class codes stored as reals.
+std::unique_ptr<MLSample<float>> valuesAndClasses(const std::vector<float>& x,
+                                                  const std::vector<int>& classes,
+                                                  int classValues = 2) {
+  auto* schema = new ListOfAttributes();
+  Attribute a = continuousAttribute("x");
+  schema->insertElement(&a);
+  Attribute c = classAttribute(classValues);
+  schema->insertElement(&c);
+  auto* rows = new Sample<float>();
+  for (std::size_t i = 0; i < x.size(); i++)
+    rows->adopt(new Row<float>(std::vector<float>{x[i], static_cast<float>(classes[i])}));
+  return std::make_unique<MLSample<float>>("d.all", "d.pos", rows, VerbosityClass(), schema);
+}
+
+std::vector<float> cutsOf(MLSample<float>* sample, int position) {
+  std::vector<float> out;
+  Container<float, list>* cuts = sample->listOfAttributes->getAttribute(position)->GetIntervals();
+  if (cuts != nullptr)
+    for (auto* n = cuts->GetFirst(); n != nullptr; n = n->next) out.push_back(n->element);
+  return out;
+}
+
+std::vector<float> discretised(const std::vector<float>& x, const std::vector<int>& classes,
+                               DiscMode mode) {
+  auto sample = valuesAndClasses(x, classes);
+  sample->setIntervals(mode, true, VerbosityClass(), 1);
+  EXPECT_TRUE(sample->listOfAttributes->getAttribute(0)->isDiscretized());
+  return cutsOf(sample.get(), 0);
+}
+
+std::vector<float> upTo(int n) {
+  std::vector<float> x;
+  for (int i = 1; i <= n; i++) x.push_back(static_cast<float>(i));
+  return x;
+}
+
+// ---------------------------------------------------------------------------
+// Equal width and equal frequency.
+
+TEST(Discretization, EqualWidth) {
+  // 12 rows: m = 2, one cut point midway between the smallest and the
+  // largest value; the rows are sorted first.
+  std::vector<float> x{7, 3, 12, 1, 5, 9, 2, 10, 4, 8, 6, 11};
+  EXPECT_EQ(discretised(x, std::vector<int>(12, 0), Ondrel::discEqualIntervals),
+            (std::vector<float>{6.5f}));
+  // 9 rows: m = 1, an empty list.
+  EXPECT_EQ(discretised(upTo(9), std::vector<int>(9, 0), Ondrel::discEqualIntervals),
+            (std::vector<float>{}));
+  // 15 rows from 0 to 3: m = 3, width 1.
+  std::vector<float> y(15, 1.5f);
+  y[0] = 0;
+  y[14] = 3;
+  EXPECT_EQ(discretised(y, std::vector<int>(15, 0), Ondrel::discEqualIntervals),
+            (std::vector<float>{1, 2}));
+  // A missing value sorts last and is the largest value.
+  std::vector<float> withMissing = upTo(10);
+  withMissing[3] = kMissingReal;
+  const float width = (kMissingReal - 1.0f) / 2;
+  EXPECT_EQ(discretised(withMissing, std::vector<int>(10, 0), Ondrel::discEqualIntervals),
+            (std::vector<float>{1.0f + width}));
+}
+
+TEST(Discretization, EqualFrequency) {
+  // 100 rows: m = 20 groups of 5, boundaries at rows 4, 9, ..., 94.
+  std::vector<float> expected;
+  for (int b = 4; b <= 94; b += 5) expected.push_back(static_cast<float>(b) + 1.5f);
+  EXPECT_EQ(discretised(upTo(100), std::vector<int>(100, 0), Ondrel::discEqualFrequency),
+            expected);
+  // 11 rows: m = 2, groups of 6 and 5; the boundary row 5 holds 2, the next
+  // different value is 3.  Equal values move the cut, not the boundary.
+  EXPECT_EQ(discretised({1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}, std::vector<int>(11, 0),
+                        Ondrel::discEqualFrequency),
+            (std::vector<float>{2.5f}));
+  // Nothing different after the boundary: the value itself.
+  EXPECT_EQ(discretised({1, 2, 3, 4, 5, 7, 7, 7, 7, 7}, std::vector<int>(10, 0),
+                        Ondrel::discEqualFrequency),
+            (std::vector<float>{6.0f}));
+  EXPECT_EQ(discretised({1, 2, 3, 4, 7, 7, 7, 7, 7, 7}, std::vector<int>(10, 0),
+                        Ondrel::discEqualFrequency),
+            (std::vector<float>{7.0f}));
+  // Fewer rows than one group: no cut point (and no division by zero).
+  EXPECT_EQ(discretised({3, 1, 2}, {0, 1, 0}, Ondrel::discEqualFrequency), (std::vector<float>{}));
+}
+
+// ---------------------------------------------------------------------------
+// The entropy splitter.
+
+TEST(Discretization, SplitterSmallSamples) {
+  // 12 rows are never split.
+  std::vector<int> classes12{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(discretised(upTo(12), classes12, Ondrel::discMDL), (std::vector<float>{}));
+  // 13 rows: the only candidate is the cut after the seventh row, taken at
+  // the top call whatever it scores.
+  std::vector<int> mixed{1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+  for (DiscMode mode : {Ondrel::discPRPEME, Ondrel::discMDL, Ondrel::discPEPRME})
+    EXPECT_EQ(discretised(upTo(13), mixed, mode), (std::vector<float>{7.5f}));
+  // Equal seventh and eighth values are never separated.
+  std::vector<float> tied = upTo(13);
+  tied[7] = 7;
+  EXPECT_EQ(discretised(tied, mixed, Ondrel::discMDL), (std::vector<float>{}));
+}
+
+TEST(Discretization, SplitterOneClassTakesLeftmostCuts) {
+  // Every score is minus infinity: the top call cuts after row 6, then each
+  // right part [f, 39] after row f + 6 while f + 6 <= 33.
+  EXPECT_EQ(discretised(upTo(40), std::vector<int>(40, 1), Ondrel::discMDL),
+            (std::vector<float>{7.5f, 14.5f, 21.5f, 28.5f}));
+}
+
+TEST(Discretization, SplitterSeparatesClasses) {
+  // 30 rows, class 0 up to 15 and class 1 after; k = 2, so t = 1 and
+  // log2(t) = 0.  Top: the cut after row 14 scores 0.  Every later score
+  // splits the whole class column (E(K) = 1): in the left part [0, 14] the
+  // candidates 6, 7, 8 leave 8, 7, 6 zeros among the 23, 22, 21 rows after
+  // them and score 25/30 h(8/23) = 0.777, 24/30 h(7/22) = 0.722 and 23/30
+  // h(6/21) = 0.662, all below 1, so row 8 is cut; in the right part [15,
+  // 29] the candidates 21, 22, 23 score 24/30 h(7/22), 25/30 h(8/23) and
+  // 26/30 h(9/24) = 0.827, so row 21 is cut.  No part left has a candidate.
+  std::vector<int> classes(30, 0);
+  for (int i = 15; i < 30; i++) classes[static_cast<std::size_t>(i)] = 1;
+  EXPECT_EQ(discretised(upTo(30), classes, Ondrel::discMDL),
+            (std::vector<float>{9.5f, 15.5f, 22.5f}));
+}
+
+// The splitter as the rule reads, every candidate scored on copies of the
+// class column's parts.
+class LiteralSplitter : public EntropyAttributeDiscretization {
+ public:
+  using EntropyAttributeDiscretization::EntropyAttributeDiscretization;
+  node* getCutPair(node* first, node* last, bool top) override {
+    return IterativeDiscretization::getCutPair(first, last, top);
+  }
+};
+
+TEST(Discretization, SplitterMatchesTheLiteralRule) {
+  std::srand(11);
+  for (int round = 0; round < 80; round++) {
+    const int n = 10 + std::rand() % 150;
+    const int classValues = 2 + std::rand() % 2;
+    const int distinct = 2 + std::rand() % 40;
+    std::vector<float> x;
+    std::vector<int> classes;
+    for (int i = 0; i < n; i++) {
+      x.push_back(static_cast<float>(std::rand() % distinct) / 7);
+      // Classes lean on x so that cuts pay; now and then a missing class.
+      int c = (std::rand() % 4 == 0) ? std::rand() % classValues
+                                     : (static_cast<int>(x.back() * 7) * classValues / distinct);
+      if (std::rand() % 40 == 0) c = classValues;
+      classes.push_back(c);
+    }
+    auto a = valuesAndClasses(x, classes, classValues);
+    auto b = valuesAndClasses(x, classes, classValues);
+    EntropyAttributeDiscretization fast(a.get(), false, false, false, -1);
+    LiteralSplitter literal(b.get(), false, false, false, -1);
+    fast.discretization(nullptr, nullptr);
+    literal.discretization(nullptr, nullptr);
+    std::vector<float> f, l;
+    for (auto* p = fast.GetIntervals()->GetFirst(); p != nullptr; p = p->next) f.push_back(p->element);
+    for (auto* p = literal.GetIntervals()->GetFirst(); p != nullptr; p = p->next) l.push_back(p->element);
+    ASSERT_EQ(f, l) << "round " << round << ", " << n << " rows";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The driver.
+
+TEST(Discretization, DriverPrintsAndSkips) {
+  // x0 continuous, x1 categorical, x2 continuous, x3 continuous but not
+  // selected, class last.
+  auto* schema = new ListOfAttributes();
+  Attribute x0 = continuousAttribute("x0");
+  schema->insertElement(&x0);
+  Attribute x1 = classAttribute(2);
+  x1.SetName("x1");
+  schema->insertElement(&x1);
+  Attribute x2 = continuousAttribute("x2");
+  schema->insertElement(&x2);
+  Attribute x3 = continuousAttribute("x3", false);
+  schema->insertElement(&x3);
+  Attribute c = classAttribute(2);
+  schema->insertElement(&c);
+  auto* rows = new Sample<float>();
+  for (int i = 0; i < 12; i++)
+    rows->adopt(new Row<float>(std::vector<float>{static_cast<float>(i), static_cast<float>(i % 2),
+                                                  static_cast<float>(2 * i), 1, static_cast<float>(i % 2)}));
+  MLSample<float> sample("d.all", "d.pos", rows, VerbosityClass(), schema);
+  VerbosityClass verbose;
+  verbose.discretization = true;
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  sample.setIntervals(Ondrel::discEqualIntervals, true, verbose, 4);
+  std::cout.rdbuf(old);
+  EXPECT_EQ(out.str(), "\n Intervals att: 1: 5.5\n Intervals att: 3: 11");
+  EXPECT_EQ(cutsOf(&sample, 2), (std::vector<float>{11}));
+  EXPECT_FALSE(sample.listOfAttributes->getAttribute(1)->isDiscretized());
+  EXPECT_FALSE(sample.listOfAttributes->getAttribute(3)->isDiscretized());
+  // The rows keep their raw values and order.
+  EXPECT_EQ((*sample.sample->GetFirst()->element)[2], 0);
+
+  // A sample without continuous selected attributes is left alone whatever
+  // the code.
+  auto* plain = new ListOfAttributes();
+  Attribute only = classAttribute(2);
+  plain->insertElement(&only);
+  auto* one = new Sample<float>();
+  one->adopt(new Row<float>(std::vector<float>{1}));
+  MLSample<float> nothing("d.all", "d.pos", one, VerbosityClass(), plain);
+  nothing.setIntervals(static_cast<DiscMode>(2), true, verbose, 0);
+}
+
+TEST(Discretization, Messages) {
+  expectExits({
+      {"method without a discretiser",
+       [] {
+         auto sample = valuesAndClasses(upTo(12), std::vector<int>(12, 0));
+         sample->setIntervals(static_cast<DiscMode>(2), true, VerbosityClass(), 1);
+       },
+       "discr method not implemented yet"},
+      {"code 11",
+       [] {
+         auto sample = valuesAndClasses(upTo(12), std::vector<int>(12, 0));
+         sample->setIntervals(Ondrel::discYang, true, VerbosityClass(), 1);
+       },
+       "discr method not implemented yet"},
+      {"continuous class under the splitter, the class itself first",
+       [] {
+         auto sample = valuesAndClasses(upTo(14), std::vector<int>(14, 0));
+         sample->setIntervals(Ondrel::discMDL, true, VerbosityClass(), 0);
+       },
+       "\nError in IterativeDiscretization::getCutPair, attribute x is continuous and has not "
+       "been discretised\n"},
+      {"continuous class under the splitter, another attribute first",
+       [] {
+         auto sample = valuesAndClasses(upTo(14), std::vector<int>(14, 0));
+         Attribute y = continuousAttribute("y");
+         sample->listOfAttributes->insertElement(&y);
+         for (auto* r = sample->sample->GetFirst(); r != nullptr; r = r->next)
+           r->element->insertElement(1.5f);
+         sample->setIntervals(Ondrel::discMDL, true, VerbosityClass(), 2);
+       },
+       "\nError in IterativeDiscretization::getCutPair, attribute y is continuous and has not "
+       "been discretised\n"},
+      {"a candidate part without a class value",
+       [] {
+         // The seven smallest values have no class: the only candidate's
+         // left part cannot be counted.
+         auto sample = valuesAndClasses(upTo(14), {2, 2, 2, 2, 2, 2, 2, 0, 1, 0, 1, 0, 1, 0});
+         sample->setIntervals(Ondrel::discMDL, true, VerbosityClass(), 1);
+       },
+       "Error when building probability table for vars 0. There are not any complete "
+       "individual\n"},
+      {"a k of 0",
+       [] {
+         auto sample = valuesAndClasses(upTo(3), {0, 1, 0});
+         Ondrel::SameWidthAttributeDiscretization d(sample.get(), 0);
+       },
+       "Error in IterativeDiscretization::IterativeDiscretization()\n"},
+      {"base scores",
+       [] {
+         auto sample = valuesAndClasses(upTo(3), {0, 1, 0});
+         IterativeDiscretization d(sample.get(), false, false, false, -1);
+         d.getMargen1(nullptr);
+       },
+       "IterativeDiscretization::getMargen2, not implemeted\n"},
+  });
+}
+
+}  // namespace
