@@ -1,0 +1,167 @@
+// The ReliefF weights of attribute selection (code 367).
+//
+// For each sampled row p (in the order of a random permutation of the rows
+// 0..m-1) the row's class value is cls, and for every class value y the
+// nearest rows of class y are found among the other rows: the row distance
+// of the discrete schema (plain sum of normalised differences, the class
+// left out), k neighbours, more when distances tie at the k-th place.  Then,
+// attribute by attribute, each neighbour e of class y moves the weight:
+//   y = cls:  w -= d / (|N(y)| m)
+//   y != cls: w += (P(y) d / (1 - P(cls))) / (|N(y)| m)
+// with d the attribute difference of the row's and the neighbour's values
+// (normalised; a missing value is estimated from the attribute's table given
+// the class).  A class that holds every row (P(cls) = 1) has no other class
+// to miss, and adds no miss term.
+//
+// The sample is not changed: the row p is left out of the search by reading
+// around it, and the distances from p are computed once for all classes.
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "data/distance.h"
+#include "experiments/selection.h"
+#include "foundation/errors.h"
+#include "probability/sampling.h"
+
+namespace Ondrel {
+
+namespace {
+
+// What the difference of two codes of one attribute needs.
+struct Term {
+  const Attribute* attribute;
+  bool plain;      // categorical or ordinal: present codes differ by codeDifference
+  distanceType kind;
+  float range;     // of the normalised difference
+  int missing;     // the missing code
+};
+
+}  // namespace
+
+double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosition,
+                                                    CPT** tables) {
+  try {
+    MLSample<int>* view = getDiscreteSample();
+    ListOfAttributes* schema = view->getListOfAttributes();
+    const int n = schema->GetSize();
+    const int rows = view->getSize();
+    if (m <= 0 || m > rows) m = rows;
+
+    std::unique_ptr<double[]> weights(new double[static_cast<std::size_t>(n)]());
+    weights[static_cast<std::size_t>(classPosition)] = 1;
+    const int classes = schema->getTotalModalidades(classPosition);
+
+    std::vector<const int*> data;
+    std::vector<int> classOf;
+    data.reserve(static_cast<std::size_t>(rows));
+    classOf.reserve(static_cast<std::size_t>(rows));
+    for (auto* node = view->getSample()->GetFirst(); node != nullptr; node = node->next) {
+      const Row<int>& row = *node->element;
+      if (row.GetSize() != n) {
+        std::cout << "\nerror 1 in ListOfAttributes::getDistance";
+        stop();
+      }
+      data.push_back(row.data());
+      classOf.push_back(row[classPosition]);
+    }
+
+    std::vector<Term> terms(static_cast<std::size_t>(n));
+    for (int a = 0; a < n; ++a) {
+      const Attribute* attribute = schema->getAttribute(a);
+      Term& t = terms[static_cast<std::size_t>(a)];
+      t.attribute = attribute;
+      t.kind = attribute->GetTipoDistancia();
+      t.plain = t.kind == categorical || t.kind == ordinal;
+      t.range = differenceRange(*attribute);
+      t.missing = attribute->GetTotalModalidades();
+    }
+
+    Sampling order(m, false);
+    const int* permutation = order.getPositionsTable();
+    const DistanceMethodClass settings(physicalDistance, normalizedAbsoluteDifference);
+    std::vector<int> pattern(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
+    std::vector<const int*> others(static_cast<std::size_t>(rows > 0 ? rows - 1 : 0));
+    std::vector<float> distances(others.size());
+    // Rows are counted without p: position q is row q before p, q + 1 after.
+    auto rowAt = [&](int p, int q) { return q < p ? q : q + 1; };
+
+    for (int t = 0; t < m; ++t) {
+      const int p = permutation[t];
+      const int* instance = data[static_cast<std::size_t>(p)];
+      const int cls = instance[classPosition];
+      int w = 0;
+      for (int a = 0; a < n; ++a)
+        if (a != classPosition) pattern[static_cast<std::size_t>(w++)] = instance[a];
+      for (int q = 0; q + 1 < rows; ++q)
+        others[static_cast<std::size_t>(q)] = data[static_cast<std::size_t>(rowAt(p, q))];
+
+      RowDistance<int> distance(schema, settings, true, classPosition, pattern.data(), n - 1,
+                                classPosition);
+      distance.distances(others.data(), static_cast<int>(others.size()), distances.data());
+      std::vector<NeighbourList> nearest(static_cast<std::size_t>(classes > 0 ? classes : 0),
+                                         NeighbourList(k));
+      for (int q = 0; q + 1 < rows; ++q) {
+        int y = classOf[static_cast<std::size_t>(rowAt(p, q))];
+        if (y >= 0 && y < classes)
+          nearest[static_cast<std::size_t>(y)].offer(y, q, distances[static_cast<std::size_t>(q)]);
+      }
+
+      double missShare = 0;  // 1 - P(cls), read when a miss term needs it
+      bool missShareRead = false;
+      for (int y = 0; y < classes; ++y) {
+        std::unique_ptr<Container<KElement, ListOfPointers>> neighbours(
+            nearest[static_cast<std::size_t>(y)].result());
+        const int found = neighbours->GetSize();
+        if (found == 0) continue;
+        const double share = static_cast<double>(static_cast<long long>(found) * m);
+        const bool hit = y == cls;
+        double prior = 0;
+        if (!hit) {
+          if (!missShareRead) {
+            missShare = 1 - tables[classPosition]->getValue(cls).convert();
+            missShareRead = true;
+          }
+          if (missShare == 0) continue;
+          prior = tables[classPosition]->getValue(y).convert();
+        }
+        for (auto* e = neighbours->GetFirst(); e != nullptr; e = e->next) {
+          const int* other = data[static_cast<std::size_t>(rowAt(p, e->element->getElementPos()))];
+          const int otherClass = other[classPosition];
+          for (int a = 0; a < n; ++a) {
+            if (a == classPosition) continue;
+            const Term& term = terms[static_cast<std::size_t>(a)];
+            const int va = instance[a];
+            const int vb = other[a];
+            float d;
+            if (term.plain && va != term.missing && vb != term.missing) {
+              d = term.kind == categorical
+                      ? (va == vb ? 0.0f : 1.0f)
+                      : codeDifference(term.kind, normalizedAbsoluteDifference, term.range,
+                                       static_cast<float>(va), static_cast<float>(vb));
+            } else {
+              d = term.attribute->getDistance<int>(va, vb, normalizedAbsoluteDifference, true, cls,
+                                                   otherClass, tables[a]);
+            }
+            double& weight = weights[static_cast<std::size_t>(a)];
+            if (hit) {
+              weight = weight - d / share;
+            } else {
+              weight = weight + (prior * d / missShare) / share;
+            }
+          }
+        }
+      }
+    }
+    return weights.release();
+  } catch (NonProb& e) {
+    NonProb copy = e;
+    copy.PrintMessage(" Selection::getAttributesQualityUsingReliefF");
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("MLSample<T>::getAttributesQualityUsingReliefF");
+  }
+}
+
+}  // namespace Ondrel
