@@ -115,8 +115,26 @@ template <class T>
 RowDistance<T>::RowDistance(ListOfAttributes* schema, DistanceMethodClass settings,
                             bool rowsLackClass, int classPosition, const T* b, int length,
                             int hole)
-    : method_(settings.numericalMethod), root_(settings.distanceMethod == constantDistance) {
-  auto* n = schema->GetFirst();
+    : method_(settings.numericalMethod),
+      root_(settings.distanceMethod == constantDistance),
+      schema_(schema),
+      rowsLackClass_(rowsLackClass),
+      classPosition_(classPosition),
+      length_(length),
+      hole_(hole) {
+  reset(b);
+}
+
+template <class T>
+void RowDistance<T>::reset(const T* b) {
+  terms_.clear();
+  cuts_.clear();
+  sequential_ = false;
+  const bool rowsLackClass = rowsLackClass_;
+  const int classPosition = classPosition_;
+  const int length = length_;
+  const int hole = hole_;
+  auto* n = schema_->GetFirst();
   for (int i = 0; i < length && n != nullptr; ++i, n = n->next) {
     if (rowsLackClass && i == classPosition) {
       n = n->next;  // the class attribute has no value here

@@ -32,7 +32,8 @@ namespace {
 // What the difference of two codes of one attribute needs.
 struct Term {
   const Attribute* attribute;
-  bool plain;      // categorical or ordinal: present codes differ by codeDifference
+  bool plain;        // categorical or ordinal: present codes differ by codeDifference
+  bool categorical;  // present codes differ by 0 or 1; never the class
   distanceType kind;
   float range;     // of the normalised difference
   int missing;     // the missing code
@@ -74,6 +75,7 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
       t.attribute = attribute;
       t.kind = attribute->GetTipoDistancia();
       t.plain = t.kind == categorical || t.kind == ordinal;
+      t.categorical = t.kind == categorical && a != classPosition;
       t.range = differenceRange(*attribute);
       t.missing = attribute->GetTotalModalidades();
     }
@@ -84,8 +86,9 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
     std::vector<int> pattern(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
     std::vector<const int*> others(static_cast<std::size_t>(rows > 0 ? rows - 1 : 0));
     std::vector<float> distances(others.size());
+    std::unique_ptr<RowDistance<int>> distance;
     // Rows are counted without p: position q is row q before p, q + 1 after.
-    auto rowAt = [&](int p, int q) { return q < p ? q : q + 1; };
+    auto rowAt = [](int p, int q) { return q < p ? q : q + 1; };
 
     for (int t = 0; t < m; ++t) {
       const int p = permutation[t];
@@ -97,9 +100,13 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
       for (int q = 0; q + 1 < rows; ++q)
         others[static_cast<std::size_t>(q)] = data[static_cast<std::size_t>(rowAt(p, q))];
 
-      RowDistance<int> distance(schema, settings, true, classPosition, pattern.data(), n - 1,
-                                classPosition);
-      distance.distances(others.data(), static_cast<int>(others.size()), distances.data());
+      if (distance) {
+        distance->reset(pattern.data());
+      } else {
+        distance = std::make_unique<RowDistance<int>>(schema, settings, true, classPosition,
+                                                      pattern.data(), n - 1, classPosition);
+      }
+      distance->distances(others.data(), static_cast<int>(others.size()), distances.data());
       std::vector<NeighbourList> nearest(static_cast<std::size_t>(classes > 0 ? classes : 0),
                                          NeighbourList(k));
       for (int q = 0; q + 1 < rows; ++q) {
@@ -126,30 +133,37 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
           if (missShare == 0) continue;
           prior = tables[classPosition]->getValue(y).convert();
         }
+        // The term of a difference d, as the formulas give it; a difference
+        // of 0 adds nothing (a weight is never -0), one of 1 the same term
+        // for every attribute.
+        auto term = [&](float d) {
+          return hit ? d / share : (prior * d / missShare) / share;
+        };
+        const double unit = term(1.0f);
         for (auto* e = neighbours->GetFirst(); e != nullptr; e = e->next) {
           const int* other = data[static_cast<std::size_t>(rowAt(p, e->element->getElementPos()))];
           const int otherClass = other[classPosition];
           for (int a = 0; a < n; ++a) {
-            if (a == classPosition) continue;
-            const Term& term = terms[static_cast<std::size_t>(a)];
             const int va = instance[a];
             const int vb = other[a];
+            const Term& c = terms[static_cast<std::size_t>(a)];
             float d;
-            if (term.plain && va != term.missing && vb != term.missing) {
-              d = term.kind == categorical
-                      ? (va == vb ? 0.0f : 1.0f)
-                      : codeDifference(term.kind, normalizedAbsoluteDifference, term.range,
-                                       static_cast<float>(va), static_cast<float>(vb));
+            if (c.categorical && va != c.missing && vb != c.missing) {
+              if (va == vb) continue;
+              d = 1.0f;
+            } else if (a == classPosition) {
+              continue;
+            } else if (c.plain && va != c.missing && vb != c.missing) {
+              d = codeDifference(c.kind, normalizedAbsoluteDifference, c.range,
+                                 static_cast<float>(va), static_cast<float>(vb));
             } else {
-              d = term.attribute->getDistance<int>(va, vb, normalizedAbsoluteDifference, true, cls,
-                                                   otherClass, tables[a]);
+              d = c.attribute->getDistance<int>(va, vb, normalizedAbsoluteDifference, true, cls,
+                                                otherClass, tables[a]);
             }
+            if (d == 0) continue;
             double& weight = weights[static_cast<std::size_t>(a)];
-            if (hit) {
-              weight = weight - d / share;
-            } else {
-              weight = weight + (prior * d / missShare) / share;
-            }
+            const double change = d == 1.0f ? unit : term(d);
+            weight = hit ? weight - change : weight + change;
           }
         }
       }
