@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "data/attribute.h"
+#include "data/codes.h"
+#include "data/column_codes.h"
 #include "data/distance.h"
 #include "data/ordered_schema.h"
 #include "data/row.h"
@@ -151,6 +153,16 @@ class Sample : public Container<Row<T>, ListOfPointers> {
     return static_cast<Sample*>(this->extractElementsWithPositionsIn(positions));
   }
 
+  // Rows of codes: compact copies of the columns (see data/column_codes.h),
+  // made when first asked for and again after rows were added, removed or
+  // replaced.  A value changed inside a row already in the sample must be
+  // followed by forgetColumnCodes().
+  const ColumnCodes& getColumnCodes() {
+    static_assert(std::is_same_v<T, int>, "column codes are for rows of codes");
+    return columnCodes_.of(*this);
+  }
+  void forgetColumnCodes() { columnCodes_.forget(); }
+
   // Rows of texts: the number of values equal to "?".
   int getTotalMissingValues() {
     static_assert(std::is_same_v<T, std::string>, "getTotalMissingValues is for rows of texts");
@@ -163,6 +175,9 @@ class Sample : public Container<Row<T>, ListOfPointers> {
 
  protected:
   Base* emptyClone() override { return new Sample(); }
+
+ private:
+  ColumnCodesCache columnCodes_;
 };
 
 // The rows, each as its values joined by the comma, with "\n" between two
@@ -410,6 +425,37 @@ class MLSample {
                                                            DistanceMethodClass settings,
                                                            int classPosition, int classValue);
 
+  // --- discretisation and dependence measures --------------------------------
+
+  // Reals: discretises the selected continuous (and already discretised)
+  // attributes of the schema with the method code, the flag passed through,
+  // the verbosity and the class position; the cut points end up in the
+  // schema's attributes (data/discretization.h).
+  void setIntervals(DiscMode mode, bool flag, VerbosityClass verbosity, int classPosition);
+
+  // The measure of a code for the variables given the conditioning
+  // variables (null for none), in single precision: the codes 2 and 3 give
+  // the entropy, 4 the Bayesian score and every other code the empirical
+  // risk, all with estimator code 0 and prior weight 0.  Code 1 writes
+  // "Error in getMeasure: mSRM not implemented yet" and ends the process.
+  // Samples of reals stop with the message of their measures
+  // (probability/measure.h).
+  float getMeasure(MeasureType code, Container<int, list>* variables,
+                   Container<int, list>* conditioning);
+  // The measure object of a code (0 empirical risk, 2 description length,
+  // 3 entropy, 4 Bayesian score, 6 symmetrical uncertainty, 7 information
+  // gain) with the estimator code and prior weight, asked for its measure of
+  // this sample.
+  float getMeasureBasic(MeasureType code, Container<int, list>* variables,
+                        Container<int, list>* conditioning, BayesType bayesType, float alpha);
+  // Codes: the entropy in bits of the variables given the conditioning
+  // variables (getMeasure with code 3).
+  float getEntropy(Container<int, list>* variables, Container<int, list>* conditioning);
+  // Codes: getEntropy(x, z) - getEntropy(x, y followed by z), the mutual
+  // information of x and y given z (null: no conditioning variables).
+  float getMutualInformation(Container<int, list>* x, Container<int, list>* y,
+                             Container<int, list>* z);
+
   ListOfAttributes* getListOfAttributes() { return listOfAttributes; }
   Sample<T>* getSample() { return sample; }
   const std::string& getFileName() const { return fileName; }
@@ -429,6 +475,9 @@ MLSample<float>::MLSample(const std::string& dataFile, VerbosityClass verbosity,
 template <>
 void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
                           const char* separators);
+template <>
+void MLSample<float>::setIntervals(DiscMode mode, bool flag, VerbosityClass verbosity,
+                                   int classPosition);
 
 }  // namespace Ondrel
 

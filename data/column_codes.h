@@ -1,0 +1,91 @@
+// Compact column copies of a sample of value codes.
+//
+// The dependence measures count the joint values of a few columns over every
+// row, and some callers ask for thousands of such counts over the same rows
+// (the pair weights of a tree of attributes, the class-association filters).
+// Reading a column out of the rows touches one value per row object; these
+// copies hold every column contiguously, one byte per value, so that a count
+// reads a few short arrays instead.
+//
+// A column is held when every row has it and every value in it lies in
+// 0 .. 255; the counts of the other columns are made from the rows as before.
+// The copies are made once, when first asked for, and made again when rows
+// have been added, removed or replaced since.  A value changed inside a row
+// that is already in the sample is not seen: whoever does that must call
+// forget() on the sample's copies (Sample<int>::forgetColumnCodes).
+#ifndef ONDREL_DATA_COLUMN_CODES_H
+#define ONDREL_DATA_COLUMN_CODES_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/row.h"
+#include "foundation/list.h"
+
+namespace Ondrel {
+
+class ColumnCodes {
+ public:
+  // The copies of the columns of the rows, in row order.
+  explicit ColumnCodes(list<Row<int>*>& rows);
+
+  int rows() const { return rows_; }
+  // The number of columns that every row has.
+  int width() const { return width_; }
+  // Whether the column is held: every row has it and its values lie in
+  // 0 .. 255.
+  bool held(int column) const {
+    return column >= 0 && column < width_ && held_[static_cast<std::size_t>(column)] != 0;
+  }
+  // The largest value of a held column.
+  int largest(int column) const { return largest_[static_cast<std::size_t>(column)]; }
+  // The values of a held column, one per row.
+  const std::uint8_t* column(int c) const {
+    return codes_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
+  }
+
+  // Scratch space for the counts made over these columns.
+  mutable std::vector<std::uint32_t> cellOfRow;
+  mutable std::vector<std::uint32_t> counts;
+
+ private:
+  int rows_ = 0;
+  int width_ = 0;
+  std::vector<std::uint8_t> codes_;  // column-major
+  std::vector<std::uint8_t> held_;
+  std::vector<int> largest_;
+};
+
+// The copies kept beside a list of rows, made again when the list's version
+// moves.  Copying the holder copies nothing: a copy of a sample starts
+// without column copies.
+class ColumnCodesCache {
+ public:
+  ColumnCodesCache() = default;
+  ColumnCodesCache(const ColumnCodesCache&) {}
+  ColumnCodesCache& operator=(const ColumnCodesCache&) {
+    forget();
+    return *this;
+  }
+
+  // The copies of the columns of the rows, made now when there are none or
+  // when the list has changed since they were made.
+  const ColumnCodes& of(list<Row<int>*>& rows) {
+    if (!codes_ || version_ != rows.GetVersion() || codes_->rows() != rows.GetSize()) {
+      codes_.reset();
+      codes_ = std::make_unique<ColumnCodes>(rows);
+      version_ = rows.GetVersion();
+    }
+    return *codes_;
+  }
+  void forget() { codes_.reset(); }
+
+ private:
+  std::unique_ptr<ColumnCodes> codes_;
+  unsigned long version_ = 0;
+};
+
+}  // namespace Ondrel
+
+#endif

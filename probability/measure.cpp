@@ -1,0 +1,633 @@
+#include "probability/measure.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "data/column_codes.h"
+#include "foundation/errors.h"
+#include "probability/allele.h"
+
+namespace Ondrel {
+
+void reportNonDiscrete(const std::string& place, const Attribute& attribute) {
+  std::cout << "\nError in " << place << ", attribute " << attribute.name()
+            << " is continuous and has not been discretised\n";
+  stop();
+}
+
+namespace {
+
+// A new list: the elements of a, then those of b (either may be null).
+intList* joined(intList* a, intList* b) {
+  auto* all = new intList(',');
+  for (intList* part : {a, b})
+    if (part != nullptr)
+      for (auto* n = part->GetFirst(); n != nullptr; n = n->next) all->insertElement(n->element);
+  return all;
+}
+
+// The numbers of values of the variables (the schema's getDimensionList); a
+// continuous attribute without cut points ends the process with a message
+// that names it.
+intList* dimensionsOf(ListOfAttributes* schema, intList* all, const char* place) {
+  try {
+    return schema->getDimensionList(all);
+  } catch (const NonDiscrete&) {
+    // The list is walked in order and ends the process at an attribute of
+    // fewer than two values, so the first continuous one is the one met.
+    for (auto* n = all->GetFirst(); n != nullptr; n = n->next) {
+      Attribute* a = schema->getAttribute(n->element);
+      if (a->GetTipoDistancia() == continuous) reportNonDiscrete(place, *a);
+    }
+    throw;
+  }
+}
+
+template <class T>
+[[noreturn]] void notForReals(const char* text) {
+  std::cout << text;
+  end();
+}
+
+// ---------------------------------------------------------------------------
+// Counting straight from the column codes.
+//
+// The tables give, for a variable V given conditioning variables C over the
+// complete rows (no variable at its missing code), the counts n(x, j) of
+// V's value x and C's configuration j, n(j) their sum over x, and N the
+// number of complete rows; the entropy is then
+//   sum over the cells in index order (x first, then j) with n(j) != 0 and
+//   n(x, j) / n(j) > 0 of (n(x, j) / N) * log2(n(x, j) / n(j)),
+// times N, negated, over N.  The counts below are the same numbers, so the
+// entropy written with the same expressions is the same to the last bit.
+
+// The columns of a count, when the fast count applies to them.
+struct Plan {
+  std::vector<int> columns;     // positions, in variable order
+  std::vector<int> dimensions;  // numbers of values
+  const ColumnCodes* codes = nullptr;
+};
+
+constexpr long long kLargestFastTable = 1LL << 22;
+
+// Whether every listed variable is a distinct categorical or ordinal
+// attribute of at least two values whose column is held in the column codes
+// without codes past the missing code, and the counts fit a modest table.
+bool planCount(MLSample<int>* sample, std::initializer_list<intList*> lists, Plan* plan) {
+  ListOfAttributes* schema = sample->listOfAttributes;
+  Sample<int>* rows = sample->sample;
+  if (schema == nullptr || rows == nullptr || rows->GetSize() == 0) return false;
+  const int attributes = schema->GetSize();
+  long long extended = 1;
+  for (intList* l : lists) {
+    if (l == nullptr) continue;
+    for (auto* n = l->GetFirst(); n != nullptr; n = n->next) {
+      const int p = n->element;
+      if (p < 0 || p >= attributes) return false;
+      for (int c : plan->columns)
+        if (c == p) return false;
+      const Attribute* a = schema->getAttribute(p);
+      if (a->GetTipoDistancia() != categorical && a->GetTipoDistancia() != ordinal) return false;
+      const int values = a->GetTotalModalidades();
+      if (values < 2 || values > 255) return false;
+      extended *= values + 1;
+      if (extended > kLargestFastTable) return false;
+      plan->columns.push_back(p);
+      plan->dimensions.push_back(values);
+    }
+  }
+  if (plan->columns.empty()) return false;
+  const ColumnCodes& codes = rows->getColumnCodes();
+  for (std::size_t k = 0; k < plan->columns.size(); k++) {
+    const int c = plan->columns[k];
+    if (!codes.held(c) || codes.largest(c) > plan->dimensions[k]) return false;
+  }
+  plan->codes = &codes;
+  return true;
+}
+
+// Counts the rows by their values of the planned columns, a missing value
+// being one more value of its variable: counts[i] over the extended table
+// (each dimension one longer), row-major.
+void countExtended(const Plan& plan, std::vector<std::uint32_t>* counts) {
+  const ColumnCodes& codes = *plan.codes;
+  const std::size_t rows = static_cast<std::size_t>(codes.rows());
+  std::vector<std::uint32_t>& cell = codes.cellOfRow;
+  cell.resize(rows);
+  std::uint32_t cells = 1;
+  for (std::size_t k = 0; k < plan.columns.size(); k++) {
+    const std::uint8_t* column = codes.column(plan.columns[k]);
+    const std::uint32_t extent = static_cast<std::uint32_t>(plan.dimensions[k] + 1);
+    if (k == 0) {
+      for (std::size_t r = 0; r < rows; r++) cell[r] = column[r];
+    } else {
+      for (std::size_t r = 0; r < rows; r++) cell[r] = cell[r] * extent + column[r];
+    }
+    cells *= extent;
+  }
+  counts->assign(cells, 0);
+  std::uint32_t* out = counts->data();
+  for (std::size_t r = 0; r < rows; r++) out[cell[r]]++;
+}
+
+// The entropy of a variable of `values` values given q configurations, from
+// the counts n(x, j) at n[x * q + j] over the complete rows (see above); the
+// number of complete rows must not be 0.
+double entropyOfCounts(const std::vector<double>& n, int values, int q) {
+  std::vector<double> parents(static_cast<std::size_t>(q), 0.0);
+  for (int x = 0; x < values; x++)
+    for (int j = 0; j < q; j++) parents[static_cast<std::size_t>(j)] += n[static_cast<std::size_t>(x * q + j)];
+  double rows = 0;
+  for (double m : parents) rows += m;
+  const int N = static_cast<int>(rows);
+  double sum = 0;
+  for (int x = 0; x < values; x++) {
+    for (int j = 0; j < q; j++) {
+      const double c = n[static_cast<std::size_t>(x * q + j)];
+      const double d = parents[static_cast<std::size_t>(j)];
+      if (d != 0 && c / d > 0) sum += (c / N) * std::log2(c / d);
+    }
+  }
+  const double logLikelihood = N * sum;
+  return (0 - logLikelihood) / N;
+}
+
+// The counts n(x, j) over the rows complete in the kept dimensions, from an
+// extended count: every dimension not kept is summed over all its values,
+// the missing one included.  kept[k] tells whether dimension k is kept; the
+// result is row-major over the kept dimensions (without missing values).
+std::vector<double> completeCounts(const std::vector<std::uint32_t>& extended,
+                                   const std::vector<int>& dimensions,
+                                   const std::vector<char>& kept, double* rows) {
+  const std::size_t n = dimensions.size();
+  std::vector<long long> stride(n, 1);
+  for (std::size_t k = n; k-- > 1;) stride[k - 1] = stride[k] * (dimensions[k] + 1);
+  long long cells = 1;
+  std::vector<long long> keptStride(n, 0);
+  for (std::size_t k = n; k-- > 0;) {
+    if (!kept[k]) continue;
+    keptStride[k] = cells;
+    cells *= dimensions[k];
+  }
+  std::vector<double> out(static_cast<std::size_t>(cells), 0.0);
+  std::vector<int> at(n, 0);
+  double total = 0;
+  for (std::size_t i = 0; i < extended.size(); i++) {
+    bool complete = true;
+    long long target = 0;
+    for (std::size_t k = 0; k < n; k++) {
+      if (!kept[k]) continue;
+      if (at[k] == dimensions[k]) {
+        complete = false;
+        break;
+      }
+      target += at[k] * keptStride[k];
+    }
+    if (complete && extended[i] != 0) {
+      out[static_cast<std::size_t>(target)] += extended[i];
+      total += extended[i];
+    }
+    for (std::size_t k = n; k-- > 0;) {
+      if (++at[k] <= dimensions[k]) break;
+      at[k] = 0;
+    }
+  }
+  *rows = total;
+  return out;
+}
+
+// The entropy of the first planned variable given the others, counted from
+// the column codes; false when some row misses a value everywhere (the
+// tables report that).
+bool fastEntropy(const Plan& plan, double* entropy) {
+  std::vector<std::uint32_t> extended;
+  countExtended(plan, &extended);
+  std::vector<char> kept(plan.columns.size(), 1);
+  double rows = 0;
+  std::vector<double> n = completeCounts(extended, plan.dimensions, kept, &rows);
+  if (rows == 0) return false;
+  const int values = plan.dimensions[0];
+  *entropy = entropyOfCounts(n, values, static_cast<int>(n.size()) / values);
+  return true;
+}
+
+// A double as the measure entry hands it over: through the extended real of
+// the sample-level score, rounded to single precision.
+float asMeasure(double value) { return static_cast<float>(static_cast<long double>(value)); }
+
+}  // namespace
+
+// ===========================================================================
+// DependenceMeasure
+
+template <class T>
+long double DependenceMeasure<T>::getMeasure(MLSample<T>* sample, intList* variables,
+                                             intList* conditioning) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)sample;
+    (void)variables;
+    (void)conditioning;
+    notForReals<T>("Error in DependenceMeasure<T>::getMeasure, not implemented yet");
+  } else {
+    if (sample == nullptr || sample->listOfAttributes == nullptr)
+      NullValue().PrintMessage("DependenceMeasure<T>::getMeasure");
+    ListOfAttributes* schema = sample->listOfAttributes;
+    std::unique_ptr<intList> all(joined(variables, conditioning));
+    std::unique_ptr<intList> dimensions(
+        dimensionsOf(schema, all.get(), "DependenceMeasure<T>::getMeasure"));
+    CPT table(sample->sample, all.get(), conditioning, dimensions.get(), bayesMaximumLikelihood, 0,
+              schema, 1);
+    PriorTable prior(schema, all.get(), dimensions.get(), conditioning, measure.alpha,
+                     measure.bayesType);
+    CPT priorTable(conditioning, &prior);
+    return getMeasure(&table, &priorTable);
+  }
+}
+
+template <class T>
+long double DependenceMeasure<T>::getLDMeasure(MLSample<T>* sample, intList* variables,
+                                               intList* conditioning) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)sample;
+    (void)variables;
+    (void)conditioning;
+    notForReals<T>("Error in DependenceMeasure<T>::getLDMeasure, not implemented yet");
+  } else {
+    if (sample == nullptr || sample->listOfAttributes == nullptr)
+      NullValue().PrintMessage("DependenceMeasure<T>::getLDMeasure");
+    ListOfAttributes* schema = sample->listOfAttributes;
+    std::unique_ptr<intList> all(joined(variables, conditioning));
+    std::unique_ptr<intList> dimensions(
+        dimensionsOf(schema, all.get(), "DependenceMeasure<T>::getLDMeasure"));
+    AlleleCPT table(sample->sample, all.get(), conditioning, dimensions.get(),
+                    bayesMaximumLikelihood, 0, schema);
+    intList alleles(',');
+    for (int k = 0; k < all->GetSize(); k++) alleles.insertElement(2);
+    PriorTable prior(schema, all.get(), &alleles, conditioning, measure.alpha, measure.bayesType);
+    AlleleCPT priorTable(conditioning, &prior);
+    return getMeasure(&table, &priorTable);
+  }
+}
+
+// ===========================================================================
+// The scores of the tables
+
+template <class T>
+double MLEst<T>::getMeasure(CPT* table, CPT* prior) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)table;
+    (void)prior;
+    notForReals<T>("MLEst<T>::getMeasure not defined yet");
+  } else {
+    if (this->measure.bayesType != bayesMaximumLikelihood) table->addPrior(*prior);
+    const int N = table->getTotalSample();
+    const VarsTable<Prob>* probabilities = table->getProbabilityTable();
+    const Prob* cells = probabilities->getCells();
+    double sum = 0;
+    for (int i = 0; i < probabilities->getSize(); i++) {
+      const double n = cells[i].getNumerator();
+      const double d = cells[i].getDenominator();
+      if (d != 0 && n / d > 0) sum += (n / N) * std::log2(n / d);
+    }
+    return N * sum;
+  }
+}
+
+template <class T>
+double Entropy<T>::getMeasure(CPT* table, CPT* prior) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)table;
+    (void)prior;
+    notForReals<T>("Entropy<T>::getMeasure not defined yet");
+  } else {
+    const double logLikelihood = MLEst<T>::getMeasure(table, prior);
+    const int N = table->getTotalSample();
+    // Minus the log-likelihood over N; written as a difference so that a
+    // determined variable has entropy +0 (not -0): printed scores show no
+    // sign, and a symmetrical uncertainty over it is minus infinity.
+    return (0 - logLikelihood) / N;
+  }
+}
+
+template <class T>
+long double Entropy<T>::getMeasure(MLSample<T>* sample, intList* variables,
+                                   intList* conditioning) {
+  if constexpr (std::is_same_v<T, int>) {
+    if (sample != nullptr && this->measure.bayesType == bayesMaximumLikelihood &&
+        this->measure.alpha == 0 && variables != nullptr && variables->GetSize() == 1) {
+      Plan plan;
+      double entropy = 0;
+      if (planCount(sample, {variables, conditioning}, &plan) && fastEntropy(plan, &entropy))
+        return entropy;
+    }
+  }
+  return DependenceMeasure<T>::getMeasure(sample, variables, conditioning);
+}
+
+template <class T>
+double MDL<T>::getMeasure(CPT* table, CPT* prior) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)table;
+    (void)prior;
+    notForReals<T>("MDL<T>::getMeasure not defined yet");
+  } else {
+    const double logLikelihood = MLEst<T>::getMeasure(table, prior);
+    const int N = table->getTotalSample();
+    int parameters;
+    if (table->getConditionals() != nullptr) {
+      const int q = table->getMarginals()->getSize();
+      const int r = table->getConditionals()->getSize() / q;
+      parameters = (r - 1) * q + (q - 1);
+    } else {
+      parameters = table->getMarginals()->getSize() - 1;
+    }
+    return -logLikelihood + (std::log2(N) / 2) * parameters;
+  }
+}
+
+template <class T>
+long double SymmetricalUncertainty<T>::getMeasure(MLSample<T>* sample, intList* variables,
+                                                  intList* conditioning) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)sample;
+    (void)variables;
+    (void)conditioning;
+    notForReals<T>(
+        "SymmetricalUncertainty<T>::getMeasure(MLSample<T>* sample, intList* varList, intList* "
+        "conditionalVarList) not defined yet");
+  } else {
+    const long double given = Entropy<T>::getMeasure(sample, variables, conditioning);
+    const long double alone = Entropy<T>::getMeasure(sample, variables, nullptr);
+    return (given - alone) / given;
+  }
+}
+
+template <class T>
+double BayesScore<T>::getMeasure(CPT* table, CPT* prior) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)table;
+    (void)prior;
+    notForReals<T>("BayesScore<T>::getMeasure not defined yet");
+  } else {
+    VarsTable<Prob>* conditional = table->getConditionals();
+    if (conditional != nullptr &&
+        conditional->getDimension() != table->getMarginals()->getDimension() + 1)
+      throw BadSize("BayesScore::getMeasure()");
+    const VarsTable<Prob>* probabilities = table->getProbabilityTable();
+    const VarsTable<Prob>* priors = prior->getProbabilityTable();
+    const int r = probabilities->getDimensionSizes()[0];
+    const int q = conditional != nullptr ? table->getMarginals()->getSize() : 1;
+    const Prob* t = probabilities->getCells();
+    const Prob* p = priors->getCells();
+    double a = 0, b = 0;
+    try {
+      for (int j = 0; j < q; j++) {
+        const double nj = t[j].getDenominator();
+        if (nj != 0) {
+          const double aj = p[j].getDenominator();
+          a += std::lgamma(aj);
+          b += std::lgamma(nj + aj);
+        }
+        for (int x = 0; x < r; x++) {
+          const int i = x * q + j;
+          if (t[i].getDenominator() == 0) continue;
+          a += std::lgamma(t[i].getNumerator() + p[i].getNumerator());
+          b += std::lgamma(p[i].getNumerator());
+        }
+      }
+    } catch (const NonProb& e) {
+      e.PrintMessage("BayesScore::getMeasure");
+    }
+    return a - b;
+  }
+}
+
+template <class T>
+double EmpiricalRisk<T>::getMeasure(CPT* table, CPT* prior) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)table;
+    (void)prior;
+    notForReals<T>("EmpiricalRisk<T>::getMeasure not defined yet");
+  } else {
+    (void)prior;
+    const VarsTable<Prob>* probabilities = table->getProbabilityTable();
+    const int r = probabilities->getDimensionSizes()[0];
+    const int N = table->getTotalSample();
+    const int q = probabilities->getSize() / r;
+    const Prob* cells = probabilities->getCells();
+    // n(j) is the count of the configuration in the parents' table, which
+    // is the denominator every cell of the configuration was divided by;
+    // summing the conditional cells instead (a sum of fractions above one)
+    // is refused by the tables.  Without parents it is N.
+    const VarsTable<Prob>* parents =
+        table->getConditionals() != nullptr ? table->getMarginals() : nullptr;
+    const int parentCells = parents != nullptr ? parents->getSize() : 1;
+    double sum = 0;
+    for (int j = 0; j < q; j++) {
+      double m = cells[j].getNumerator();
+      for (int x = 1; x < r; x++) {
+        const double n = cells[x * q + j].getNumerator();
+        if (n > m) m = n;
+      }
+      const double nj = parents != nullptr ? parents->getCells()[j % parentCells].getNumerator()
+                                           : cells[j].getDenominator();
+      const double w = nj / N;
+      sum += m * w / N;
+    }
+    return sum;
+  }
+}
+
+template <class T>
+double InformationGain<T>::getMeasure(CPT* table, CPT* prior) {
+  if constexpr (std::is_same_v<T, float>) {
+    (void)table;
+    (void)prior;
+    notForReals<T>("InformationGain<T>::getMeasure not defined yet");
+  } else {
+    if (table->getConditionals() == nullptr) {
+      std::cout << "Error in InformationGain::getMeasure";
+      end();
+    }
+    Entropy<T> entropy(this->measure.bayesType, 0);
+    CPT joint;
+    joint.setMarginals(new VarsTable<Prob>(*table->getProbabilityTable()));
+    const double first = entropy.getMeasure(&joint, prior);
+    const double second = entropy.getMeasure(table, prior);
+    return first - second;
+  }
+}
+
+// ===========================================================================
+// Correlation
+
+Correlation::Correlation(int classPosition, MLSample<int>* sample, BayesType bayesType,
+                         float alpha)
+    : DependenceMeasure<int>(bayesType, alpha), classPosition_(classPosition) {
+  if (sample == nullptr) NullValue().PrintMessage("Correlation::Correlation");
+  const int attributes =
+      sample->listOfAttributes == nullptr ? 0 : sample->listOfAttributes->GetSize();
+  cache_ = new DiagonalTable<double>(attributes, 0);
+  cache_->initialize(kNotScored);
+  classList_ = new intList(',');
+  classList_->insertElement(classPosition);
+  first_ = new intList(',');
+  second_ = new intList(',');
+  sample_ = new MLSample<int>(*sample, nullptr, nullptr);
+}
+
+Correlation::~Correlation() {
+  zap(cache_);
+  zap(classList_);
+  zap(first_);
+  zap(second_);
+  zap(sample_);
+}
+
+double Correlation::score(int variable, int conditioning) {
+  SymmetricalUncertainty<int> uncertainty(bayesMaximumLikelihood, 0);
+  first_->Empty();
+  first_->insertElement(variable);
+  second_->Empty();
+  second_->insertElement(conditioning);
+  ++scored_;
+  return static_cast<double>(uncertainty.getMeasure(sample_, first_, second_));
+}
+
+float Correlation::getMeasure(intList* subset) {
+  float total = 0, sum = 0;
+  int size = 0;
+  if (subset != nullptr) {
+    size = subset->GetSize();
+    for (auto* a = subset->GetFirst(); a != nullptr; a = a->next) {
+      if (!(cache_->getValue(classPosition_, a->element) < kNotScored))
+        cache_->setValue(classPosition_, a->element, score(classPosition_, a->element));
+      total += cache_->getValue(classPosition_, a->element);
+      for (auto* b = a->next; b != nullptr; b = b->next) {
+        if (cache_->getValue(a->element, b->element) == kNotScored)
+          cache_->setValue(a->element, b->element, score(a->element, b->element));
+        sum += cache_->getValue(a->element, b->element);
+      }
+    }
+  }
+  return total / std::sqrt(size + sum);
+}
+
+double Correlation::getMeasure(CPT*, CPT*) { return std::numeric_limits<double>::quiet_NaN(); }
+
+// ===========================================================================
+// Measures by code and the learning sample's entries
+
+template <class T>
+DependenceMeasure<T>* newMeasure(MeasureType code, BayesType bayesType, float alpha) {
+  switch (code) {
+    case measureERM:
+      return new EmpiricalRisk<T>(bayesType, alpha);
+    case measureSRM:
+      std::cout << "Error in getMeasure: mSRM not implemented yet";
+      end();
+    case measureMDL:
+      return new MDL<T>(bayesType, alpha);
+    case measureEntropy:
+      return new Entropy<T>(bayesType, alpha);
+    case measureBayesScore:
+      return new BayesScore<T>(bayesType, alpha);
+    case measureSymmetricalUncertainty:
+      return new SymmetricalUncertainty<T>(bayesType, alpha);
+    case measureInformationGain:
+      return new InformationGain<T>(bayesType, alpha);
+    default:
+      std::cout << "Error in getMeasureBasic, no measure for code " << static_cast<int>(code);
+      end();
+  }
+}
+
+template <class T>
+float MLSample<T>::getMeasureBasic(MeasureType code, intList* variables, intList* conditioning,
+                                   BayesType bayesType, float alpha) {
+  std::unique_ptr<DependenceMeasure<T>> measure(newMeasure<T>(code, bayesType, alpha));
+  const long double value = measure->getMeasure(this, variables, conditioning);
+  return static_cast<float>(value);
+}
+
+template <class T>
+float MLSample<T>::getMeasure(MeasureType code, intList* variables, intList* conditioning) {
+  if (code == measureSRM) {
+    std::cout << "Error in getMeasure: mSRM not implemented yet";
+    end();
+  }
+  MeasureType base = measureERM;
+  if (code == measureMDL || code == measureEntropy) base = measureEntropy;
+  if (code == measureBayesScore) base = measureBayesScore;
+  return getMeasureBasic(base, variables, conditioning, bayesMaximumLikelihood, 0);
+}
+
+template <class T>
+float MLSample<T>::getEntropy(intList* variables, intList* conditioning) {
+  return getMeasure(measureEntropy, variables, conditioning);
+}
+
+template <class T>
+float MLSample<T>::getMutualInformation(intList* x, intList* y, intList* z) {
+  static_assert(std::is_same_v<T, int>, "mutual information is for samples of codes");
+  // One count of x, y and z gives both entropies when the counts can be
+  // made from the column codes; the tables otherwise.
+  if (x != nullptr && x->GetSize() == 1 && y != nullptr && y->GetSize() == 1) {
+    Plan plan;
+    if (planCount(this, {x, y, z}, &plan)) {
+      std::vector<std::uint32_t> extended;
+      countExtended(plan, &extended);
+      const int values = plan.dimensions[0];
+      // H(x | z): y summed over, its missing value included.
+      std::vector<char> kept(plan.columns.size(), 1);
+      kept[1] = 0;
+      double rowsWithout = 0, rowsWith = 0;
+      std::vector<double> withoutY = completeCounts(extended, plan.dimensions, kept, &rowsWithout);
+      kept[1] = 1;
+      std::vector<double> withY = completeCounts(extended, plan.dimensions, kept, &rowsWith);
+      if (rowsWithout != 0 && rowsWith != 0) {
+        const float first =
+            asMeasure(entropyOfCounts(withoutY, values, static_cast<int>(withoutY.size()) / values));
+        const float second =
+            asMeasure(entropyOfCounts(withY, values, static_cast<int>(withY.size()) / values));
+        return first - second;
+      }
+    }
+  }
+  const float first = getEntropy(x, z);
+  std::unique_ptr<intList> given(joined(y, z));
+  const float second = getEntropy(x, given.get());
+  return first - second;
+}
+
+template class DependenceMeasure<int>;
+template class DependenceMeasure<float>;
+template class MLEst<int>;
+template class MLEst<float>;
+template class Entropy<int>;
+template class Entropy<float>;
+template class MDL<int>;
+template class MDL<float>;
+template class SymmetricalUncertainty<int>;
+template class SymmetricalUncertainty<float>;
+template class BayesScore<int>;
+template class BayesScore<float>;
+template class EmpiricalRisk<int>;
+template class EmpiricalRisk<float>;
+template class InformationGain<int>;
+template class InformationGain<float>;
+template DependenceMeasure<int>* newMeasure<int>(MeasureType, BayesType, float);
+template DependenceMeasure<float>* newMeasure<float>(MeasureType, BayesType, float);
+
+template float MLSample<int>::getMeasureBasic(MeasureType, intList*, intList*, BayesType, float);
+template float MLSample<float>::getMeasureBasic(MeasureType, intList*, intList*, BayesType, float);
+template float MLSample<int>::getMeasure(MeasureType, intList*, intList*);
+template float MLSample<float>::getMeasure(MeasureType, intList*, intList*);
+template float MLSample<int>::getEntropy(intList*, intList*);
+template float MLSample<int>::getMutualInformation(intList*, intList*, intList*);
+
+}  // namespace Ondrel
