@@ -90,6 +90,8 @@ void UndirectedBN::insertSeparator(Separator* separator) {
 
 void UndirectedBN::setJunctionTreeNB(int classPosition) {
   fast_.reset();
+  zap(junctionTree);
+  zap(cliques);
   junctionTree = new JunctionTree();
   cliques = new CliqueSet();
   junctionTree->setNodes(cliques);
@@ -132,6 +134,8 @@ void UndirectedBN::setJunctionTreeNB(int classPosition) {
 // in clique order as before.
 void UndirectedBN::setJunctionTreeTAN(int classPosition) {
   fast_.reset();
+  zap(junctionTree);
+  zap(cliques);
   junctionTree = new JunctionTree();
   cliques = new CliqueSet();
   junctionTree->setNodes(cliques);
@@ -219,6 +223,8 @@ void UndirectedBN::setDAG() {
 
 void UndirectedBN::setJunctionTree() {
   fast_.reset();
+  zap(junctionTree);
+  zap(cliques);
   try {
     setDAG();
     UGraph<UndirectedArc<Node>, Node>* moral = dag->getMoralGraph<UndirectedArc<Node>>();
