@@ -81,6 +81,7 @@ void GBN::set() {
   setParents();
   if (gbnVerbosity.structure) printParents();
   setProbTables();
+  releaseRows();
   if (direct) {
     createClique();
   } else {
@@ -116,6 +117,10 @@ void GBN::printParents() {
 
 void GBN::setProbTables() {
   ListOfAttributes* schema = discreteSample->getListOfAttributes();
+  // Every table counts over the same rows: the counts read compact copies
+  // of the columns, made once here and dropped afterwards.
+  Sample<int>* rows = discreteSample->getSample();
+  if (rows != nullptr) rows->getColumnCodes();
   if (cpts == nullptr) {
     cpts = new CPT*[totalAttributes > 0 ? totalAttributes : 1];
     for (int i = 0; i < totalAttributes; i++) cpts[i] = nullptr;
@@ -134,6 +139,7 @@ void GBN::setProbTables() {
     cpts[i] = new CPT(discreteSample->getSample(), &variables, conditioning.get(), dimensions.get(),
                       bayesType, priorWeight, schema, 1.0f);
   }
+  if (rows != nullptr) rows->forgetColumnCodes();
 }
 
 void GBN::createClique() {
@@ -172,13 +178,13 @@ double* GBN::getPosteriorProb(int classPosition, Container<int, list>* codes, bo
   return distribution;
 }
 
-double* GBN::getPosteriorProb(int classPosition, const Row<int>* codes, bool viaDirect) {
-  if (viaDirect || codes->GetSize() != totalAttributes) {
+double* GBN::getPosteriorProb(int classPosition, const int* codes, bool viaDirect) {
+  if (viaDirect) {
     IntList l(',');
-    for (int v : *codes) l.insertElement(v);
+    for (int i = 0; i < totalAttributes; i++) l.insertElement(codes[i]);
     return getPosteriorProb(classPosition, &l, viaDirect);
   }
-  double* distribution = junction->getPosteriorProb(classPosition, codes->data());
+  double* distribution = junction->getPosteriorProb(classPosition, codes);
   const int size = discreteSample->getListOfAttributes()->getTotalModalidades(classPosition);
   try {
     normalize(distribution, size);
@@ -233,6 +239,14 @@ void BN::learn() {
   if (Classifier::verbosity.parameters) printProbabilityTables();
 }
 
+void GBN::releaseRows() {
+  // Nothing reads the discrete rows once the tables are built (the junction
+  // machine reads the schema only); on wide data they are as large as the
+  // sample itself.
+  if (discreteSample != nullptr && discreteSample->getSample() != nullptr)
+    discreteSample->getSample()->Empty();
+}
+
 Row<int>* BN::discretizePattern(Row<float>* row, int placeholder) {
   Row<float> whole(*row);
   whole.insertElementAtPos(static_cast<float>(placeholder), classPosition);
@@ -240,8 +254,29 @@ Row<int>* BN::discretizePattern(Row<float>* row, int placeholder) {
 }
 
 double* BN::GetClassFrequencies(Row<float>* row) {
-  std::unique_ptr<Row<int>> codes(discretizePattern(row, classCount));
-  return getPosteriorProb(classPosition, codes.get(), direct);
+  if (row->GetSize() + 1 != attributeCount) {
+    std::unique_ptr<Row<int>> codes(discretizePattern(row, classCount));
+    IntList l(',');
+    for (int v : *codes) l.insertElement(v);
+    return getPosteriorProb(classPosition, &l, direct);
+  }
+  // discretizePattern's coding, attribute by attribute, into one buffer.
+  if (coding_.empty()) {
+    ListOfAttributes* schema = GetAttributeList();
+    for (auto* n = schema->GetFirst(); n != nullptr; n = n->next) coding_.push_back(n->element);
+    codes_.assign(coding_.size(), 0);
+  }
+  const float placeholder = static_cast<float>(classCount);
+  int j = 0;
+  for (int i = 0; i < attributeCount; i++) {
+    const Attribute* a = coding_[static_cast<std::size_t>(i)];
+    if (a->GetTipoDistancia() == continuous)
+      BadFormat().PrintMessage(
+          "in ListOfAttributes::getDiscretePositions, attributes must be first discretized");
+    const float stored = i == classPosition ? placeholder : (*row)[j++];
+    codes_[static_cast<std::size_t>(i)] = truncateCode(a->GetPureValue(stored));
+  }
+  return getPosteriorProb(classPosition, codes_.data(), direct);
 }
 
 // --- the table listing -----------------------------------------------------

@@ -71,8 +71,8 @@ class GBN {
   virtual void setParents() = 0;
 
   // The common building steps: parents, their listing under the switch s,
-  // the tables, then the full clique (direct inference) or the junction
-  // machine.
+  // the tables (after which the discrete rows are released), then the full
+  // clique (direct inference) or the junction machine.
   void set();
   // Under the switch s, with junction-tree inference, writes the junction
   // tree.
@@ -97,7 +97,8 @@ class GBN {
   // with four decimals after a tab, then "\n".  A new array the caller
   // frees with delete[].
   double* getPosteriorProb(int classPosition, Container<int, list>* codes, bool direct);
-  double* getPosteriorProb(int classPosition, const Row<int>* codes, bool direct);
+  // The same for an array of totalAttributes codes.
+  double* getPosteriorProb(int classPosition, const int* codes, bool direct);
   // Direct inference: the full clique (built on first use) with the
   // evidence entered, summed onto the class and normalised; a zero total
   // throws ZeroValue to the caller.
@@ -113,6 +114,13 @@ class GBN {
   // lists and tables null.
   void init();
 
+  // Frees the rows of the discrete sample (its schema stays).  The build
+  // calls it once the tables are made: afterwards only the schema, the
+  // parent lists and the tables are read.
+  void releaseRows();
+
+  // The discrete view of the training sample: its schema, and its rows
+  // until the build ends.
   MLSample<int>* getDiscreteSample() const { return discreteSample; }
   Container<int, list>** getParents() const { return parents; }
   Container<int, list>* getParents(int position) const { return parents[position]; }
@@ -171,6 +179,12 @@ class BN : public Classifier, public GBN {
   void printBody(int position);
   void printHasParents(int position, int configuration);
   void printCommonColumns(int position, int configuration, int valueCount);
+
+ private:
+  // The attributes of the learner's schema by position, and the codes of
+  // the row being scored (what discretizePattern gives, without the copies).
+  std::vector<Attribute*> coding_;
+  std::vector<int> codes_;
 };
 
 class NB : public BN {

@@ -139,12 +139,106 @@ FastPropagation* FastPropagation::make(Tree<Separator, Clique>* tree,
     f.work.assign(largest, 0.0);
     f.message.assign(largest, 0.0);
   }
+  fp->star_ = fp->makeStar();
   return fp.release();
 }
 
-const FastPropagation::Kernel& FastPropagation::kernelFor(int f, std::uint32_t mask) {
+bool FastPropagation::makeStar() {
+  const Factor& root = factors_[0];
+  if (factors_.size() < 2 || root.children.size() + 1 != factors_.size()) return false;
+  const int classVar = root.vars[static_cast<size_t>(classDim_)];
+  const int k = classSize_;
+  for (int c : root.children) {
+    const Factor& F = factors_[static_cast<size_t>(c)];
+    if (!F.children.empty() || F.vars.size() != 2 || F.kept.size() != 1) return false;
+    const int cd = F.kept[0];
+    if (F.vars[static_cast<size_t>(cd)] != classVar) return false;
+    const int xd = 1 - cd;
+    const int size = F.sizes[static_cast<size_t>(xd)];
+    Leaf leaf;
+    leaf.var = F.vars[static_cast<size_t>(xd)];
+    leaf.size = size;
+    leaf.offset = starMessages_.size();
+    // A value observed: the class column at that value (the other cells of
+    // the sum are 0).  Missing: the sum over the values in order.
+    for (int v = 0; v <= size; v++) {
+      for (int c2 = 0; c2 < k; c2++) {
+        const long long at = static_cast<long long>(c2) * F.strides[static_cast<size_t>(cd)];
+        double m;
+        if (v < size) {
+          m = F.cells[static_cast<size_t>(at + v * F.strides[static_cast<size_t>(xd)])];
+        } else {
+          m = F.cells[static_cast<size_t>(at)];
+          for (int x = 1; x < size; x++)
+            m = m + F.cells[static_cast<size_t>(at + x * F.strides[static_cast<size_t>(xd)])];
+        }
+        if (!std::isfinite(m)) return false;
+        starMessages_.push_back(m);
+      }
+    }
+    leaves_.push_back(leaf);
+  }
+  // The leaves are answered from their messages alone from now on.
+  for (int c : root.children) {
+    Factor& F = factors_[static_cast<size_t>(c)];
+    std::vector<double>().swap(F.cells);
+    std::vector<double>().swap(F.work);
+    std::vector<double>().swap(F.message);
+  }
+  return true;
+}
+
+FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double* out,
+                                                        bool rescale) {
+  Factor& R = factors_[0];
+  std::uint32_t mask = 0;
+  long long observedOffset = 0;
+  for (size_t d = 0; d < R.vars.size(); d++) {
+    const int code = codes[R.vars[d]];
+    const int size = R.sizes[d];
+    if (code == size) continue;
+    if (code < 0 || code > size) return fallBack;
+    mask |= 1u << d;
+    observedOffset += static_cast<long long>(code) * R.strides[d];
+  }
+  Kernel& K = kernelFor(0, mask);
+  double* w = R.work.data();
+  const double* cells = R.cells.data() + observedOffset;
+  const int n = K.subSize;
+  for (int t = 0; t < n; t++) w[t] = cells[K.subOffset[static_cast<size_t>(t)]];
+  const int k = classSize_;
+  const int* map = K.inMap[0].data();
+  const double* messages = starMessages_.data();
+  for (const Leaf& leaf : leaves_) {
+    const int code = codes[leaf.var];
+    if (code < 0 || code > leaf.size) return fallBack;
+    const double* m = messages + leaf.offset + static_cast<size_t>(code) * static_cast<size_t>(k);
+    for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
+    if (rescale) {
+      double largest = 0;
+      for (int t = 0; t < n; t++)
+        if (w[t] > largest) largest = w[t];
+      if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
+    }
+  }
+  for (int t = 0; t < n; t++)
+    if (!std::isfinite(w[t])) return fallBack;
+  double* o = R.message.data();
+  const int* start = K.outStart.data();
+  const int* terms = K.outTerms.data();
+  for (int r = 0; r < K.outSize; r++) {
+    double s = w[terms[start[r]]];
+    for (int j = start[r] + 1; j < start[r + 1]; j++) s = s + w[terms[j]];
+    if (!std::isfinite(s)) return fallBack;
+    o[r] = s;
+  }
+  R.sent = o;
+  return finish(codes, out);
+}
+
+FastPropagation::Kernel& FastPropagation::kernelFor(int f, std::uint32_t mask) {
   Factor& F = factors_[static_cast<size_t>(f)];
-  for (const Kernel& k : F.kernels)
+  for (Kernel& k : F.kernels)
     if (k.mask == mask) return k;
   Kernel k;
   k.mask = mask;
@@ -244,6 +338,12 @@ void FastPropagation::buildKernel(int f, Kernel& k) {
 }
 
 FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* out, bool rescale) {
+  if (star_) {
+    // The leaves keep their messages only, worked out for an unobserved
+    // class.
+    if (codes[factors_[0].vars[static_cast<size_t>(classDim_)]] != classSize_) return fallBack;
+    return starPosterior(codes, out, rescale);
+  }
   for (int f : order_) {
     Factor& F = factors_[static_cast<size_t>(f)];
     std::uint32_t mask = 0;
@@ -256,7 +356,24 @@ FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* ou
       mask |= 1u << d;
       observedOffset += static_cast<long long>(code) * F.strides[d];
     }
-    const Kernel& K = kernelFor(f, mask);
+    Kernel& K = kernelFor(f, mask);
+    // A leaf's message depends on its observed values only: it is worked
+    // out once for each.
+    const bool remember = !rescale && F.children.empty() && F.sends && f != 0 &&
+                          F.cells.size() * static_cast<size_t>(K.outSize) <= (1u << 16);
+    if (remember) {
+      if (K.knownState.empty()) {
+        K.knownState.assign(F.cells.size(), 0);
+        K.known.assign(F.cells.size() * static_cast<size_t>(K.outSize), 0.0);
+      }
+      const char state = K.knownState[static_cast<size_t>(observedOffset)];
+      double* slot = K.known.data() + observedOffset * K.outSize;
+      if (state == 2) return fallBack;
+      if (state == 1) {
+        F.sent = slot;
+        continue;
+      }
+    }
     double* w = F.work.data();
     const double* cells = F.cells.data() + observedOffset;
     const int* offsets = K.subOffset.data();
@@ -266,39 +383,50 @@ FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* ou
     for (int c : F.children) {
       const Factor& C = factors_[static_cast<size_t>(c)];
       if (!C.sends) continue;
-      const double* m = C.message.data();
+      const double* m = C.sent;
       const int* map = K.inMap[incoming++].data();
       for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
       if (rescale) {
         double largest = 0;
         for (int t = 0; t < n; t++)
           if (w[t] > largest) largest = w[t];
-        if (largest > 0 && largest < 0x1p-256) rescaleToUnit(w, n);
+        if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
       }
     }
+    bool finite = true;
     for (int t = 0; t < n; t++)
-      if (!std::isfinite(w[t])) return fallBack;
-    if (!F.sends) continue;
-    double* o = F.message.data();
+      if (!std::isfinite(w[t])) finite = false;
+    if (!F.sends) {
+      if (!finite) return fallBack;
+      continue;
+    }
+    double* o = remember ? K.known.data() + observedOffset * K.outSize : F.message.data();
     const int* start = K.outStart.data();
     const int* terms = K.outTerms.data();
     for (int r = 0; r < K.outSize; r++) {
       double s = w[terms[start[r]]];
       for (int j = start[r] + 1; j < start[r + 1]; j++) s = s + w[terms[j]];
-      if (!std::isfinite(s)) return fallBack;
+      if (!std::isfinite(s)) finite = false;
       o[r] = s;
     }
+    if (remember) K.knownState[static_cast<size_t>(observedOffset)] = finite ? 1 : 2;
+    if (!finite) return fallBack;
     if (rescale && f != 0) rescaleToUnit(o, K.outSize);
+    F.sent = o;
   }
 
+  return finish(codes, out);
+}
+
+FastPropagation::Outcome FastPropagation::finish(const int* codes, double* out) {
   // The class marginal of the first clique.
   const Factor& root = factors_[0];
   const int classCode = codes[root.vars[static_cast<size_t>(classDim_)]];
   if (classCode == classSize_) {
-    for (int c = 0; c < classSize_; c++) out[c] = root.message[static_cast<size_t>(c)];
+    for (int c = 0; c < classSize_; c++) out[c] = root.sent[c];
   } else {
     for (int c = 0; c < classSize_; c++) out[c] = 0.0;
-    out[classCode] = root.message[0];
+    out[classCode] = root.sent[0];
   }
   double total = 0;
   for (int c = 0; c < classSize_; c++) total = total + out[c];

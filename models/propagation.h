@@ -17,6 +17,7 @@
 #ifndef ONDREL_MODELS_PROPAGATION_H
 #define ONDREL_MODELS_PROPAGATION_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,11 @@ class FastPropagation {
     int outSize = 0;                     // cells of the message (or of the class marginal)
     std::vector<int> outStart;           // outSize + 1 entries into outTerms
     std::vector<int> outTerms;           // cells added, in the order of the sum
+    // A clique that receives no message sends what its observed values
+    // alone decide: the messages already worked out, by observed offset
+    // (state 0 not yet, 1 finite, 2 not finite).
+    std::vector<double> known;
+    std::vector<char> knownState;
   };
 
   struct Factor {
@@ -73,10 +79,28 @@ class FastPropagation {
     std::vector<Kernel> kernels;
     std::vector<double> work;
     std::vector<double> message;
+    const double* sent = nullptr;  // the message of the current query
   };
 
-  const Kernel& kernelFor(int f, std::uint32_t mask);
+  Kernel& kernelFor(int f, std::uint32_t mask);
   void buildKernel(int f, Kernel& k);
+
+  // Star-shaped trees (every other clique a leaf below the first one,
+  // over the class and one more variable, sending the class alone): the
+  // messages of each leaf for every value of its variable (the last one for
+  // a missing value), worked out at the start.
+  struct Leaf {
+    int var = 0;
+    int size = 0;
+    std::size_t offset = 0;  // into starMessages_
+  };
+  bool makeStar();
+  Outcome starPosterior(const int* codes, double* out, bool rescale);
+  Outcome finish(const int* codes, double* out);
+
+  std::vector<Leaf> leaves_;
+  std::vector<double> starMessages_;
+  bool star_ = false;
 
   std::vector<Factor> factors_;
   std::vector<int> order_;  // children before parents; the first clique last
