@@ -89,9 +89,29 @@ void tanStructure() {
   TAN tan(s.get(), columns - 1, &parameters, VerbosityClass(), &loss);
   double whole = since(start);
 
-  // The structure steps again, one by one, on the learned model.
+  // The structure steps again, one by one, as the learner makes them: the
+  // learner has released its discrete rows, so the weights are taken from a
+  // discrete view of the sample made here.
+  std::unique_ptr<MLSample<int>> discrete(s->getDiscreteSample());
   start = std::chrono::steady_clock::now();
-  CompleteUG<UndirectedArc<Node>, Node>* graph = tan.getMutualConditionalInformation();
+  auto* graph = new CompleteUG<UndirectedArc<Node>, Node>();
+  graph->setNodes(new Set<Node, ListOfPointers>());
+  {
+    Container<int, list> x(','), y(','), z(',');
+    x.insertElement(0);
+    y.insertElement(0);
+    z.insertElement(columns - 1);
+    for (int r = 0; r < columns - 1; r++) {
+      Container<float, list> weights(',');
+      x.changeElementAtPos(r, 0);
+      for (int q = 0; q < r; q++) {
+        y.changeElementAtPos(q, 0);
+        weights.insertElement(discrete->getMutualInformation(&x, &y, &z));
+      }
+      Node node(r);
+      graph->insertNode(&node, &weights);
+    }
+  }
   double weights = since(start);
   start = std::chrono::steady_clock::now();
   UTree<UndirectedArc<Node>, Node>* spanning = graph->getMWST();

@@ -324,10 +324,11 @@ TEST(JunctionTree, NaiveBayesStarAndItsSmallestCases) {
   }
 }
 
-// Rows over X0, X1, X2 and the class at position 1 in which X2 follows X0
-// and X0 follows X3 closely, so that the tree is X3 - X0 - X2 and X3 comes
-// first... the weights decide; the test reads the tree the learner chose and
-// checks the cliques and separators against it.
+// On random data with a random class position, the cliques and separators
+// are checked against the attribute tree the learner chose: one clique per
+// other position holding the class, the position and its tree parent; one
+// separator into every clique but the first, holding what both ends share;
+// each attribute's clique joined to its tree parent's clique.
 TEST(JunctionTree, TreeAugmentedCliquesFollowTheTree) {
   std::srand(5);
   for (int trial = 0; trial < 15; trial++) {
@@ -381,6 +382,39 @@ TEST(JunctionTree, TreeAugmentedCliquesFollowTheTree) {
           joined = true;
       EXPECT_TRUE(joined) << "attribute " << others[j] << " parent " << parent;
     }
+  }
+}
+
+// X0 and X1 agree on most rows; the class is at position 2.  The weighted
+// graph has the one arc (X0, X1), so X0 is the root and X1 gets the parents
+// {2, 0} in this order; X0 keeps {2}.  With only X0 and the class selected
+// the model stays naive Bayes and has no tree.
+TEST(TreeAugmented, ParentsOfThreeAndOfTwoSelectedAttributes) {
+  std::vector<std::vector<float>> rows{{0, 0, 0}, {1, 1, 1}, {0, 0, 1}, {1, 1, 0},
+                                       {0, 1, 0}, {1, 1, 1}, {0, 0, 0}, {1, 0, 1}};
+  auto parentsOf = [](TAN& t) {
+    std::vector<std::vector<int>> lists;
+    for (int i = 0; i < 3; i++) {
+      std::vector<int> l;
+      for (auto* q = t.getParents(i)->GetFirst(); q != nullptr; q = q->next) l.push_back(q->element);
+      lists.push_back(l);
+    }
+    return lists;
+  };
+  LossFunction loss(false, 2, "d.all");
+  auto parameters = parametersOf({0, 0, 0});
+  {
+    std::unique_ptr<MLSample<float>> s(sampleNamed("d.all", categorical({2, 2, 2}), rows));
+    TAN tan(s.get(), 2, parameters.get(), VerbosityClass(), &loss);
+    EXPECT_EQ(tan.getTree()->getRoot()->getValue(), 0);
+    EXPECT_EQ(parentsOf(tan), (std::vector<std::vector<int>>{{2}, {2, 0}, {}}));
+  }
+  {
+    std::unique_ptr<MLSample<float>> s(sampleNamed("d.all", categorical({2, 2, 2}), rows));
+    s->getListOfAttributes()->getAttribute(1)->removeSelection();
+    TAN tan(s.get(), 2, parameters.get(), VerbosityClass(), &loss);
+    EXPECT_EQ(tan.getTree(), nullptr);
+    EXPECT_EQ(parentsOf(tan), (std::vector<std::vector<int>>{{2}, {}, {}}));
   }
 }
 
@@ -524,7 +558,22 @@ TEST(Messages, StructureFileAndAugmentedModel) {
     auto parameters = parametersOf({0, 0, 0});
     AN model(s, 2, parameters.get(), VerbosityClass(), &loss);
   };
+  // Attribute 2 names the unselected attribute 1 as its parent: the network
+  // has no node for it.
+  auto unselectedParent = [&dir, rows] {
+    dir.write("w.mod", "2 1\n");
+    MLSample<float>* s = sampleNamed(dir.file("w.all"), categorical({2, 2, 2}), rows);
+    s->getListOfAttributes()->getAttribute(1)->removeSelection();
+    LossFunction loss(false, 2, dir.file("w.all"));
+    auto parameters = parametersOf({0, 0, 0});
+    UAN uan(s, 0, parameters.get(), VerbosityClass(), &loss);
+  };
+  auto nullTables = [] { UndirectedBN u(nullptr, 1, nullptr, nullptr); };
   expectExits({
+      {"empty structure file", build("e", ""), "\nFile " + dir.file("e.mod") + " does not have data.\n"},
+      {"parent without node", unselectedParent,
+       "\nNull value (pointer == NULL) at function in UndirectedBN::UndirectedBN called from .\n"},
+      {"junction without tables", nullTables, "Error in UndirectedBN:set\n"},
       {"inexistent attribute", build("x", "3 0\n"),
        "Error in UAN::setParents. File " + dir.file("x.mod") +
            " contains a reference to the inexistent att  3\n"},
