@@ -90,6 +90,7 @@ void UndirectedBN::insertSeparator(Separator* separator) {
 
 void UndirectedBN::setJunctionTreeNB(int classPosition) {
   fast_.reset();
+  fastClass_ = -1;
   zap(junctionTree);
   zap(cliques);
   junctionTree = new JunctionTree();
@@ -134,6 +135,7 @@ void UndirectedBN::setJunctionTreeNB(int classPosition) {
 // in clique order as before.
 void UndirectedBN::setJunctionTreeTAN(int classPosition) {
   fast_.reset();
+  fastClass_ = -1;
   zap(junctionTree);
   zap(cliques);
   junctionTree = new JunctionTree();
@@ -223,6 +225,7 @@ void UndirectedBN::setDAG() {
 
 void UndirectedBN::setJunctionTree() {
   fast_.reset();
+  fastClass_ = -1;
   zap(junctionTree);
   zap(cliques);
   try {
