@@ -298,17 +298,18 @@ Row<float>* ListOfAttributes::getPositions(const Row<std::string>* texts) {
 Row<int>* ListOfAttributes::getDiscretePositions(const Row<float>* row) {
   if (row == nullptr) NullValue().PrintMessage(" ListOfAttributes::getDiscretePositions");
   checkLength(count, row->GetSize(), " ListOfAttributes::getDiscretePositions");
-  auto* codes = new Row<int>(',');
-  codes->reserve(count);
-  int i = 0;
-  for (node* n = first; n != nullptr; n = n->next, ++i) {
-    Attribute* a = n->element;
+  // The attributes by position (the index kept beside the list), so that
+  // coding many rows does not walk the list for each.
+  refreshIndex();
+  std::vector<int> values(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Attribute* a = byPosition_[static_cast<std::size_t>(i)];
     if (a->GetTipoDistancia() == continuous)
       BadFormat().PrintMessage(
           "in ListOfAttributes::getDiscretePositions, attributes must be first discretized");
-    codes->insertElement(truncateCode(a->GetPureValue((*row)[i])));
+    values[static_cast<std::size_t>(i)] = truncateCode(a->GetPureValue((*row)[i]));
   }
-  return codes;
+  return new Row<int>(std::move(values), ',');
 }
 
 namespace {
