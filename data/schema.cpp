@@ -373,10 +373,11 @@ Row<std::string>* ListOfAttributes::getStringPattern(const Row<T>* row) {
 
 namespace {
 
-// The dump that precedes the size error of the missing-value tests.
+// The size error of the missing-value tests; pravik dumps the schema and
+// the row first.
 template <class T>
 void sizeError(ListOfAttributes* schema, const Row<T>* row, const char* name) {
-  if (programVariant() == ProgramVariant::Pravik)
+  if (missingTestsDumpOnSizeError())
     std::cout << static_cast<const Set<Attribute, ListOfPointers>&>(*schema) << "\nversus:\n" << *row;
   throw BadSize(name, row->GetSize(), schema->GetSize());
 }

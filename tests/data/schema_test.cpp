@@ -267,16 +267,18 @@ TEST(Schema, MissingTestOfARowOfTheWrongLength) {
             "\nAtt: a, type: categorical, values: x,y\nAtt: b, type: continuous\n"
             "\nversus:\n1|ListOfAttributes::isMissing 1 2");
   // The other builds raise the error without the dump.
-  r = runInChild([&] {
-    Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
-    Row<int> shortRow(std::vector<int>{1});
-    try {
-      s->getMissingPositions(&shortRow);
-    } catch (Ondrel::BadSize& e) {
-      std::cout << "|" << e.name() << " " << e.first() << " " << e.second();
-    }
-  });
-  EXPECT_EQ(r.out, "|ListOfAttributes::getMissingPositions 1 2");
+  for (auto variant : {Ondrel::ProgramVariant::Brisel, Ondrel::ProgramVariant::PravikEarly}) {
+    r = runInChild([&] {
+      Ondrel::setProgramVariant(variant);
+      Row<int> shortRow(std::vector<int>{1});
+      try {
+        s->getMissingPositions(&shortRow);
+      } catch (Ondrel::BadSize& e) {
+        std::cout << "|" << e.name() << " " << e.first() << " " << e.second();
+      }
+    });
+    EXPECT_EQ(r.out, "|ListOfAttributes::getMissingPositions 1 2");
+  }
   Ondrel::zap(s);
 }
 
