@@ -1,0 +1,330 @@
+// The learner's reader of the attribute description file and the case file.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "foundation/errors.h"
+#include "models/c45_learner.h"
+
+namespace Ondrel {
+
+namespace {
+
+constexpr int kEndOfFile = 255;
+constexpr int kErrorLimit = 10;
+
+// Ends the process with the failure status after what was written.
+[[noreturn]] void failNow() {
+  std::fflush(stdout);
+  stop();
+}
+
+// Whether the text is the decimal form of a value 0 <= n < count as written
+// by "%d": digits only, no leading zero unless it is "0".
+bool canonicalIndex(std::string_view text, int count, int* n) {
+  if (text.empty() || text.size() > 10) return false;
+  if (text.size() > 1 && text[0] == '0') return false;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value >= count) return false;
+  *n = static_cast<int>(value);
+  return true;
+}
+
+// Whether names[first..last] are "0", "1", ... in order.
+bool namesAreIndices(const std::vector<std::string>& names, int first, int last) {
+  char buffer[16];
+  for (int k = first; k <= last; ++k) {
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, k - first);
+    if (names[static_cast<std::size_t>(k)] != std::string_view(buffer, r.ptr - buffer)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TreeLearner::TreeLearner() = default;
+TreeLearner::~TreeLearner() = default;
+
+void TreeLearner::Error(int type, const std::string& name, const std::string& value) {
+  std::printf("\nERROR:  ");
+  switch (type) {
+    case 0:
+      std::printf("cannot open file %s%s\n", name.c_str(), value.c_str());
+      failNow();
+    case 1:
+      std::printf("colon expected after attribute name %s\n", name.c_str());
+      break;
+    case 2:
+      std::printf("unexpected eof while reading attribute %s\n", name.c_str());
+      break;
+    case 3:
+      std::printf("attribute %s has only one value\n", name.c_str());
+      break;
+    case 4:
+      std::printf("case %d's value of '%s' for attribute %s is illegal\n", MaxItem + 1,
+                  value.c_str(), name.c_str());
+      break;
+    case 5:
+      std::printf("case %d's class of '%s' is illegal\n", MaxItem + 1, value.c_str());
+      break;
+    default:
+      break;
+  }
+  if (++messageCount > kErrorLimit) {
+    std::printf("Error limit exceeded\n");
+    failNow();
+  }
+}
+
+int TreeLearner::Which(std::string_view text, const std::vector<std::string>& names, int first,
+                       int last) {
+  for (int k = first; k <= last; ++k)
+    if (names[static_cast<std::size_t>(k)] == text) return k;
+  return first - 1;
+}
+
+bool TreeLearner::ReadName(NameSource& in, std::string& name) {
+  int c = in.get();
+  // Blanks, tabs, line feeds and comments before the name.
+  while (c == ' ' || c == '\t' || c == '\n' || c == '|') {
+    if (c == '|') {
+      while (c != '\n' && c != -1) c = in.get();
+      if (c == -1) break;
+    }
+    c = in.get();
+  }
+  if (c == -1) {
+    Delimiter = kEndOfFile;
+    return false;
+  }
+  std::string text;
+  std::size_t kept = 0;  // trailing characters from here on may be trimmed
+  for (;; c = in.get()) {
+    if (c == -1 || c == ':' || c == ',' || c == '\n' || c == '|') break;
+    if (c == '.') {
+      int next = in.peek();
+      if (next == ' ' || next == '\t' || next == '\n' || next == '|' || next == -1) break;
+      text += '.';
+      c = in.get();
+      if (c == '\\') {
+        c = in.get();
+        if (c == -1) break;
+      }
+      text += static_cast<char>(c);
+      kept = text.size();
+      continue;
+    }
+    if (c == '\\') {
+      c = in.get();
+      if (c == -1) break;
+      text += static_cast<char>(c);
+      kept = text.size();
+      continue;
+    }
+    text += static_cast<char>(c);
+    if (c == ' ')
+      while (in.peek() == ' ') in.get();
+  }
+  if (c == -1) {
+    Delimiter = kEndOfFile;
+  } else if (c == '|') {
+    // The rest of the line is a comment.
+    while (c != '\n' && c != -1) c = in.get();
+    Delimiter = c == -1 ? kEndOfFile : '\n';
+  } else {
+    Delimiter = c;
+  }
+  std::size_t end = text.size();
+  while (end > kept && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n'))
+    --end;
+  text.resize(end);
+  name = std::move(text);
+  return true;
+}
+
+void TreeLearner::readWholeFile(const std::string& file, std::string* text) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) Error(0, file, "");
+  text->clear();
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, got);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) Error(0, file, "");
+}
+
+void TreeLearner::indexValues(int a) {
+  auto i = static_cast<std::size_t>(a);
+  const std::vector<std::string>& names = AttValName[i];
+  canonical_[i] = SpecialStatus[i] != boundedDiscrete && namesAreIndices(names, 1, MaxAttVal[i]);
+  valueIndex_[i].clear();
+  if (!canonical_[i])
+    for (int k = MaxAttVal[i]; k >= 1; --k) valueIndex_[i][names[static_cast<std::size_t>(k)]] = k;
+}
+
+void TreeLearner::GetNames() {
+  std::string text;
+  readWholeFile(FileName, &text);
+  NameSource in(std::move(text));
+  std::string buffer;
+
+  ClassName.clear();
+  MaxClass = -1;
+  do {
+    ReadName(in, buffer);
+    ClassName.push_back(buffer);
+    ++MaxClass;
+  } while (Delimiter == ',');
+
+  AttName.clear();
+  AttValName.clear();
+  MaxAttVal.clear();
+  SpecialStatus.clear();
+  bound.clear();
+  MaxAtt = -1;
+  while (ReadName(in, buffer)) {
+    if (Delimiter != ':') Error(1, buffer, "");
+    ++MaxAtt;
+    AttName.push_back(buffer);
+    MaxAttVal.push_back(0);
+    SpecialStatus.push_back(plainAttribute);
+    bound.push_back(0);
+    AttValName.emplace_back(1);  // index 0 unused
+    auto a = static_cast<std::size_t>(MaxAtt);
+    std::vector<std::string>& values = AttValName[a];
+    do {
+      if (!ReadName(in, buffer)) {
+        Error(2, AttName[a], "");
+        break;
+      }
+      values.push_back(buffer);
+      ++MaxAttVal[a];
+    } while (Delimiter == ',');
+
+    if (MaxAttVal[a] == 1) {
+      const std::string& only = values[1];
+      if (only == "continuous") {
+      } else if (only.compare(0, 8, "discrete") == 0) {
+        SpecialStatus[a] = boundedDiscrete;
+        std::string rest = only.substr(8);
+        int n = std::atoi(rest.c_str());
+        if (n <= 1) {
+          std::printf("** %s: illegal number of discrete values\n", AttName[a].c_str());
+          failNow();
+        }
+        bound[a] = n;
+        values.assign(1, rest);
+        if (n > MaxDiscrVal) MaxDiscrVal = n;
+      } else if (only == "ignore") {
+        SpecialStatus[a] = ignoredAttribute;
+      } else {
+        Error(3, AttName[a], "");
+      }
+      MaxAttVal[a] = 0;
+      if (SpecialStatus[a] != boundedDiscrete) values.resize(1);
+    } else if (MaxAttVal[a] > MaxDiscrVal) {
+      MaxDiscrVal = MaxAttVal[a];
+    }
+  }
+
+  canonical_.assign(AttName.size(), 0);
+  valueIndex_.assign(AttName.size(), {});
+  for (int a = 0; a <= MaxAtt; ++a) indexValues(a);
+  classCanonical_ = namesAreIndices(ClassName, 0, MaxClass);
+  classIndex_.clear();
+  if (!classCanonical_)
+    for (int k = MaxClass; k >= 0; --k) classIndex_[ClassName[static_cast<std::size_t>(k)]] = k;
+}
+
+std::int32_t TreeLearner::discreteValue(int a, std::string_view text) {
+  auto i = static_cast<std::size_t>(a);
+  if (text == "?") return 0;
+  int n;
+  if (canonical_[i]) {
+    if (canonicalIndex(text, MaxAttVal[i], &n)) return n + 1;
+  } else if (SpecialStatus[i] == boundedDiscrete) {
+    n = Which(text, AttValName[i], 1, MaxAttVal[i]);
+    if (n >= 1) return n;
+  } else {
+    auto found = valueIndex_[i].find(std::string(text));
+    if (found != valueIndex_[i].end()) return found->second;
+  }
+  if (SpecialStatus[i] == boundedDiscrete) {
+    ++MaxAttVal[i];
+    if (MaxAttVal[i] > bound[i]) {
+      std::printf("\nToo many values for %s (max %d)\n", AttName[i].c_str(), bound[i]);
+      failNow();
+    }
+    AttValName[i].emplace_back(text);
+    return MaxAttVal[i];
+  }
+  Error(4, AttName[i], std::string(text));
+  return 0;
+}
+
+float TreeLearner::continuousValue(int a, std::string_view text) {
+  if (text == "?") return missingTreeReal();
+  std::string value(text);
+  char* end = nullptr;
+  double v = std::strtod(value.c_str(), &end);
+  if (value.empty() || *end != '\0') Error(4, AttName[static_cast<std::size_t>(a)], value);
+  return static_cast<float>(v);
+}
+
+bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
+  std::string name;
+  if (!ReadName(in, name)) return false;
+  for (int a = 0; a <= MaxAtt + 1; ++a) cells[a].code = 0;
+  for (int a = 0; a <= MaxAtt; ++a) {
+    auto i = static_cast<std::size_t>(a);
+    if (SpecialStatus[i] == ignoredAttribute) {
+      cells[a].code = 0;
+    } else if (isDiscrete(a)) {
+      cells[a].code = discreteValue(a, name);
+    } else {
+      cells[a].real = continuousValue(a, name);
+    }
+    ReadName(in, name);
+  }
+  int c = -1;
+  int n;
+  if (classCanonical_) {
+    if (canonicalIndex(name, MaxClass + 1, &n)) c = n;
+  } else {
+    auto found = classIndex_.find(name);
+    if (found != classIndex_.end()) c = found->second;
+  }
+  if (c < 0) {
+    Error(5, "", name);
+    c = 0;
+  }
+  cells[MaxAtt + 1].code = c;
+  return true;
+}
+
+void TreeLearner::GetData(const std::string& caseFile) {
+  std::string text;
+  readWholeFile(caseFile, &text);
+  NameSource in(std::move(text));
+  const auto width = static_cast<std::size_t>(MaxAtt + 2);
+  cells_.clear();
+  std::vector<_attribute_value> one(width);
+  int i = 0;
+  for (;; ++i) {
+    MaxItem = i;
+    if (!GetDescription(in, one.data())) break;
+    cells_.insert(cells_.end(), one.begin(), one.end());
+  }
+  MaxItem = i - 1;
+  Item.resize(static_cast<std::size_t>(i));
+  for (std::size_t k = 0; k < Item.size(); ++k) Item[k] = cells_.data() + k * width;
+}
+
+}  // namespace Ondrel
