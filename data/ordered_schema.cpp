@@ -17,16 +17,54 @@ namespace {
 
 constexpr double kScale = -100000.0;
 
+// A position that is not a finite number (nan, inf, or beyond the range of
+// the reals) would turn every distance and prior weight built on it into
+// nonsense: it ends the process with a message naming the file and the line.
+void checkFinite(double value, const std::string& file, int line, const std::string& text) {
+  if (std::isfinite(value)) return;
+  std::cout << "Error in ListOfOrderedAttributes::readPositions, file " << file << ", line "
+            << line << ": \"" << text << "\" is not a finite position";
+  end();
+}
+
+// Whether another value is to be read: at least one character remains, and
+// it is not the lone line feed (or carriage return) that ends the file.
+bool anotherLineFollows(std::ifstream* in) {
+  using traits = std::char_traits<char>;
+  int c1 = in->get();
+  if (c1 == traits::eof()) return false;
+  int c2 = in->peek();
+  in->unget();
+  return !(c2 == traits::eof() && (c1 == '\n' || c1 == '\r'));
+}
+
+// One value per line, each line converted as a whole by atof.
+Container<double, list>* readPlainPositions(const std::string& file) {
+  std::ifstream in;
+  OpenInput(file, &in);
+  auto* positions = new Container<double, list>(',');
+  int number = 0;
+  while (anotherLineFollows(&in)) {
+    std::string line = CaptureLine(&in);
+    double value = std::atof(line.c_str());
+    checkFinite(value, file, ++number, line);
+    positions->list<double>::insertElement(value);
+  }
+  return positions;
+}
+
 // The early build reads one value per line while any character remains, an
 // empty line included, and keeps each as a single-precision real.
 Container<double, list>* readEarlyPositions(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
   auto* positions = new Container<double, list>(',');
+  int number = 0;
   while (in.peek() != std::char_traits<char>::eof()) {
     std::string line = CaptureLine(&in);
-    positions->list<double>::insertElement(
-        static_cast<double>(static_cast<float>(std::atof(line.c_str()))));
+    double value = static_cast<double>(static_cast<float>(std::atof(line.c_str())));
+    checkFinite(value, file, ++number, line);
+    positions->list<double>::insertElement(value);
   }
   return positions;
 }
@@ -67,7 +105,7 @@ void ListOfOrderedAttributes::readPositions(const std::string& dataFile) {
   }
   Container<double, list>* read = programVariant() == ProgramVariant::PravikEarly
                                       ? readEarlyPositions(file)
-                                      : new Container<double, list>(file, nullptr, ',');
+                                      : readPlainPositions(file);
   zap(positions);
   positions = read;
   if (positions->GetSize() != GetSize()) {

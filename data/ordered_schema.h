@@ -30,7 +30,10 @@ class ListOfOrderedAttributes : public ListOfAttributes {
   ListOfOrderedAttributes(ListOfAttributes& other, bool verbose);
   ~ListOfOrderedAttributes() override;
 
-  // Reads the positions file of a data file.
+  // Reads the positions file of a data file.  A line whose number is not
+  // finite (nan, inf, 1e400) writes "Error in
+  // ListOfOrderedAttributes::readPositions, file <file>, line <n>: "<line>"
+  // is not a finite position" and ends the process.
   void readPositions(const std::string& dataFile);
 
   // A copy, not verbose.

@@ -573,3 +573,40 @@ TEST(OrderedSchema, Errors) {
             "ListOfAttributes & listOfOrderedAttributes, intList* verbosity)\n");
   EXPECT_EQ(r.status, 1);
 }
+
+TEST(OrderedSchema, PositionsMustBeFiniteNumbers) {
+  TempDir dir;
+  dir.write("d.mas", "2 a:\n2 b:\n2 c:\n");
+  const std::string data = dir.file("d.all");
+  const std::string pos = dir.file("d.pos");
+  struct Case {
+    const char* file;
+    int line;
+    const char* text;
+    bool early;
+  };
+  // Lines the conversion reads as an infinity or as no number at all; the
+  // early build keeps single-precision reals, so 1e39 is already too large.
+  for (const Case& c : {Case{"1\nnan\n3\n", 2, "nan", false},
+                        Case{"inf\n2\n3\n", 1, "inf", false},
+                        Case{"1\n2\n-1e400 kb\n", 3, "-1e400 kb", false},
+                        Case{"1\n2\n-INFINITY", 3, "-INFINITY", false},
+                        Case{"1\n1e39\n3\n", 2, "1e39", true}}) {
+    dir.write("d.pos", c.file);
+    auto r = runInChild([&] {
+      if (c.early) Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
+      ListOfOrderedAttributes s(data, false, 1);
+    });
+    EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + pos + ", line " +
+                         std::to_string(c.line) + ": \"" + c.text +
+                         "\" is not a finite position\n")
+        << c.file;
+    EXPECT_EQ(r.status, 1) << c.file;
+  }
+  // Large finite positions, the missing mark and an empty line stay valid.
+  dir.write("d.pos", "1e300\n\n-1\n");
+  ListOfOrderedAttributes s(data, false, 1);
+  EXPECT_EQ(s.getPosition(0), 1e300);
+  EXPECT_EQ(s.getPosition(1), 0.0);
+  EXPECT_EQ(s.getPosition(2), -1.0);
+}

@@ -1,0 +1,363 @@
+#include "models/classifier.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/lines.h"
+#include "foundation/numbers.h"
+#include "foundation/pointers.h"
+#include "foundation/textfile.h"
+#include "probability/sampling.h"
+
+namespace Ondrel {
+
+// ===========================================================================
+// LossFunction
+
+LossFunction::LossFunction(bool useFile, int classCount, const std::string& dataFile) {
+  std::string file = ChangeExtension(dataFile, "los");
+  lossTable = new BidimensionalTable<float>(classCount, classCount + 1);
+  if (useFile && existFile(file)) {
+    readFile(file, classCount);
+    return;
+  }
+  for (int r = 0; r < classCount; ++r)
+    for (int c = 0; c <= classCount; ++c) lossTable->setValue(r, c, r == c ? 0.0f : 1.0f);
+  doubtThreshold = 0;
+}
+
+LossFunction::~LossFunction() { zap(lossTable); }
+
+void LossFunction::readFile(const std::string& file, int classCount) {
+  static const char* const kSeparators = "\t ,\n\r";
+  TextFile text(file, true);
+  int cells = classCount * (classCount + 1);
+  if (text.getTotalLines() != cells + 1) {
+    std::cout << "Error in LossFunction";
+    end();
+  }
+  // The first token of the next line as a real; a line without any token
+  // reads as 0, like a token that is no number.
+  auto next = [&text]() {
+    Container<std::string, list>* tokens = text.readLine(kSeparators);
+    if (tokens == nullptr) return 0.0f;
+    float value = static_cast<float>(std::atof(tokens->GetFirstElement().c_str()));
+    zap(tokens);
+    return value;
+  };
+  for (int i = 0; i < cells; ++i)
+    lossTable->setValue(i / (classCount + 1), i % (classCount + 1), next());
+  doubtThreshold = next();
+}
+
+// ===========================================================================
+// Result records
+
+ClassificationResults::ClassificationResults(ClassificationResultsSet set)
+    : accuracy(set.accuracy),
+      deviation(set.deviation),
+      doubts(set.doubts),
+      distance(set.distance),
+      decisionCounts(set.decisionCounts),
+      classCount(set.classCount) {}
+
+ClassificationResults::ClassificationResults(const ClassificationResults& other)
+    : accuracy(other.accuracy),
+      deviation(other.deviation),
+      doubts(other.doubts),
+      distance(other.distance),
+      classCount(other.classCount) {
+  if (other.decisionCounts != nullptr)
+    decisionCounts = new BidimensionalTable<float>(*other.decisionCounts);
+}
+
+ClassificationResults& ClassificationResults::operator=(const ClassificationResults& other) {
+  if (this == &other) return *this;
+  BidimensionalTable<float>* table = other.decisionCounts == nullptr
+                                         ? nullptr
+                                         : new BidimensionalTable<float>(*other.decisionCounts);
+  zap(decisionCounts);
+  accuracy = other.accuracy;
+  deviation = other.deviation;
+  doubts = other.doubts;
+  distance = other.distance;
+  decisionCounts = table;
+  classCount = other.classCount;
+  return *this;
+}
+
+ClassificationResults::~ClassificationResults() { zap(decisionCounts); }
+
+void ClassificationResults::GetMean(ClassificationResults** records, int n) {
+  for (int field = 1; field <= 6; ++field) GetMean(records, n, field);
+}
+
+void ClassificationResults::GetMean(ClassificationResults** records, int n, int field) {
+  static const char* const kPlace = "ClassificationResults::GetMean";
+  if (field < 1 || field > 6) OutOfBounds(0, 5).PrintMessage(kPlace);
+  if (n <= 0) return;  // nothing to average
+  std::vector<float> values(static_cast<std::size_t>(n));
+  auto meanOf = [&](auto read) {
+    for (int r = 0; r < n; ++r) values[static_cast<std::size_t>(r)] = read(*records[r]);
+    return Ondrel::GetMean(values.data(), n);
+  };
+  switch (field) {
+    case 1:
+      accuracy = meanOf([](const ClassificationResults& x) { return x.accuracy; });
+      return;
+    case 2:
+      deviation = meanOf([](const ClassificationResults& x) { return x.deviation; });
+      return;
+    case 3:
+      doubts = meanOf([](const ClassificationResults& x) { return x.doubts; });
+      return;
+    case 4:
+      distance = meanOf([](const ClassificationResults& x) { return x.distance; });
+      return;
+    case 5: {
+      int c = records[0]->classCount;
+      int cells = c * (c + 1);
+      // A table of another shape belongs to a record of another class
+      // count, which field 6 refuses; refuse it here before reading it.
+      for (int r = 0; r < n; ++r) {
+        const BidimensionalTable<float>* t = records[r]->decisionCounts;
+        if (t != nullptr && t->getSize() != cells) throw BadFormat(kPlace);
+      }
+      auto* table = new BidimensionalTable<float>(c, c + 1);
+      for (int k = 0; k < cells; ++k) {
+        table->setValue(k, meanOf([k](const ClassificationResults& x) {
+          return x.decisionCounts == nullptr ? 0.0f : x.decisionCounts->getValue(k);
+        }));
+      }
+      zap(decisionCounts);
+      decisionCounts = table;
+      return;
+    }
+    case 6: {
+      int first = records[0]->classCount;
+      int mean = static_cast<int>(
+          meanOf([first](const ClassificationResults&) { return static_cast<float>(first); }));
+      classCount = mean;
+      for (int r = 0; r < n; ++r)
+        if (static_cast<float>(records[r]->classCount) != static_cast<float>(mean))
+          throw BadFormat(kPlace);
+      return;
+    }
+  }
+}
+
+std::ostream& operator<<(std::ostream& out, const ClassificationResults&) { return out; }
+
+// ===========================================================================
+// BriselDistances
+
+BriselDistances::~BriselDistances() {
+  zaparr(inferredHistogram);
+  zaparr(observedHistogram);
+}
+
+void BriselDistances::set() {
+  inferredHistogram = nullptr;
+  observedHistogram = nullptr;
+}
+
+float BriselDistances::getEuclideanDistance(const int* inferred, const int* observed, int n) {
+  long long inferredTotal = 0;
+  long long observedTotal = 0;
+  for (int i = 0; i < n; ++i) {
+    inferredTotal += inferred[i];
+    observedTotal += observed[i];
+  }
+  if (inferredTotal == 0 || observedTotal == 0) return -1;
+  float sum = 0;
+  for (int i = 0; i < n; ++i) {
+    double d = static_cast<double>(inferred[i]) / static_cast<double>(inferredTotal) -
+               static_cast<double>(observed[i]) / static_cast<double>(observedTotal);
+    sum = static_cast<float>(sum + d * d);
+  }
+  return std::sqrt(sum);
+}
+
+// ===========================================================================
+// CompleteMissing
+
+CompleteMissing::CompleteMissing(Sample<float>* rows)
+    : sample(rows == nullptr ? new Sample<float>() : new Sample<float>(*rows, nullptr, nullptr)) {}
+
+CompleteMissing::~CompleteMissing() { zap(sample); }
+
+// ===========================================================================
+// Classifier
+
+Classifier::Classifier() = default;
+
+Classifier::Classifier(MLSample<float>* given, int position, Container<float, list>* params,
+                       VerbosityClass switches, LossFunction* loss) {
+  set(given, position, params, switches, loss);
+}
+
+Classifier::~Classifier() { zap(sample); }
+
+void Classifier::set(MLSample<float>* given, int position, Container<float, list>* params,
+                     VerbosityClass switches, LossFunction* loss) {
+  verbosity = switches;
+  parameters = params;
+  ListOfAttributes* schema = given->getListOfAttributes();
+  attributeCount = schema->GetSize();
+  selectedCount = schema->getTotalSelectedAttributes();
+  // The first row is checked before anything is copied, so that a refused
+  // sample leaves nothing behind.
+  Sample<float>* rows = given->getSample();
+  if (rows == nullptr) throw NullValue(" in list<T>::GetElement");
+  int length = rows->GetFirstElement()->GetSize();
+  if (length != attributeCount) BadSize().PrintMessage("Classifier::set", attributeCount, length);
+  zap(sample);
+  sample = new MLSample<float>(*given, nullptr, nullptr);
+  classPosition = position;
+  classAttribute = sample->getListOfAttributes()->getAttribute(classPosition);
+  classCount = classAttribute->GetTotalModalidades();
+  lossFunction = loss;
+  sample->removePatternsWithMissingAttribute(classPosition);
+}
+
+float Classifier::wholeClassValue(float stored) {
+  return static_cast<float>(truncateCode(stored));
+}
+
+int Classifier::getDecision(Row<float>* row, int flag) {
+  std::unique_ptr<double[]> scores(GetClassFrequencies(row));
+  normalize(scores.get(), classCount);
+  if (verbosity.individualResults)
+    for (int c = 0; c < classCount; ++c) std::cout << "\t" << scores[static_cast<std::size_t>(c)];
+  return getDecision(scores.get(), flag);
+}
+
+int Classifier::getDecision(const double* scores, int flag) {
+  int n = classCount;
+  if (verbosity.individualResults) {
+    std::cout << "[";
+    for (int c = 0; c < n; ++c) std::cout << printa(scores[c]) << (c + 1 < n ? ";\t " : "]\t");
+  }
+  std::vector<double> working(scores, scores + (n > 0 ? n : 0));
+  std::vector<int> ties;
+  double best = 0;
+  double second = 0;
+  if (n > 0) {
+    int found = GetMaxPos(working.data(), n);
+    best = working[static_cast<std::size_t>(found)];
+    ties.push_back(found);
+    // Knock out the last position found and look again: the classes tied
+    // at the best score come out in ascending order, then the second best.
+    for (int pass = 0; pass < n; ++pass) {
+      working[static_cast<std::size_t>(found)] = -1.0;
+      found = GetMaxPos(working.data(), n);
+      double score = working[static_cast<std::size_t>(found)];
+      if (pass == 0) second = score;
+      if (score != best) break;
+      ties.push_back(found);
+    }
+  } else {
+    ties.push_back(0);
+  }
+  int decision = ties[static_cast<std::size_t>(std::rand()) % ties.size()];
+  if (lossFunction != nullptr && lossFunction->doubtThreshold > best - second) return n;
+  if (flag != 0) {
+    Multinomial draw(1, n, scores);
+    decision = draw.getValue(0);
+  }
+  return decision;
+}
+
+BidimensionalTable<float>* Classifier::getDecisionCounts(MLSample<float>* test, int flag) {
+  bool talk = verbosity.individualResults;
+  if (talk) {
+    std::cout << "\n";
+    for (int c = 0; c < classCount; ++c)
+      std::cout << "p(" << classAttribute->GetName() << "="
+                << classAttribute->GetStringValue(static_cast<float>(c)) << ")\t";
+    std::cout << "p(doubt)\t" << "\n";
+  }
+  auto counts = std::make_unique<BidimensionalTable<float>>(classCount, classCount + 1);
+  Sample<float>* rows = test->getSample();
+  int number = 0;
+  for (auto* n = rows == nullptr ? nullptr : rows->GetFirst(); n != nullptr; n = n->next, ++number) {
+    Row<float>* row = n->element;
+    float t = wholeClassValue(row->removeNode(classPosition));
+    if (classAttribute->isMissing(t)) throw MissingValue("Classifier::getDecisionCounts");
+    int d = getDecision(row, flag);
+    if (talk) std::cout << "\n" << number << ": " << d << " [" << t << "]";
+    counts->addValue(counts->getPos(static_cast<int>(t), d), 1.0f);
+    row->insertElementAtPos(t, classPosition);
+  }
+  return counts.release();
+}
+
+ClassificationResults* Classifier::getAccuracy(MLSample<float>* test, int flag,
+                                               MLSample<float>* completion) {
+  float rowCount = static_cast<float>(test->getSize());
+  std::unique_ptr<BidimensionalTable<float>> counts(getDecisionCounts(test, flag));
+  const float* cells = counts->getCells();
+  int size = counts->getSize();
+  BidimensionalTable<float>* losses = lossFunction->getLossTable();
+  if (losses->getSize() != size) {
+    // The loss function was built for another number of classes.
+    OutOfBounds(size - 1, losses->getSize()).PrintMessage("Classifier::getAccuracy");
+  }
+  const float* loss = losses->getCells();
+  int columns = classCount + 1;
+  double totalLoss = 0;
+  float doubts = 0;
+  for (int k = 0; k < size; ++k) {
+    totalLoss += cells[k] * loss[k];
+    if ((k + 1) % columns == 0) doubts += cells[k];
+  }
+  float distance = -1;
+  if (completion != nullptr) {
+    std::unique_ptr<int[]> inferred(getInferedMissing(completion, flag));
+    std::unique_ptr<int[]> observed(new int[classCount > 0 ? classCount : 1]());
+    for (int t = 0; t < classCount; ++t)
+      for (int c = 0; c < columns; ++c)
+        observed[static_cast<std::size_t>(t)] += static_cast<int>(cells[t * columns + c]);
+    BriselDistances histograms;
+    distance = histograms.getEuclideanDistance(inferred.get(), observed.get(), classCount);
+  }
+  double hits = rowCount - totalLoss;
+  float accuracy = static_cast<float>(hits / rowCount);
+  float deviation = static_cast<float>(
+      getAccuraciesSampleSD(static_cast<int>(hits), static_cast<int>(rowCount)));
+  return new ClassificationResults(
+      {accuracy, deviation, doubts, distance, counts.release(), classCount});
+}
+
+Container<float, list>* Classifier::completeMissing(MLSample<float>* target, int flag) {
+  auto column = std::make_unique<Container<float, list>>(',');
+  Sample<float>* rows = target->getSample();
+  for (auto* n = rows == nullptr ? nullptr : rows->GetFirst(); n != nullptr; n = n->next) {
+    Row<float>* row = n->element;
+    float x = wholeClassValue(row->removeNode(classPosition));
+    if (classAttribute->isMissing(x)) {
+      column->list<float>::insertElement(static_cast<float>(getDecision(row, flag)));
+    } else {
+      column->list<float>::insertElement(x);
+    }
+    row->insertElementAtPos(x, classPosition);
+  }
+  return column.release();
+}
+
+int* Classifier::getInferedMissing(MLSample<float>* target, int flag) {
+  std::unique_ptr<Container<float, list>> column(completeMissing(target, flag));
+  int* histogram = new int[classCount > 0 ? classCount : 1]();
+  for (auto* n = column->GetFirst(); n != nullptr; n = n->next) {
+    int v = static_cast<int>(n->element);
+    // A doubt decision (the code classCount) has no entry.
+    if (v >= 0 && v < classCount) ++histogram[v];
+  }
+  return histogram;
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,286 @@
+// The classifier base: everything that turns class scores into results.
+//
+// A learner derives from Classifier, learns in its constructor and gives,
+// through GetClassFrequencies, one non-negative score per class value for a
+// row whose class value has been removed.  The base owns a copy of the
+// training sample and does the rest: the decision rule (best score with a
+// random tie-break, or a draw with the scores as probabilities, and doubt
+// below the loss function's threshold), the table of true against decided
+// classes over a test sample, the accuracy record and the completion of a
+// class column whose values are missing.
+//
+// Decisions and the generator.  Every decision calls rand() exactly once for
+// its tie-break, whatever the flag; a stochastic decision that is not doubt
+// then draws its class with a one-draw Multinomial.  Later draws of a run
+// depend on that count.
+//
+// The doubt code of a decision is the number of class values: tables of
+// decisions and the loss table have one column more than the class has
+// values, the last one for doubt.
+//
+// Also here: the loss function with its loss file, the result records and
+// their averaging over folds, the histogram distance between a completed
+// class column and the true classes, and the copy of the rows to complete.
+#ifndef ONDREL_MODELS_CLASSIFIER_H
+#define ONDREL_MODELS_CLASSIFIER_H
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "data/attribute.h"
+#include "data/row.h"
+#include "data/sample.h"
+#include "data/verbosity.h"
+#include "foundation/container.h"
+#include "probability/table.h"
+
+namespace Ondrel {
+
+// --- loss function ------------------------------------------------------------
+
+// The loss of deciding each class (or doubt) for a row of each true class,
+// and the doubt threshold.
+//
+// Loss file (the data file's name with the extension "los"), read when the
+// flag asks for it and the file exists.  For a class values it has exactly
+// a(a + 1) + 1 lines, each read by its first token (split at tab, blank,
+// comma, line feed, carriage return; a token that is not a number reads 0,
+// the rest of the line is ignored).  Line i < a(a + 1) is the loss of
+// deciding class i mod (a + 1) for a row of true class i div (a + 1), the
+// last of each group of a + 1 being the loss of doubt; the last line is the
+// doubt threshold.  Lines are counted up to the first empty line; a last
+// line without a line feed counts.  Any other count writes "Error in
+// LossFunction" and ends the process.
+//
+// Without the file: loss 0 on the diagonal, 1 elsewhere (doubt costs 1, as
+// an error does), threshold 0.
+class LossFunction {
+ public:
+  LossFunction(bool useFile, int classCount, const std::string& dataFile);
+  ~LossFunction();
+  LossFunction(const LossFunction&) = delete;
+  LossFunction& operator=(const LossFunction&) = delete;
+
+  BidimensionalTable<float>* getLossTable() const { return lossTable; }
+  float getDoubtThreshold() const { return doubtThreshold; }
+  // The loss of deciding `decided` (the doubt code included) for a row of
+  // class `trueClass`.
+  float getLoss(int trueClass, int decided) const {
+    return lossTable->getValue(lossTable->getPos(trueClass, decided));
+  }
+
+  BidimensionalTable<float>* lossTable = nullptr;  // owned; a rows by a + 1 columns
+  float doubtThreshold = 0;
+
+ private:
+  void readFile(const std::string& file, int classCount);
+};
+
+// --- result records -------------------------------------------------------------
+
+// The six fields of a result, handed over by value to build one.
+struct ClassificationResultsSet {
+  float accuracy;
+  float deviation;
+  float doubts;
+  float distance;
+  BidimensionalTable<float>* decisionCounts;
+  int classCount;
+};
+
+// The accuracy record of one test, or the mean of several.
+class ClassificationResults {
+ public:
+  // The empty record: the reals 0, no table, no class.
+  ClassificationResults() = default;
+  // Takes the six fields; the record owns the table from then on.
+  explicit ClassificationResults(ClassificationResultsSet set);
+  // Copies own a copy of the table.
+  ClassificationResults(const ClassificationResults& other);
+  ClassificationResults& operator=(const ClassificationResults& other);
+  ~ClassificationResults();
+
+  // Makes this record the mean of n records (fields 1 to 6 in order).
+  void GetMean(ClassificationResults** records, int n);
+  // Makes one field of this record the mean of that field over n records:
+  // 1 accuracy, 2 deviation, 3 doubts, 4 distance (float means); 5 the
+  // decision counts, cell by cell (a record without a table counts zeros),
+  // in a table shaped by the first record's class count; 6 the class count,
+  // which every record must share (else BadFormat
+  // "ClassificationResults::GetMean" to the caller).  Any other field number
+  // writes the OutOfBounds message and ends the process.
+  void GetMean(ClassificationResults** records, int n, int field);
+
+  float getAccuracy() const { return accuracy; }
+  float getDeviation() const { return deviation; }
+  float getDoubts() const { return doubts; }
+  float getDistance() const { return distance; }
+  BidimensionalTable<float>* getDecisionCounts() const { return decisionCounts; }
+  int getClassCount() const { return classCount; }
+
+  // (N - total loss) / N over the N rows of a test.
+  float accuracy = 0;
+  // Sample standard deviation of the hit indicator.
+  float deviation = 0;
+  // Rows decided as doubt (a mean of such numbers after averaging).
+  float doubts = 0;
+  // Euclidean distance between the normalised histograms of the completed
+  // class column and of the true classes; -1 when not measured.
+  float distance = 0;
+  // True class by decided class, classCount by classCount + 1; owned; null
+  // in an empty record.
+  BidimensionalTable<float>* decisionCounts = nullptr;
+  int classCount = 0;
+};
+
+// Writes nothing.
+std::ostream& operator<<(std::ostream& out, const ClassificationResults& results);
+
+// The record in which the drivers keep their running sums.
+class ClassificationFinalResults : public ClassificationResults {
+ public:
+  ClassificationFinalResults() = default;
+};
+
+// The histogram distance between a completed class column and the classes
+// observed.
+class BriselDistances {
+ public:
+  BriselDistances() = default;
+  ~BriselDistances();
+  BriselDistances(const BriselDistances&) = delete;
+  BriselDistances& operator=(const BriselDistances&) = delete;
+
+  // Forgets both arrays (without freeing them).
+  void set();
+  // The Euclidean distance between the two histograms of n entries, each
+  // divided by its own total: the square root of the sum over i of
+  // (inferred[i] / inferred total - observed[i] / observed total)^2.  The
+  // totals may differ (the completed column may cover rows whose class is
+  // not observed); when either total is 0 nothing can be compared and the
+  // result is -1.
+  float getEuclideanDistance(const int* inferred, const int* observed, int n);
+
+  std::int32_t first = 0;   // unused
+  std::int32_t second = 0;  // unused
+  int* inferredHistogram = nullptr;  // owned
+  int* observedHistogram = nullptr;  // owned
+};
+
+// A copy of the rows of a sample, into which completed values are written.
+class CompleteMissing {
+ public:
+  explicit CompleteMissing(Sample<float>* rows);
+  ~CompleteMissing();
+  CompleteMissing(const CompleteMissing&) = delete;
+  CompleteMissing& operator=(const CompleteMissing&) = delete;
+
+  Sample<float>* getSample() const { return sample; }
+
+  Sample<float>* sample = nullptr;  // owned
+};
+
+// --- the classifier -----------------------------------------------------------------
+
+class Classifier {
+ public:
+  // Switches off, nothing else set: the base of the learners' empty
+  // constructors.
+  Classifier();
+  // set() with the same arguments.
+  Classifier(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+             VerbosityClass verbosity, LossFunction* lossFunction);
+  virtual ~Classifier();
+  Classifier(const Classifier&) = delete;
+  Classifier& operator=(const Classifier&) = delete;
+
+  // Takes a copy of every row of the sample (the given sample is left as it
+  // is) and drops from the copy the rows whose class value is missing.  The
+  // parameters and the loss function are borrowed.  A first row whose length
+  // is not the schema's number of attributes writes the size message of
+  // "Classifier::set" and ends the process; a sample without rows throws
+  // the null-value error of its first row.
+  void set(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+           VerbosityClass verbosity, LossFunction* lossFunction);
+
+  // The learner's copy of the training sample, and its schema.
+  MLSample<float>* GetSample() { return sample; }
+  ListOfAttributes* GetAttributeList() { return sample->getListOfAttributes(); }
+
+  // The class scores of a row without its class value (one value fewer
+  // than the schema has attributes): a new array of classCount
+  // non-negative doubles, in class-code order, that the caller frees with
+  // delete[].  They need not sum to 1.
+  virtual double* GetClassFrequencies(Row<float>* row) = 0;
+
+  // The decision for a row without its class value: its scores normalised
+  // to sum 1 (a zero sum writes the scores and throws ZeroValue
+  // "normalize()"), then the decision from scores.  Flag 0 decides for the
+  // best score; any other flag draws the class.  Under the switch i the
+  // normalised scores are written, each after a tab.
+  int getDecision(Row<float>* row, int flag);
+  // The decision from classCount scores: a class code, or classCount for
+  // doubt.  One rand() call picks among the classes tied at the best score
+  // (in ascending order); doubt when the doubt threshold is greater than the
+  // gap between the best and the second-best score; otherwise, with a flag
+  // other than 0, a one-draw Multinomial over the scores gives the class.
+  // Under the switch i the scores are written as "[s0;\t s1;\t ...]\t".
+  int getDecision(const double* scores, int flag);
+
+  // A new table, classCount by classCount + 1, of true by decided class over
+  // the rows of a sample, which the caller frees.  Each row's class value is
+  // taken out while the row is decided and put back as a whole number.  A
+  // row whose class value is missing throws MissingValue
+  // "Classifier::getDecisionCounts".  Under the switch i a header of the
+  // classes and one line per row are written.
+  BidimensionalTable<float>* getDecisionCounts(MLSample<float>* test, int flag);
+
+  // A new accuracy record over a test sample, which the caller frees.  With
+  // a completion sample, its completed class column is compared with the
+  // test's true classes (the distance field); without one the distance is
+  // -1.
+  ClassificationResults* getAccuracy(MLSample<float>* test, int flag,
+                                     MLSample<float>* completion);
+
+  // A new list (separator ',') with one class value per row, in row order:
+  // the stored value truncated to a whole number, or the decision of the row
+  // where the value is missing (possibly the doubt code).
+  Container<float, list>* completeMissing(MLSample<float>* target, int flag);
+  // A new array of classCount counts: the histogram of completeMissing.  A
+  // doubt decision adds to no entry.
+  int* getInferedMissing(MLSample<float>* target, int flag);
+
+  int getClassPosition() const { return classPosition; }
+  int getClassCount() const { return classCount; }
+  int getAttributeCount() const { return attributeCount; }
+  int getSelectedCount() const { return selectedCount; }
+  Attribute* getClassAttribute() const { return classAttribute; }
+  LossFunction* getLossFunction() const { return lossFunction; }
+  Container<float, list>* getParameters() const { return parameters; }
+  const VerbosityClass& getVerbosity() const { return verbosity; }
+  const std::string& getDescription() const { return description; }
+
+ protected:
+  MLSample<float>* sample = nullptr;              // owned copy of the training sample
+  LossFunction* lossFunction = nullptr;           // borrowed
+  int classPosition = 0;
+  int classCount = 0;                             // values of the class attribute
+  int attributeCount = 0;                         // attributes of the given schema
+  int selectedCount = 0;                          // selected attributes of the given schema
+  // The class attribute.  It is taken from the learner's own copy of the
+  // schema (identical to the given one when the learner is built), so it
+  // stays valid however long the given sample lives.
+  Attribute* classAttribute = nullptr;
+  std::string description;                        // short texts some learners write
+  VerbosityClass verbosity;
+  Container<float, list>* parameters = nullptr;   // borrowed
+
+ private:
+  // The class value of a row as a class code: truncated toward zero.
+  static float wholeClassValue(float stored);
+};
+
+}  // namespace Ondrel
+
+#endif
