@@ -62,13 +62,22 @@ void C45::writeCaseFile(const std::string& file) {
     zap(view);
   }
   // The columns: the selected attributes but the class, then the class.
-  std::vector<int> columns;
+  struct Column {
+    int position;
+    const Attribute* attribute;
+    bool coded;       // categorical or ordinal: the stored real is the code
+    int missingCode;  // the code of a missing value
+  };
+  std::vector<Column> columns;
   const int count = schema->GetTotalAttributes();
+  auto add = [&](int i) {
+    const Attribute* a = schema->getAttribute(i);
+    distanceType kind = a->GetTipoDistancia();
+    columns.push_back({i, a, kind == categorical || kind == ordinal, a->GetTotalModalidades()});
+  };
   for (int i = 0; i < count; ++i)
-    if (i != classPosition && schema->getAttribute(i)->isSelected()) columns.push_back(i);
-  columns.push_back(classPosition);
-  std::vector<const Attribute*> attributes;
-  for (int i : columns) attributes.push_back(schema->getAttribute(i));
+    if (i != classPosition && schema->getAttribute(i)->isSelected()) add(i);
+  add(classPosition);
 
   std::ofstream out;
   OpenOutput(file, &out);
@@ -80,17 +89,27 @@ void C45::writeCaseFile(const std::string& file) {
       BadSize().PrintMessage(" ListOfAttributes::getStringPattern", count, row.GetSize());
     if (!firstLine) text += '\n';
     firstLine = false;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      if (k > 0) text += ',';
-      const Attribute* a = attributes[k];
-      const float v = row[columns[k]];
-      if (discrete) {
-        int code = truncateCode(a->GetPureValue(v));
-        if (code == a->GetTotalModalidades())
+    bool firstValue = true;
+    for (const Column& c : columns) {
+      if (!firstValue) text += ',';
+      firstValue = false;
+      const float v = row[c.position];
+      if (c.coded) {
+        // The code is the stored real itself, in both modes.
+        int code = truncateCode(v);
+        if (code == c.missingCode)
+          text += '?';
+        else if (code >= 0 && code < 10)
+          text += static_cast<char>('0' + code);
+        else
+          appendInt(text, code);
+      } else if (discrete) {
+        int code = truncateCode(c.attribute->GetPureValue(v));
+        if (code == c.missingCode)
           text += '?';
         else
           appendInt(text, code);
-      } else if (a->isMissing(v)) {
+      } else if (c.attribute->isMissing(v)) {
         text += '?';
       } else {
         appendReal(text, v);

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "models/c45_learner.h"
 
@@ -25,7 +27,18 @@ constexpr float kNoRisk = FLT_MAX;
 
 double log2of(double x) { return std::log2(x); }
 
+// The largest count that single precision holds exactly.
+constexpr int kExactCounts = 1 << 24;
+
 }  // namespace
+
+double TreeLearner::log2Weight(float v) const {
+  if (v >= 0 && v < static_cast<float>(log2Table_.size())) {
+    auto i = static_cast<std::size_t>(v);
+    if (static_cast<float>(i) == v) return log2Table_[i];
+  }
+  return log2of(v);
+}
 
 // --- set-up ------------------------------------------------------------------
 
@@ -76,6 +89,19 @@ void TreeLearner::InitialiseTreeData() {
     std::sort(known.begin(), known.end());
     known.erase(std::unique(known.begin(), known.end()), known.end());
   }
+
+  orderFree_ = MaxItem + 1 < kExactCounts;
+  for (std::size_t i = 0; orderFree_ && i < cases; ++i)
+    for (std::size_t a = 0; a < atts; ++a) {
+      if (SpecialStatus[a] == ignoredAttribute) continue;
+      const _attribute_value& cell = Item[i][a];
+      if (isDiscrete(static_cast<int>(a)) ? cell.code == 0 : isMissingTreeReal(cell.real)) {
+        orderFree_ = false;
+        break;
+      }
+    }
+  log2Table_.resize(std::min<std::size_t>(cases + 1, 1 << 22));
+  for (std::size_t i = 0; i < log2Table_.size(); ++i) log2Table_[i] = log2of(static_cast<double>(i));
 
   MultiVal = true;
   if (!SUBSET) {
@@ -181,9 +207,9 @@ float TreeLearner::TotalInfo(const float* v, int from, int to) const {
   double sum = 0;
   for (int i = from; i <= to; ++i) {
     total += v[i];
-    if (v[i] > 0) sum += v[i] * log2of(v[i]);
+    if (v[i] > 0) sum += v[i] * log2Weight(v[i]);
   }
-  double first = total > 0 ? total * log2of(total) : 0.0;
+  double first = total > 0 ? total * log2Weight(total) : 0.0;
   return static_cast<float>(first - sum);
 }
 
@@ -203,9 +229,9 @@ float TreeLearner::DiscrKnownBaseInfo(float known, int values, const float* freq
   for (int c = 0; c < classes; ++c) {
     float classKnown = 0;
     for (int v = 1; v <= values; ++v) classKnown += freq[v * classes + c];
-    if (classKnown > 0) sum += classKnown * log2of(classKnown);
+    if (classKnown > 0) sum += classKnown * log2Weight(classKnown);
   }
-  double first = known > 0 ? known * log2of(known) : 0.0;
+  double first = known > 0 ? known * log2Weight(known) : 0.0;
   return static_cast<float>((first - sum) / known);
 }
 
@@ -218,7 +244,9 @@ float TreeLearner::ComputeGain(double baseInfo, float unknownRate, int values, f
   if (reasonable <= 1) return kNoGain;
   const int classes = MaxClass + 1;
   double thisInfo = 0;
-  for (int v = 1; v <= values; ++v) thisInfo += TotalInfo(freq + v * classes, 0, MaxClass);
+  // A value without weight adds nothing.
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] != 0) thisInfo += TotalInfo(freq + v * classes, 0, MaxClass);
   return static_cast<float>((1.0 - unknownRate) * (baseInfo - thisInfo / known));
 }
 
@@ -231,7 +259,8 @@ float TreeLearner::ComputeRisk(int values, float known, const float* freq,
   if (reasonable <= 1) return kNoRisk;
   const int classes = MaxClass + 1;
   float errors = 0;
-  for (int v = 1; v <= values; ++v) errors += TotalRisk(freq + v * classes, 0, MaxClass);
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] != 0) errors += TotalRisk(freq + v * classes, 0, MaxClass);
   return errors / known;
 }
 
@@ -314,68 +343,6 @@ void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, int /
 
 // --- continuous attributes -----------------------------------------------------
 
-namespace {
-
-template <class Cell>
-bool nonDecreasing(const Cell* c, int first, int last) {
-  for (int i = first; i < last; ++i)
-    if (c[i + 1].value < c[i].value) return false;
-  return true;
-}
-
-template <class Cell>
-bool strictlyDecreasing(const Cell* c, int first, int last) {
-  for (int i = first; i < last; ++i)
-    if (!(c[i + 1].value < c[i].value)) return false;
-  return true;
-}
-
-// Sorts c[first..last] by value: the pivot is the last value; the cells not
-// above it are swapped in order to the front, the ones equal to it gathered
-// at the end of that front part (scanning downwards), the part before them
-// sorted, the pivot cell swapped to just after the front part and the part
-// after it sorted.  A range already in order is left as it is and a strictly
-// decreasing one reversed, which is what the steps above make of them; the
-// larger part is sorted in the loop, so the depth stays small.
-template <class Cell>
-void quicksortCells(Cell* c, int first, int last) {
-  while (first < last) {
-    if (last - first > 8) {
-      if (nonDecreasing(c, first, last)) return;
-      if (strictlyDecreasing(c, first, last)) {
-        std::reverse(c + first, c + last + 1);
-        return;
-      }
-    }
-    const float pivot = c[last].value;
-    int middle = first;
-    for (int i = first; i < last; ++i) {
-      if (c[i].value <= pivot) {
-        if (i != middle) std::swap(c[middle], c[i]);
-        ++middle;
-      }
-    }
-    int high = middle - 1;
-    for (int i = middle - 1; i >= first; --i) {
-      if (c[i].value == pivot) {
-        if (i != high) std::swap(c[high], c[i]);
-        --high;
-      }
-    }
-    if (middle != last) std::swap(c[middle], c[last]);
-    // Lower part first..high, upper part middle + 1..last.
-    if (high - first < last - middle - 1) {
-      quicksortCells(c, first, high);
-      first = middle + 1;
-    } else {
-      quicksortCells(c, middle + 1, last);
-      last = high;
-    }
-  }
-}
-
-}  // namespace
-
 void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
   auto ai = static_cast<std::size_t>(a);
   const int classes = MaxClass + 1;
@@ -390,17 +357,29 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
 
   // The cases of the range, missing values swapped to the front in one pass.
   const int n = last - first + 1;
-  sortCells_.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+  sortCells_.resize(size);
+  rangeItems_.resize(size);
+  rangeWeights_.resize(size);
+  rangeClasses_.resize(size);
   SortCell* cells = sortCells_.data();
+  const int classCell = MaxAtt + 1;
   for (int i = 0; i < n; ++i) {
     auto k = static_cast<std::size_t>(first + i);
-    cells[i] = {Item[k][a].real, Weight[k], Item[k]};
+    const _attribute_value* row = Item[k];
+    rangeItems_[static_cast<std::size_t>(i)] = Item[k];
+    rangeWeights_[static_cast<std::size_t>(i)] = Weight[k];
+    rangeClasses_[static_cast<std::size_t>(i)] = row[classCell].code;
+    cells[i] = {row[a].real, i};
   }
+  const float* rangeWeight = rangeWeights_.data();
+  const int* rangeClass = rangeClasses_.data();
   int front = 0;
   for (int i = 0; i < n; ++i) {
     if (isMissingTreeReal(cells[i].value)) {
-      freq0[Item[static_cast<std::size_t>(first + i)][MaxAtt + 1].code] += cells[i].weight;
-      valFreq[0] += cells[i].weight;
+      const int at = cells[i].index;
+      freq0[rangeClass[at]] += rangeWeight[at];
+      valFreq[0] += rangeWeight[at];
       if (i != front) std::swap(cells[front], cells[i]);
       ++front;
     }
@@ -411,8 +390,9 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
   auto writeBack = [&]() {
     for (int i = 0; i < n; ++i) {
       auto k = static_cast<std::size_t>(first + i);
-      Item[k] = cells[i].item;
-      Weight[k] = cells[i].weight;
+      auto from = static_cast<std::size_t>(cells[i].index);
+      Item[k] = rangeItems_[from];
+      Weight[k] = rangeWeights_[from];
     }
   };
   auto noCut = [&]() {
@@ -426,7 +406,10 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
     return;
   }
 
-  quicksortCells(cells, front, n - 1);
+  if (orderFree_)
+    detail::sortCasesAnyOrder(cells + front, n - front, radixSpare_);
+  else
+    detail::sortCasesByValue(cells + front, n - front, radixSpare_);
   writeBack();
 
   // Modes that never cut an attribute stop here.
@@ -436,8 +419,7 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
     return;
   }
 
-  const int classCell = MaxAtt + 1;
-  for (int i = front; i < n; ++i) freq2[cells[i].item[classCell].code] += cells[i].weight;
+  for (int i = front; i < n; ++i) freq2[rangeClass[cells[i].index]] += rangeWeight[cells[i].index];
   const float baseInfo = TotalInfo(freq2, 0, MaxClass) / known;
 
   auto minSplit = static_cast<float>(0.10 * known / classes);
@@ -468,8 +450,8 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
     return s;
   };
   for (int i = front; i < n - 1; ++i) {
-    const int c = cells[i].item[classCell].code;
-    const float w = cells[i].weight;
+    const int c = rangeClass[cells[i].index];
+    const float w = rangeWeight[cells[i].index];
     freq1[c] += w;
     freq2[c] -= w;
     lower += w;
@@ -503,13 +485,14 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
     for (const Scored& s : scored)
       if (s.position == position) return s;
     std::fill(contFreq_.begin() + classes, contFreq_.end(), 0.0f);
-    for (int i = front; i < n; ++i) freq2[cells[i].item[classCell].code] += cells[i].weight;
+    for (int i = front; i < n; ++i) freq2[rangeClass[cells[i].index]] += rangeWeight[cells[i].index];
     lower = 0;
     for (int i = front; i <= position; ++i) {
-      const int c = cells[i].item[classCell].code;
-      freq1[c] += cells[i].weight;
-      freq2[c] -= cells[i].weight;
-      lower += cells[i].weight;
+      const int c = rangeClass[cells[i].index];
+      const float w = rangeWeight[cells[i].index];
+      freq1[c] += w;
+      freq2[c] -= w;
+      lower += w;
     }
     return score(position);
   };

@@ -40,6 +40,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "models/c45_sort.h"
+
 namespace Ondrel {
 
 // One cell of a case description: a discrete value code or a real.
@@ -98,18 +100,34 @@ class TreeLearner {
   // Reads names from a text held in memory.
   class NameSource {
    public:
-    explicit NameSource(std::string text) : text_(std::move(text)) {}
-    int get() { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : -1; }
-    int peek() const { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : -1; }
+    explicit NameSource(std::string text)
+        : text_(std::move(text)), at_(text_.data()), end_(text_.data() + text_.size()) {}
+    NameSource(const NameSource&) = delete;
+    NameSource& operator=(const NameSource&) = delete;
+    int get() { return at_ < end_ ? static_cast<unsigned char>(*at_++) : -1; }
+    int peek() const { return at_ < end_ ? static_cast<unsigned char>(*at_) : -1; }
+    // Moves past the characters for which plain[c] holds and returns where
+    // they began.
+    const char* skipPlain(const bool* plain) {
+      const char* from = at_;
+      while (at_ < end_ && plain[static_cast<unsigned char>(*at_)]) ++at_;
+      return from;
+    }
+    const char* position() const { return at_; }
+    void rewind(const char* to) { at_ = to; }
 
    private:
     std::string text_;
-    std::size_t at_ = 0;
+    const char* at_;
+    const char* end_;
   };
   // The next name into name; false at the end of the text (Delimiter then
   // 255, name unchanged).  Delimiter becomes the character that ended the
   // name: ':', ',', '\n' (also after a comment), '.' or 255.
   bool ReadName(NameSource& in, std::string& name);
+  // ReadName, giving a name of plain characters as a view of the text
+  // itself and any other one as a view of scratch.
+  bool ReadNameView(NameSource& in, std::string_view* name, std::string& scratch);
   // Reads one case into the cells; false when no name is left.
   bool GetDescription(NameSource& in, _attribute_value* cells);
 
@@ -242,12 +260,20 @@ class TreeLearner {
   // Known values of each continuous attribute over all cases, ascending,
   // each once.
   std::vector<std::vector<float>> knownValues_;
-  struct SortCell {
-    float value;
-    float weight;
-    _attribute_value* item;
-  };
-  std::vector<SortCell> sortCells_;
+  // The cases of a range while a continuous attribute is evaluated: the
+  // value and the case's place in the range before sorting.
+  using SortCell = detail::TreeSortCell;
+  std::vector<SortCell> sortCells_, radixSpare_;
+  std::vector<_attribute_value*> rangeItems_;
+  std::vector<float> rangeWeights_;
+  std::vector<int> rangeClasses_;
+  // No case has a missing value and every count is exact in single
+  // precision: every weight stays 1, so sums do not depend on the order of
+  // the cases, and sorting may use any method.
+  bool orderFree_ = false;
+  // log2 of the whole numbers below its size.
+  std::vector<double> log2Table_;
+  double log2Weight(float v) const;
 
   // printing
   void Show(const _tree_record* node, int depth);

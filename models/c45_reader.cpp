@@ -89,6 +89,20 @@ int TreeLearner::Which(std::string_view text, const std::vector<std::string>& na
   return first - 1;
 }
 
+namespace {
+
+// The characters that never end, escape or change a name.
+struct PlainCharacters {
+  bool plain[256];
+  PlainCharacters() {
+    for (bool& p : plain) p = true;
+    for (unsigned char c : {' ', '\t', '\n', ':', ',', '|', '.', '\\'}) plain[c] = false;
+  }
+};
+const PlainCharacters kPlain;
+
+}  // namespace
+
 bool TreeLearner::ReadName(NameSource& in, std::string& name) {
   int c = in.get();
   // Blanks, tabs, line feeds and comments before the name.
@@ -103,9 +117,16 @@ bool TreeLearner::ReadName(NameSource& in, std::string& name) {
     Delimiter = kEndOfFile;
     return false;
   }
-  std::string text;
+  std::string& text = name;
+  text.clear();
   std::size_t kept = 0;  // trailing characters from here on may be trimmed
   for (;; c = in.get()) {
+    if (kPlain.plain[c < 0 ? 0 : c] && c != -1) {
+      text += static_cast<char>(c);
+      const char* from = in.skipPlain(kPlain.plain);
+      text.append(from, in.position());
+      continue;
+    }
     if (c == -1 || c == ':' || c == ',' || c == '\n' || c == '|') break;
     if (c == '.') {
       int next = in.peek();
@@ -127,6 +148,7 @@ bool TreeLearner::ReadName(NameSource& in, std::string& name) {
       kept = text.size();
       continue;
     }
+    // A blank or a tab.
     text += static_cast<char>(c);
     if (c == ' ')
       while (in.peek() == ' ') in.get();
@@ -144,7 +166,6 @@ bool TreeLearner::ReadName(NameSource& in, std::string& name) {
   while (end > kept && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n'))
     --end;
   text.resize(end);
-  name = std::move(text);
   return true;
 }
 
@@ -152,10 +173,22 @@ void TreeLearner::readWholeFile(const std::string& file, std::string* text) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (f == nullptr) Error(0, file, "");
   text->clear();
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    size = std::ftell(f);
+    std::rewind(f);
+  }
+  bool failed = false;
+  if (size > 0) {
+    text->resize(static_cast<std::size_t>(size));
+    std::size_t got = std::fread(text->data(), 1, text->size(), f);
+    text->resize(got);
+  }
+  // Whatever is left (or everything, when the size is unknown).
   char buffer[1 << 16];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, got);
-  bool failed = std::ferror(f) != 0;
+  failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) Error(0, file, "");
 }
@@ -271,16 +304,45 @@ std::int32_t TreeLearner::discreteValue(int a, std::string_view text) {
 
 float TreeLearner::continuousValue(int a, std::string_view text) {
   if (text == "?") return missingTreeReal();
+  // Plain decimal texts convert exactly as strtod converts them; strtod
+  // itself takes the others (signs, hexadecimal, overflow, trailing text).
+  double v = 0;
+  if (!text.empty() && text.front() != '+') {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return static_cast<float>(v);
+  }
   std::string value(text);
   char* end = nullptr;
-  double v = std::strtod(value.c_str(), &end);
+  v = std::strtod(value.c_str(), &end);
   if (value.empty() || *end != '\0') Error(4, AttName[static_cast<std::size_t>(a)], value);
   return static_cast<float>(v);
 }
 
+bool TreeLearner::ReadNameView(NameSource& in, std::string_view* name, std::string& scratch) {
+  // A name of plain characters ended by ',', ':', a line feed or the end:
+  // the text itself.
+  const char* start = in.position();
+  if (in.peek() != -1 && kPlain.plain[in.peek()]) {
+    in.skipPlain(kPlain.plain);
+    const char* stop = in.position();
+    int c = in.peek();
+    if (c == ',' || c == ':' || c == '\n' || c == -1) {
+      in.get();
+      Delimiter = c == -1 ? kEndOfFile : c;
+      *name = std::string_view(start, static_cast<std::size_t>(stop - start));
+      return true;
+    }
+    in.rewind(start);
+  }
+  if (!ReadName(in, scratch)) return false;
+  *name = scratch;
+  return true;
+}
+
 bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
-  std::string name;
-  if (!ReadName(in, name)) return false;
+  std::string scratch;
+  std::string_view name;
+  if (!ReadNameView(in, &name, scratch)) return false;
   for (int a = 0; a <= MaxAtt + 1; ++a) cells[a].code = 0;
   for (int a = 0; a <= MaxAtt; ++a) {
     auto i = static_cast<std::size_t>(a);
@@ -291,18 +353,20 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
     } else {
       cells[a].real = continuousValue(a, name);
     }
-    ReadName(in, name);
+    // At the end of the text the last name stands.
+    std::string_view next;
+    if (ReadNameView(in, &next, scratch)) name = next;
   }
   int c = -1;
   int n;
   if (classCanonical_) {
     if (canonicalIndex(name, MaxClass + 1, &n)) c = n;
   } else {
-    auto found = classIndex_.find(name);
+    auto found = classIndex_.find(std::string(name));
     if (found != classIndex_.end()) c = found->second;
   }
   if (c < 0) {
-    Error(5, "", name);
+    Error(5, "", std::string(name));
     c = 0;
   }
   cells[MaxAtt + 1].code = c;
@@ -312,16 +376,19 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
 void TreeLearner::GetData(const std::string& caseFile) {
   std::string text;
   readWholeFile(caseFile, &text);
-  NameSource in(std::move(text));
   const auto width = static_cast<std::size_t>(MaxAtt + 2);
-  cells_.clear();
-  std::vector<_attribute_value> one(width);
+  // Room for one case per line, grown when a line holds more.
+  std::size_t lines = 1;
+  for (char ch : text) lines += ch == '\n';
+  cells_.assign((lines + 1) * width, _attribute_value{0});
+  NameSource in(std::move(text));
   int i = 0;
   for (;; ++i) {
     MaxItem = i;
-    if (!GetDescription(in, one.data())) break;
-    cells_.insert(cells_.end(), one.begin(), one.end());
+    if (cells_.size() < static_cast<std::size_t>(i + 1) * width) cells_.resize(2 * cells_.size() + width);
+    if (!GetDescription(in, cells_.data() + static_cast<std::size_t>(i) * width)) break;
   }
+  cells_.resize(static_cast<std::size_t>(i) * width);
   MaxItem = i - 1;
   Item.resize(static_cast<std::size_t>(i));
   for (std::size_t k = 0; k < Item.size(); ++k) Item[k] = cells_.data() + k * width;

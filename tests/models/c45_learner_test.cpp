@@ -466,3 +466,68 @@ TEST(TreeDump, FieldsThatDoNotFitEndTheRun) {
                             "\nERROR:  cannot open file " + dir.file("no/t.name.tree") +
                                 " for writing\n"}});
 }
+
+// --- sorting -------------------------------------------------------------------
+
+namespace {
+
+using Ondrel::detail::TreeSortCell;
+
+// The sorting steps, plainly: pivot last, cells not above it to the front in
+// order, the ones equal to it gathered downwards at the end of the front
+// part, the part before them sorted, the pivot after the front part, the
+// part after it sorted.
+void plainSort(std::vector<TreeSortCell>& c, int first, int last) {
+  if (first >= last) return;
+  const float pivot = c[static_cast<std::size_t>(last)].value;
+  int middle = first;
+  for (int i = first; i < last; ++i)
+    if (c[static_cast<std::size_t>(i)].value <= pivot) std::swap(c[static_cast<std::size_t>(middle++)], c[static_cast<std::size_t>(i)]);
+  int high = middle - 1;
+  for (int i = middle - 1; i >= first; --i)
+    if (c[static_cast<std::size_t>(i)].value == pivot) std::swap(c[static_cast<std::size_t>(high--)], c[static_cast<std::size_t>(i)]);
+  plainSort(c, first, high);
+  std::swap(c[static_cast<std::size_t>(middle)], c[static_cast<std::size_t>(last)]);
+  plainSort(c, middle + 1, last);
+}
+
+std::vector<int> orderOf(const std::vector<TreeSortCell>& c) {
+  std::vector<int> order;
+  for (const TreeSortCell& x : c) order.push_back(x.index);
+  return order;
+}
+
+}  // namespace
+
+TEST(TreeSort, EqualValuesTakeThePlainStepsOrder) {
+  std::srand(7);
+  std::vector<TreeSortCell> spare;
+  // Shapes: few distinct values, distinct values, ascending with ties,
+  // descending with ties, strictly descending, all equal.
+  for (int shape = 0; shape < 6; ++shape) {
+    for (int n : {1, 2, 9, 40, 300, 5000}) {
+      std::vector<TreeSortCell> cells(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        float v = 0;
+        switch (shape) {
+          case 0: v = static_cast<float>(std::rand() % 7); break;
+          case 1: v = static_cast<float>(i * 7919 % 10007) / 3.0f; break;
+          case 2: v = static_cast<float>(i / 3); break;
+          case 3: v = static_cast<float>(-(i / 3)); break;
+          case 4: v = static_cast<float>(-i); break;
+          default: v = 1.5f; break;
+        }
+        cells[static_cast<std::size_t>(i)] = {v, i};
+      }
+      std::vector<TreeSortCell> expected = cells;
+      plainSort(expected, 0, n - 1);
+      std::vector<TreeSortCell> fast = cells;
+      Ondrel::detail::sortCasesByValue(fast.data(), n, spare);
+      EXPECT_EQ(orderOf(fast), orderOf(expected)) << "shape " << shape << ", " << n << " cells";
+      std::vector<TreeSortCell> any = cells;
+      Ondrel::detail::sortCasesAnyOrder(any.data(), n, spare);
+      for (int i = 0; i + 1 < n; ++i)
+        ASSERT_LE(any[static_cast<std::size_t>(i)].value, any[static_cast<std::size_t>(i + 1)].value);
+    }
+  }
+}
