@@ -171,13 +171,31 @@ double* C45::GetClassFrequencies(Row<float>* row) {
     const float v = values[j++];
     if (!attribute->isSelected()) continue;
     if (a > l.MaxAtt) break;
-    const std::string text = attribute->GetStringValue(v);
-    if (l.SpecialStatus[static_cast<std::size_t>(a)] == ignoredAttribute)
-      cells[static_cast<std::size_t>(a)].code = 0;
-    else if (l.isDiscrete(a))
-      cells[static_cast<std::size_t>(a)].code = l.discreteValue(a, text);
-    else
-      cells[static_cast<std::size_t>(a)].real = l.continuousValue(a, text);
+    // The value's text (GetStringValue) read as a case value is read.
+    _attribute_value& cell = cells[static_cast<std::size_t>(a)];
+    if (l.SpecialStatus[static_cast<std::size_t>(a)] == ignoredAttribute) {
+      cell.code = 0;
+    } else if (attribute->GetTipoDistancia() != continuous &&
+               !(attribute->isDiscretized() && v == kMissingReal)) {
+      // The text of a code: "?" for the missing code, else the code.
+      int code = truncateCode(v);
+      if (code == attribute->GetTotalModalidades()) {
+        if (l.isDiscrete(a))
+          cell.code = 0;
+        else
+          cell.real = missingTreeReal();
+      } else if (l.isDiscrete(a)) {
+        cell.code = l.discreteValueOfCode(a, code);
+      } else {
+        cell.real = l.continuousValue(a, attribute->GetStringValue(v));
+      }
+    } else {
+      const std::string text = attribute->GetStringValue(v);
+      if (l.isDiscrete(a))
+        cell.code = l.discreteValue(a, text);
+      else
+        cell.real = l.continuousValue(a, text);
+    }
     ++a;
   }
 

@@ -144,6 +144,8 @@ class TreeLearner {
   // names, 0 for "?"; a name not among them gives the message of type 4 (or,
   // for a bounded attribute, a new value).
   std::int32_t discreteValue(int attribute, std::string_view text);
+  // discreteValue of the decimal text of a code.
+  std::int32_t discreteValueOfCode(int attribute, int code);
   // The value of a continuous attribute's text (the message of type 4 when
   // the text is not entirely a number).
   float continuousValue(int attribute, std::string_view text);
@@ -216,7 +218,9 @@ class TreeLearner {
   std::vector<std::unordered_map<std::string, int>> valueIndex_;
   bool classCanonical_ = false;
   std::unordered_map<std::string, int> classIndex_;
-  std::vector<_attribute_value> cells_;
+  // The cells of every case, one block (left uninitialised until read).
+  std::unique_ptr<_attribute_value[]> cells_;
+  std::size_t cellCount_ = 0;
 
   // growing
   void InitialiseTreeData();

@@ -1,4 +1,5 @@
 // The learner's reader of the attribute description file and the case file.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -302,6 +303,14 @@ std::int32_t TreeLearner::discreteValue(int a, std::string_view text) {
   return 0;
 }
 
+std::int32_t TreeLearner::discreteValueOfCode(int a, int code) {
+  auto i = static_cast<std::size_t>(a);
+  if (canonical_[i] && code >= 0 && code < MaxAttVal[i]) return code + 1;
+  char buffer[16];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, code);
+  return discreteValue(a, std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
+}
+
 float TreeLearner::continuousValue(int a, std::string_view text) {
   if (text == "?") return missingTreeReal();
   // Plain decimal texts convert exactly as strtod converts them; strtod
@@ -380,18 +389,25 @@ void TreeLearner::GetData(const std::string& caseFile) {
   // Room for one case per line, grown when a line holds more.
   std::size_t lines = 1;
   for (char ch : text) lines += ch == '\n';
-  cells_.assign((lines + 1) * width, _attribute_value{0});
+  cellCount_ = (lines + 1) * width;
+  cells_.reset(new _attribute_value[cellCount_]);
   NameSource in(std::move(text));
   int i = 0;
   for (;; ++i) {
     MaxItem = i;
-    if (cells_.size() < static_cast<std::size_t>(i + 1) * width) cells_.resize(2 * cells_.size() + width);
-    if (!GetDescription(in, cells_.data() + static_cast<std::size_t>(i) * width)) break;
+    const std::size_t end = static_cast<std::size_t>(i + 1) * width;
+    if (end > cellCount_) {
+      std::size_t grown = 2 * cellCount_ + width;
+      std::unique_ptr<_attribute_value[]> more(new _attribute_value[grown]);
+      std::copy(cells_.get(), cells_.get() + end - width, more.get());
+      cells_ = std::move(more);
+      cellCount_ = grown;
+    }
+    if (!GetDescription(in, cells_.get() + static_cast<std::size_t>(i) * width)) break;
   }
-  cells_.resize(static_cast<std::size_t>(i) * width);
   MaxItem = i - 1;
   Item.resize(static_cast<std::size_t>(i));
-  for (std::size_t k = 0; k < Item.size(); ++k) Item[k] = cells_.data() + k * width;
+  for (std::size_t k = 0; k < Item.size(); ++k) Item[k] = cells_.get() + k * width;
 }
 
 }  // namespace Ondrel

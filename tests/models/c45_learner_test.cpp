@@ -119,6 +119,15 @@ TEST(TreeReader, Cases) {
   // A real -999 is a value like any other; the last line has no line feed.
   EXPECT_EQ(l->Item[2][1].real, -999.0f);
   EXPECT_EQ(l->Item[2][2].code, 1);
+  // Cases are delimited by names, not lines: five cases on one line.
+  auto one = load(dir, "0, 1.\nA: 0, 1, 2.\n", "0,0,1,1,2,0,0,1,1,0");
+  ASSERT_EQ(one->MaxItem, 4);
+  const int values[] = {1, 2, 3, 1, 2};
+  const int classes[] = {0, 1, 0, 1, 0};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(one->Item[i][0].code, values[i]);
+    EXPECT_EQ(one->Item[i][1].code, classes[i]);
+  }
 }
 
 TEST(TreeReader, BoundedAttributeGainsValues) {
