@@ -5,7 +5,7 @@
 // same with 1% missing values; a 10-fold cross-validation of the first data
 // set (training copies, trees, decisions of the test rows); and one tree
 // over 100,000 rows of 20 continuous attributes in the cut modes 0 (the one
-// the protocols reach), -4 and -2.
+// the protocols reach) and -4, and in mode 0 with 1% missing values.
 //
 // Usage: bench_c45 [directory for the work files, default /tmp] [part: all,
 // categorical, cv, continuous]
@@ -62,8 +62,9 @@ MLSample<float>* categoricalSample(const std::string& file, double missing) {
 }
 
 // 20 continuous attributes uniform in [0, 1) and the class last: whether the
-// first two sum to more than 1, flipped for 10% of the rows.
-MLSample<float>* continuousSample(const std::string& file) {
+// first two sum to more than 1, flipped for 10% of the rows; a share of the
+// values missing.
+MLSample<float>* continuousSample(const std::string& file, double missing = 0) {
   constexpr int kAttributes = 20;
   auto* schema = new ListOfAttributes();
   for (int j = 0; j < kAttributes; ++j) {
@@ -79,6 +80,8 @@ MLSample<float>* continuousSample(const std::string& file) {
       values[static_cast<std::size_t>(j)] = static_cast<float>(std::rand()) / (static_cast<float>(RAND_MAX) + 1.0f);
     int cls = values[0] + values[1] > 1 ? 1 : 0;
     if (std::rand() % 10 == 0) cls = 1 - cls;
+    for (int j = 0; j < kAttributes; ++j)
+      if (std::rand() < missing * RAND_MAX) values[static_cast<std::size_t>(j)] = kMissingReal;
     values[kAttributes] = static_cast<float>(cls);
     rows->adopt(new Row<float>(std::move(values)));
   }
@@ -92,19 +95,26 @@ int countNodes(const _tree_record* t) {
   return n;
 }
 
-// One tree, with the time of its steps: the whole construction, then the
-// reading and the growing again on the files it left.
+// Three trees one after the other (the first one also pays for the memory
+// the process touches for the first time), then the reading and the growing
+// again on the files they left.
 void oneTree(const char* title, MLSample<float>* s, int mode, bool discreteCall) {
   LossFunction loss(false, 2, s->getFileName());
   const int classPosition = s->getListOfAttributes()->GetSize() - 1;
-  auto start = std::chrono::steady_clock::now();
-  std::unique_ptr<C45> tree(discreteCall
-                                ? new C45(s, classPosition, nullptr, VerbosityClass(), &loss)
-                                : new C45(s, classPosition, nullptr, static_cast<DiscMode>(mode),
-                                          VerbosityClass(), &loss));
-  double whole = since(start);
+  double times[3];
+  int nodes = 0;
+  for (double& t : times) {
+    auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<C45> tree(discreteCall
+                                  ? new C45(s, classPosition, nullptr, VerbosityClass(), &loss)
+                                  : new C45(s, classPosition, nullptr, static_cast<DiscMode>(mode),
+                                            VerbosityClass(), &loss));
+    nodes = countNodes(tree->learner().Pruned.get());
+    tree.reset();
+    t = since(start);
+  }
 
-  start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   TreeLearner again;
   again.FileName = C45::descriptionFileOf(s->getFileName());
   again.GetNames();
@@ -114,8 +124,9 @@ void oneTree(const char* title, MLSample<float>* s, int mode, bool discreteCall)
   again.OneTree(mode);
   double growing = since(start);
 
-  std::printf("%-52s %7.3f s per tree (reading the files %.3f s, growing and the first dump %.3f s; %d nodes)\n",
-              title, whole, reading, growing, countNodes(tree->learner().Pruned.get()));
+  std::printf("%s (%d nodes)\n  per tree, construction to destruction: %.3f s, %.3f s, %.3f s;"
+              " reading the files %.3f s, growing and the first dump %.3f s\n",
+              title, nodes, times[0], times[1], times[2], reading, growing);
 }
 
 void crossValidation(MLSample<float>* s) {
@@ -136,8 +147,9 @@ void crossValidation(MLSample<float>* s) {
     std::unique_ptr<ClassificationResults> r(tree.getAccuracy(test.get(), 0, nullptr));
     accuracy += r->getAccuracy() / kFolds;
   }
-  std::printf("%-52s %7.3f s (of which the 10 trees %.3f s; accuracy %.4f)\n",
-              "10-fold cross-validation, 50 categorical", since(start), trees, accuracy);
+  std::printf("10-fold cross-validation, 50 categorical: %.3f s (the 10 trees %.3f s, the rest"
+              " copies of the sample and decisions; accuracy %.4f)\n",
+              since(start), trees, accuracy);
 }
 
 }  // namespace
@@ -160,6 +172,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<MLSample<float>> s(continuousSample(dir + "/bench_c45_cont.all"));
     oneTree("100,000 x 20 continuous, mode 0", s.get(), 0, false);
     oneTree("100,000 x 20 continuous, mode -4", s.get(), -4, false);
+  }
+  if (wanted("continuous")) {
+    std::unique_ptr<MLSample<float>> s(continuousSample(dir + "/bench_c45_cmis.all", 0.01));
+    oneTree("100,000 x 20 continuous, 1% missing, mode 0", s.get(), 0, false);
   }
   return 0;
 }

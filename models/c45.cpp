@@ -140,6 +140,7 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   tree->TRIALS = 1;
   tree->OneTree(mode);
   tree->SaveTree(tree->Pruned.get(), ".tree");
+  tree->releaseCases();
   if (verbosity.structure) tree->PrintTree(tree->Pruned.get());
 }
 

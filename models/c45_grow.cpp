@@ -125,6 +125,23 @@ void TreeLearner::OneTree(int mode) {
   Pruned = CopyTree(Raw.get());
 }
 
+void TreeLearner::releaseCases() {
+  Item = {};
+  cells_.reset();
+  cellCount_ = 0;
+  Weight = {};
+  key_ = {};
+  knownValues_ = {};
+  sortCells_ = {};
+  radixSpare_ = {};
+  rangeItems_ = {};
+  rangeWeights_ = {};
+  rangeClasses_ = {};
+  freq_ = {};
+  valFreq_ = {};
+  log2Table_ = {};
+}
+
 // --- small steps -------------------------------------------------------------
 
 float TreeLearner::CountItems(int first, int last) const {

@@ -182,6 +182,10 @@ class TreeLearner {
   std::unique_ptr<_tree_record> Raw;
   std::unique_ptr<_tree_record> Pruned;
 
+  // Frees the cases and the working tables of growing; the names, the
+  // counts and both trees stay, which is all that scores need.
+  void releaseCases();
+
   int MINOBJS = 2;
   bool GAINRATIO = true;
   bool SUBSET = false;

@@ -331,10 +331,11 @@ bool TreeLearner::ReadNameView(NameSource& in, std::string_view* name, std::stri
   // A name of plain characters ended by ',', ':', a line feed or the end:
   // the text itself.
   const char* start = in.position();
-  if (in.peek() != -1 && kPlain.plain[in.peek()]) {
+  int c = in.peek();
+  if (c != -1 && kPlain.plain[c]) {
     in.skipPlain(kPlain.plain);
     const char* stop = in.position();
-    int c = in.peek();
+    c = in.peek();
     if (c == ',' || c == ':' || c == '\n' || c == -1) {
       in.get();
       Delimiter = c == -1 ? kEndOfFile : c;
@@ -357,6 +358,9 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
     auto i = static_cast<std::size_t>(a);
     if (SpecialStatus[i] == ignoredAttribute) {
       cells[a].code = 0;
+    } else if (canonical_[i] && name.size() == 1 && name[0] >= '0' && name[0] - '0' < MaxAttVal[i]) {
+      // The commonest value: one digit, the index of a value.
+      cells[a].code = name[0] - '0' + 1;
     } else if (isDiscrete(a)) {
       cells[a].code = discreteValue(a, name);
     } else {
