@@ -514,6 +514,45 @@ void writeIndices(std::ostream& out, int n) {
   for (int v = 0; v < n; ++v) out << v << (v + 1 < n ? ", " : ".\n");
 }
 
+// The name as the tree learner's reader gives it back: a backslash goes
+// before ':', ',', '|', a backslash and a line feed, before a point that a
+// blank, a tab or the end of the name follows, before a blank or tab that
+// begins or ends the name, and before every blank of a run but the first.
+// Other names are written unchanged.
+std::string escapeTreeName(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  const std::size_t n = name.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = name[i];
+    const bool atEdge = i == 0 || i + 1 == n;
+    bool escape = false;
+    switch (c) {
+      case ':':
+      case ',':
+      case '|':
+      case '\\':
+      case '\n':
+        escape = true;
+        break;
+      case '.':
+        escape = i + 1 == n || name[i + 1] == ' ' || name[i + 1] == '\t';
+        break;
+      case ' ':
+        escape = atEdge || name[i - 1] == ' ';
+        break;
+      case '\t':
+        escape = atEdge;
+        break;
+      default:
+        break;
+    }
+    if (escape) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPosition,
@@ -536,7 +575,7 @@ void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPos
   for (node* n = first; n != nullptr; n = n->next, ++i) {
     Attribute* a = n->element;
     if (i == classPosition || (selectedOnly && !a->isSelected())) continue;
-    out << a->name() << ": ";
+    out << escapeTreeName(a->name()) << ": ";
     if (discrete || !a->isContinuous()) {
       writeIndices(out, a->GetTotalModalidades());
     } else {
@@ -544,6 +583,8 @@ void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPos
     }
   }
   out.close();
+  // A file left short would be read as if it were whole.
+  if (out.fail()) ErrorFile().PrintMessage(file.c_str());
 }
 
 // --- RowCoder ----------------------------------------------------------------------

@@ -430,6 +430,35 @@ TEST(Schema, DecisionTreeDescriptionFile) {
   delete s;
 }
 
+TEST(Schema, DecisionTreeDescriptionFileEscapesNames) {
+  // Characters that would end or change a name get a backslash before them;
+  // other names are written as they are.
+  struct Case {
+    const char* name;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"blood pressure", "blood pressure"}, {"1.5", "1.5"},      {"a:b", "a\\:b"},
+      {"c, d", "c\\, d"},                   {"e|f", "e\\|f"},     {"g\\h", "g\\\\h"},
+      {"h. i", "h\\. i"},                   {"j.", "j\\."},       {" k  l ", "\\ k \\ l\\ "},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto* s = new ListOfAttributes();
+    Container<std::string, list> values(',');
+    values.insertElement("x");
+    values.insertElement("y");
+    Attribute a(c.name, &values, Ondrel::categorical, 1, nullptr);
+    Attribute k("class", &values, Ondrel::categorical, 1, nullptr);
+    s->insertElement(&a);
+    s->insertElement(&k);
+    s->CrearFicheroNombres(dir.file("d.name"), 1, true, true);
+    EXPECT_EQ(OndrelTest::readAll(dir.file("d.name")), std::string("0, 1.\n") + c.written + ": 0, 1.\n")
+        << c.name;
+    delete s;
+  }
+}
+
 TEST(OrderedSchema, PositionsAndDistances) {
   TempDir dir;
   dir.write("d.mas", "2 a:\n2 b:\n2 c:\n2 d:\n2 e:\n");
