@@ -148,7 +148,7 @@ class Attribute {
   // (stored reals), with the numerical method; with a missing value, 0, or,
   // when estimate is set, the estimate read from the attribute's table given
   // the class (classA and classB: the class values of the instances of a and
-  // of b).  See data/distance.h.
+  // of b).  The early build's differences are other: see data/distance.h.
   template <class T>
   float getDistance(T a, T b, NumericalAttributeDistanceMethod method, bool estimate,
                     int classA, int classB, CPT* table) const;

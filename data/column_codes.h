@@ -80,6 +80,12 @@ class ColumnCodesCache {
     return *codes_;
   }
   void forget() { codes_.reset(); }
+  // The copies when they have been made and the rows have not changed
+  // since; null otherwise (nothing is made here).
+  const ColumnCodes* ifCurrent(list<Row<int>*>& rows) const {
+    if (!codes_ || version_ != rows.GetVersion() || codes_->rows() != rows.GetSize()) return nullptr;
+    return codes_.get();
+  }
 
  private:
   std::unique_ptr<ColumnCodes> codes_;

@@ -6,6 +6,7 @@
 
 #include "data/schema.h"
 #include "foundation/errors.h"
+#include "foundation/variant.h"
 #include "probability/cpt.h"
 
 namespace Ondrel {
@@ -73,6 +74,12 @@ float differenceRange(const Attribute& attribute) {
          attribute.GetPureValue(values->GetFirstElement());
 }
 
+NumericalAttributeDistanceMethod earlyDistanceMethod(int method) {
+  if (method == 0) return absoluteDifference;
+  if (method == 1) return normalizedAbsoluteDifference;
+  return squareDifference;
+}
+
 template <class T>
 float Attribute::getDistance(T a, T b, NumericalAttributeDistanceMethod method, bool estimate,
                              int classA, int classB, CPT* table) const {
@@ -80,6 +87,21 @@ float Attribute::getDistance(T a, T b, NumericalAttributeDistanceMethod method, 
   const float fb = static_cast<float>(b);
   const bool missingA = isMissing(fa);
   const bool missingB = isMissing(fb);
+  if (earlyBuild()) {
+    // No estimation of missing values; numeric values differ by their
+    // absolute difference, categorical ones as the method says.
+    if (missingA || missingB) return 0.0f;
+    if (atributo.kind != categorical) return std::fabs(fa - fb);
+    switch (method) {
+      case absoluteDifference:
+        return fa == fb ? 0.0f : 1.0f;
+      case normalizedAbsoluteDifference:
+        std::cout << "Attribute::getDistance Not implemented yet:";
+        end();
+      default:
+        return 0.0f;
+    }
+  }
   if (!missingA && !missingB) {
     float range = (method == normalizedAbsoluteDifference) ? differenceRange(*this) : 1.0f;
     return codeDifference(atributo.kind, method, range, fa, fb);
@@ -116,7 +138,7 @@ RowDistance<T>::RowDistance(ListOfAttributes* schema, DistanceMethodClass settin
                             bool rowsLackClass, int classPosition, const T* b, int length,
                             int hole)
     : method_(settings.numericalMethod),
-      root_(settings.distanceMethod == constantDistance),
+      root_(settings.distanceMethod == constantDistance && !earlyBuild()),
       schema_(schema),
       rowsLackClass_(rowsLackClass),
       classPosition_(classPosition),
@@ -134,6 +156,11 @@ void RowDistance<T>::reset(const T* b) {
   const int classPosition = classPosition_;
   const int length = length_;
   const int hole = hole_;
+  // The early build's differences (Attribute::getDistance): the absolute
+  // difference of numeric values whatever the method, and a categorical
+  // difference only under the method absoluteDifference.
+  const bool early = earlyBuild();
+  const NumericalAttributeDistanceMethod numeric = early ? absoluteDifference : method_;
   auto* n = schema_->GetFirst();
   for (int i = 0; i < length && n != nullptr; ++i, n = n->next) {
     if (rowsLackClass && i == classPosition) {
@@ -167,10 +194,14 @@ void RowDistance<T>::reset(const T* b) {
         }
         if (!(v < t.missing)) break;  // b needs the attribute's own tests
         if (kind == categorical) {
-          t.op = opCat;
+          if (!early || method_ == absoluteDifference) {
+            t.op = opCat;
+          } else if (method_ != normalizedAbsoluteDifference) {
+            drop = true;  // categorical values differ by nothing
+          }  // else the attribute's own difference, which is not implemented
           break;
         }
-        switch (method_) {
+        switch (numeric) {
           case absoluteDifference:
             t.op = opAbs;
             break;
@@ -203,7 +234,7 @@ void RowDistance<T>::reset(const T* b) {
         t.b = interval(t, v);
         for (int k = t.cuts + 1; k < t.cuts + t.cutCount; ++k)
           if (!(cuts_[k - 1] <= cuts_[k])) sequential_ = true;  // not ascending
-        switch (method_) {
+        switch (numeric) {
           case absoluteDifference:
           case normalizedAbsoluteDifference:  // range 1
             t.op = opDiscAbs;
@@ -408,7 +439,7 @@ void NeighbourList::offer(int clas, int position, float distance) {
         list_.begin());
   }
   list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(at), e);
-  if (list_.size() > k_ && list_[k_ - 1].getDistance() < list_[k_].getDistance())
+  if (list_.size() > k_ && (exact_ || list_[k_ - 1].getDistance() < list_[k_].getDistance()))
     list_.resize(k_);
 }
 

@@ -20,6 +20,14 @@
 // Row distance: the sum, in attribute order and in single precision, of the
 // differences of the selected attributes whose two values are present; its
 // square root for distance method 0.
+//
+// The early build: the difference of two values is 0 when either is missing
+// (never estimated); for ordinal, continuous and discretised attributes it
+// is the absolute difference whatever the method; for categorical ones the
+// method is the early build's attribute distance method (earlyDistanceMethod):
+// absoluteDifference gives 0 or 1, normalizedAbsoluteDifference ends the
+// process with "Attribute::getDistance Not implemented yet:", any other 0.
+// The row distance is the plain sum, never its square root.
 #ifndef ONDREL_DATA_DISTANCE_H
 #define ONDREL_DATA_DISTANCE_H
 
@@ -28,6 +36,7 @@
 #include <vector>
 
 #include "data/attribute.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -62,6 +71,13 @@ class DistanceMethodClass {
 // name, "\nDistance method:\t\t" and the distance method's name, then the
 // remarks on Hamming, Manhattan and Euclidean distances that apply.
 std::ostream& operator<<(std::ostream& out, const DistanceMethodClass& settings);
+
+// The early build's attribute distance method given as a number (the
+// second parameter of its nearest-neighbour classifier): 0 is
+// absoluteDifference, 1 normalizedAbsoluteDifference, any other
+// squareDifference, which the early build's differences read as "categorical
+// values differ by nothing".
+NumericalAttributeDistanceMethod earlyDistanceMethod(int method);
 
 // The difference of two present codes of an attribute (no missing test).
 // An ordinal attribute with a single value name has range 0; its codes
@@ -154,10 +170,12 @@ extern template class RowDistance<float>;
 // nearest-pattern search keeps.  A neighbour goes before the first one
 // strictly farther away, so equal distances keep the order of their offers;
 // the list is cut back to k only when the k-th neighbour is strictly nearer
-// than the (k + 1)-th, so ties at the k-th place are all kept.
+// than the (k + 1)-th, so ties at the k-th place are all kept.  The early
+// build keeps exactly k: the list is cut back to k whenever it is longer.
 class NeighbourList {
  public:
-  explicit NeighbourList(int k) : k_(static_cast<std::size_t>(k < 1 ? 1 : k)) {}
+  explicit NeighbourList(int k)
+      : k_(static_cast<std::size_t>(k < 1 ? 1 : k)), exact_(earlyBuild()) {}
 
   void offer(int clas, int position, float distance);
   // The neighbours in order, as a new owning list (separator NUL) that the
@@ -166,6 +184,7 @@ class NeighbourList {
 
  private:
   std::size_t k_;
+  bool exact_;  // cut to k even through ties
   std::vector<KElement> list_;
   bool unordered_ = false;  // some distance is not a number
 };

@@ -103,9 +103,8 @@ void ListOfOrderedAttributes::readPositions(const std::string& dataFile) {
                  "does not exist";
     end();
   }
-  Container<double, list>* read = programVariant() == ProgramVariant::PravikEarly
-                                      ? readEarlyPositions(file)
-                                      : readPlainPositions(file);
+  Container<double, list>* read =
+      earlyBuild() ? readEarlyPositions(file) : readPlainPositions(file);
   zap(positions);
   positions = read;
   if (positions->GetSize() != GetSize()) {

@@ -199,12 +199,13 @@ class Row {
   char separator_;
 };
 
-// The elements with the row's separator between them: integers in decimal,
-// reals in the stream's current format, texts unchanged.
+// The elements with the row's separator between them (as a list prints
+// it: printedSeparator), integers in decimal, reals in the stream's current
+// format, texts unchanged.
 template <class T>
 std::ostream& operator<<(std::ostream& out, const Row<T>& row) {
   int size = row.GetSize();
-  char separator = row.GetSeparator();
+  char separator = printedSeparator(row.GetSeparator());
   for (int i = 0; i < size; ++i) {
     out << row[i];
     if (i + 1 < size && separator != 0) out << separator;

@@ -164,6 +164,11 @@ class Sample : public Container<Row<T>, ListOfPointers> {
     return columnCodes_.of(*this);
   }
   void forgetColumnCodes() { columnCodes_.forget(); }
+  // The column copies if they are made and current, else null.
+  const ColumnCodes* currentColumnCodes() {
+    static_assert(std::is_same_v<T, int>, "column codes are for rows of codes");
+    return columnCodes_.ifCurrent(*this);
+  }
 
   // Rows of texts: the number of values equal to "?".
   int getTotalMissingValues() {

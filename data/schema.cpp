@@ -298,17 +298,18 @@ Row<float>* ListOfAttributes::getPositions(const Row<std::string>* texts) {
 Row<int>* ListOfAttributes::getDiscretePositions(const Row<float>* row) {
   if (row == nullptr) NullValue().PrintMessage(" ListOfAttributes::getDiscretePositions");
   checkLength(count, row->GetSize(), " ListOfAttributes::getDiscretePositions");
-  auto* codes = new Row<int>(',');
-  codes->reserve(count);
-  int i = 0;
-  for (node* n = first; n != nullptr; n = n->next, ++i) {
-    Attribute* a = n->element;
+  // The attributes by position (the index kept beside the list), so that
+  // coding many rows does not walk the list for each.
+  refreshIndex();
+  std::vector<int> values(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Attribute* a = byPosition_[static_cast<std::size_t>(i)];
     if (a->GetTipoDistancia() == continuous)
       BadFormat().PrintMessage(
           "in ListOfAttributes::getDiscretePositions, attributes must be first discretized");
-    codes->insertElement(truncateCode(a->GetPureValue((*row)[i])));
+    values[static_cast<std::size_t>(i)] = truncateCode(a->GetPureValue((*row)[i]));
   }
-  return codes;
+  return new Row<int>(std::move(values), ',');
 }
 
 namespace {
@@ -372,10 +373,11 @@ Row<std::string>* ListOfAttributes::getStringPattern(const Row<T>* row) {
 
 namespace {
 
-// The dump that precedes the size error of the missing-value tests.
+// The size error of the missing-value tests; pravik dumps the schema and
+// the row first.
 template <class T>
 void sizeError(ListOfAttributes* schema, const Row<T>* row, const char* name) {
-  if (programVariant() == ProgramVariant::Pravik)
+  if (missingTestsDumpOnSizeError())
     std::cout << static_cast<const Set<Attribute, ListOfPointers>&>(*schema) << "\nversus:\n" << *row;
   throw BadSize(name, row->GetSize(), schema->GetSize());
 }
@@ -512,6 +514,45 @@ void writeIndices(std::ostream& out, int n) {
   for (int v = 0; v < n; ++v) out << v << (v + 1 < n ? ", " : ".\n");
 }
 
+// The name as the tree learner's reader gives it back: a backslash goes
+// before ':', ',', '|', a backslash and a line feed, before a point that a
+// blank, a tab or the end of the name follows, before a blank or tab that
+// begins or ends the name, and before every blank of a run but the first.
+// Other names are written unchanged.
+std::string escapeTreeName(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  const std::size_t n = name.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = name[i];
+    const bool atEdge = i == 0 || i + 1 == n;
+    bool escape = false;
+    switch (c) {
+      case ':':
+      case ',':
+      case '|':
+      case '\\':
+      case '\n':
+        escape = true;
+        break;
+      case '.':
+        escape = i + 1 == n || name[i + 1] == ' ' || name[i + 1] == '\t';
+        break;
+      case ' ':
+        escape = atEdge || name[i - 1] == ' ';
+        break;
+      case '\t':
+        escape = atEdge;
+        break;
+      default:
+        break;
+    }
+    if (escape) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPosition,
@@ -534,7 +575,7 @@ void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPos
   for (node* n = first; n != nullptr; n = n->next, ++i) {
     Attribute* a = n->element;
     if (i == classPosition || (selectedOnly && !a->isSelected())) continue;
-    out << a->name() << ": ";
+    out << escapeTreeName(a->name()) << ": ";
     if (discrete || !a->isContinuous()) {
       writeIndices(out, a->GetTotalModalidades());
     } else {
@@ -542,6 +583,8 @@ void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPos
     }
   }
   out.close();
+  // A file left short would be read as if it were whole.
+  if (out.fail()) ErrorFile().PrintMessage(file.c_str());
 }
 
 // --- RowCoder ----------------------------------------------------------------------

@@ -149,7 +149,12 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
   float getDistance(Container<T, list>* a, Container<T, list>* b, bool rowsLackClass,
                     DistanceMethodClass settings, int classPosition);
 
-  // Writes the decision-tree attribute description file.
+  // Writes the decision-tree attribute description file: the class codes,
+  // then a line per attribute (selected ones only with the flag), its name
+  // (with a backslash before the characters the tree learner's reader would
+  // otherwise take as delimiters, comments or padding) and its codes, or
+  // "continuous".  A file that cannot be written ends the process with the
+  // ErrorFile message.
   void CrearFicheroNombres(const std::string& file, int classPosition, bool discrete,
                            bool selectedOnly);
 

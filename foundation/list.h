@@ -25,6 +25,7 @@
 #include "foundation/lines.h"
 #include "foundation/numbers.h"
 #include "foundation/sort.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -624,15 +625,21 @@ class list {
 
 // --- printing ---------------------------------------------------------------
 
+// The character written between two elements of a list whose own
+// separator is `own` (0: none).  The early build's lists carry no separator
+// of their own: it always writes ",".
+inline char printedSeparator(char own) { return earlyBuild() ? ',' : own; }
+
 // Writes the elements with the list's separator between them: integers in
 // decimal, single-precision reals in the stream's current format, doubles
-// with eight decimals and texts unchanged.  A list of node handles writes the
-// value each handle's node holds, as an address, between parentheses.
+// with eight decimals (the early build: the stream's current format) and
+// texts unchanged.  A list of node handles writes the value each handle's
+// node holds, as an address, between parentheses.
 template <class T>
 std::ostream& operator<<(std::ostream& out, list<T>& l) {
   using node = typename list<T>::node;
   int size = l.GetSize();
-  char separator = l.GetSeparator();
+  char separator = printedSeparator(l.GetSeparator());
   if constexpr (detail::isNodeHandle<T>::value) {
     if (size > 1) out << "(";
     for (node* n = l.GetFirst(); n != nullptr; n = n->next) {
@@ -646,9 +653,14 @@ std::ostream& operator<<(std::ostream& out, list<T>& l) {
     }
     if (size > 0) out << ")";
   } else {
+    const bool doublesAsStreamed = std::is_same_v<T, double> && earlyBuild();
     for (node* n = l.GetFirst(); n != nullptr; n = n->next) {
       if constexpr (std::is_same_v<T, double>) {
-        out << printa(l.GetElement(n));
+        if (doublesAsStreamed) {
+          out << l.GetElement(n);
+        } else {
+          out << printa(l.GetElement(n));
+        }
       } else {
         out << l.GetElement(n);
       }

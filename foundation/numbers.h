@@ -15,6 +15,7 @@
 #include <string>
 
 #include "foundation/errors.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -117,13 +118,15 @@ void InitializeList(T* v, int n, typename detail::NonDeduced<T>::type value) {
 
 // Divides every value by the sum of the values, both in T (integer division
 // for integer arrays).  A sum of exactly zero leaves the values unchanged,
-// writes them to standard output and throws ZeroValue("normalize()").
+// writes them to standard output (not in the early build) and throws
+// ZeroValue("normalize()").
 template <class T>
 void normalize(T* v, int n) {
   T sum = 0;
   for (int i = 0; i < n; i++) sum = sum + v[i];
   if (sum == 0) {
-    for (int i = 0; i < n; i++) std::cout << "\nvalues[" << i << "]=" << v[i];
+    if (!earlyBuild())
+      for (int i = 0; i < n; i++) std::cout << "\nvalues[" << i << "]=" << v[i];
     throw ZeroValue("normalize()");
   }
   for (int i = 0; i < n; i++) v[i] = v[i] / sum;

@@ -6,8 +6,9 @@
 // which they were accepted.
 //
 // Finding an equal element is a walk over the set unless the element type
-// gives a hash through SetKey<T>; then the set keeps a hash index beside the
-// list, so that building or copying a large set is linear.  The index never
+// gives a hash through SetKey<T>; then a set of 16 elements or more keeps a
+// hash index beside the list, so that building or copying a large set is
+// linear (small sets are walked and cost no index).  The index never
 // changes what is accepted or refused.  It is rebuilt whenever the list has
 // changed behind the set's back (GetVersion differs), e.g. after Pop,
 // UnlinkElement, paste, ReplaceNode or insertion by position.
@@ -65,6 +66,14 @@ class Set<T, ListOfPointers> : public Container<T, ListOfPointers> {
   // Appends a copy of *e unless an equal element is held; e is never kept.
   list<T*>* insertElement(T* e) override {
     if constexpr (SetKey<T>::indexed) {
+      // Small sets (the nodes of a clique, of a separator) are searched by
+      // a walk; the index is made once a set grows.
+      if (!built_ && this->count < kWalkedSize) {
+        for (node* n = this->first; n != nullptr; n = n->next)
+          if (*n->element == *e) return this;
+        list<T*>::insertElement(e);
+        return this;
+      }
       if (!inStep()) rebuildIndex();
       std::size_t h = SetKey<T>::hash(*e);
       auto range = index_.equal_range(h);
@@ -142,6 +151,8 @@ class Set<T, ListOfPointers> : public Container<T, ListOfPointers> {
   }
 
  private:
+  static constexpr int kWalkedSize = 16;
+
   bool inStep() const { return built_ && indexVersion_ == this->GetVersion(); }
 
   void rebuildIndex() {

@@ -1,34 +1,81 @@
 // Cliques and separators: the nodes and arcs of clique graphs and junction
 // trees.
 //
-// A Clique is a set of attribute nodes; a Separator is an arc between two
-// cliques (handles into a clique set) that carries the nodes they share.
-// The graph templates of models/graph.h and models/ugraph.h are used over
-// <Separator, Clique> for the complete graph of cliques, its spanning tree
-// and the junction tree.  Potentials are not carried yet.
+// A Clique is a set of attribute nodes with, once the tables are placed, a
+// potential: a list of tables whose product is the clique's function.  A
+// Separator is an arc between two cliques (handles into a clique set) that
+// carries the nodes they share and, during a query, the last message sent
+// through it.  The graph templates of models/graph.h and models/ugraph.h are
+// used over <Separator, Clique> for the complete graph of cliques, its
+// spanning tree and the junction tree.
 #include "models/graph.h"
 
 #ifndef ONDREL_MODELS_CLIQUE_H
 #define ONDREL_MODELS_CLIQUE_H
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 
 #include "foundation/container.h"
+#include "probability/potential.h"
 
 namespace Ondrel {
 
 class Clique : public Set<Node, ListOfPointers> {
  public:
   Clique() {}
-  // Copies of the nodes of s.
+  // Copies of the nodes of s, no potential.
   explicit Clique(Set<Node, ListOfPointers>& s) : Set<Node, ListOfPointers>(s) {}
-  Clique(Clique& c) : Set<Node, ListOfPointers>(c) {}
+  // Copies of c's nodes and of its potential.
+  Clique(Clique& c) : Set<Node, ListOfPointers>(c), potential(copyOf(c.potential)) {}
   Clique& operator=(const Clique&) = delete;
-  ~Clique() override {}
+  // Frees the potential, then the nodes.
+  ~Clique() override { zap(potential); }
+
+  // The potential becomes a copy of *p (null: none); the caller keeps p.
+  void setPotential(PotentialList* p) {
+    PotentialList* copy = copyOf(p);
+    zap(potential);
+    potential = copy;
+  }
+  // The potential becomes p itself, which the clique owns from then on.
+  void adoptPotential(PotentialList* p) {
+    if (p == potential) return;
+    zap(potential);
+    potential = p;
+  }
+  PotentialList* getPotential() const { return potential; }
+
+  // Null without a potential.  Otherwise a new array (delete[]) holding the
+  // product of the potential's tables summed onto the listed variables and
+  // normalised, in the marginal table's storage order.  A zero total leaves
+  // the dump of the normalisation on standard output and throws ZeroValue.
+  double* getProbs(Container<int, list>* positions);
+
+ private:
+  static PotentialList* copyOf(PotentialList* p) {
+    return p == nullptr ? nullptr : new PotentialList(*p);
+  }
+
+  PotentialList* potential = nullptr;
 };
 
-// The clique's nodes, "; " between two of them.
+// Clique sets are indexed by the positions of their nodes, in order, which
+// is what clique equality compares.
+template <>
+struct SetKey<Clique> {
+  static constexpr bool indexed = true;
+  static std::size_t hash(const Clique& c) {
+    std::size_t h = 0x2545f4914f6cdd1dULL;
+    for (auto* n = c.GetFirst(); n != nullptr; n = n->next)
+      h ^= std::hash<int>()(n->element->getValue()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// The clique's nodes, "; " between two of them, then, with a potential,
+// "\nPotentials:\n" and the potential list.
 std::ostream& operator<<(std::ostream& out, Clique& c);
 
 // The cliques in order, "; " between two of them.
@@ -38,22 +85,27 @@ class Separator : public Arc<Clique> {
  public:
   using handle = Arc<Clique>::handle;
 
-  // Weight 0, no ends, no common nodes.
+  // Weight 0, no ends, no common nodes, no potential.
   Separator() : Arc<Clique>(), commonNodes(nullptr) {}
 
-  // An arc with its own copy of common (null stays null).
-  Separator(float w, handle f, handle s, Set<Node, ListOfPointers>* common = nullptr)
-      : Arc<Clique>(w, f, s), commonNodes(copyOf(common)) {}
+  // An arc with its own copies of common and potential (null stays null).
+  Separator(float w, handle f, handle s, Set<Node, ListOfPointers>* common = nullptr,
+            PotentialList* potential = nullptr)
+      : Arc<Clique>(w, f, s), commonNodes(copyOf(common)), potential(copyOf(potential)) {}
 
-  Separator(const Separator& s) : Arc<Clique>(s), commonNodes(copyOf(s.commonNodes)) {}
+  Separator(const Separator& s)
+      : Arc<Clique>(s), commonNodes(copyOf(s.commonNodes)), potential(copyOf(s.potential)) {}
 
-  // s's weight and common nodes with new ends.
+  // s's weight, common nodes and potential with new ends.
   Separator(const Separator& s, handle f, handle sec)
-      : Arc<Clique>(s, f, sec), commonNodes(copyOf(s.commonNodes)) {}
+      : Arc<Clique>(s, f, sec), commonNodes(copyOf(s.commonNodes)), potential(copyOf(s.potential)) {}
 
   Separator& operator=(const Separator&) = delete;
 
-  ~Separator() override { zap(commonNodes); }
+  ~Separator() override {
+    zap(commonNodes);
+    zap(potential);
+  }
 
   Set<Node, ListOfPointers>* getCommonNodes() const { return commonNodes; }
 
@@ -64,12 +116,30 @@ class Separator : public Arc<Clique> {
     return commonNodes;
   }
 
+  // The potential becomes a copy of *p (null: none); the caller keeps p.
+  void setPotential(PotentialList* p) {
+    PotentialList* copy = copyOf(p);
+    zap(potential);
+    potential = copy;
+  }
+  // The potential becomes p itself, which the separator owns from then on.
+  void adoptPotential(PotentialList* p) {
+    if (p == potential) return;
+    zap(potential);
+    potential = p;
+  }
+  PotentialList* getPotential() const { return potential; }
+
  private:
   static Set<Node, ListOfPointers>* copyOf(Set<Node, ListOfPointers>* s) {
     return s == nullptr ? nullptr : new Set<Node, ListOfPointers>(*s);
   }
+  static PotentialList* copyOf(PotentialList* p) {
+    return p == nullptr ? nullptr : new PotentialList(*p);
+  }
 
   Set<Node, ListOfPointers>* commonNodes;
+  PotentialList* potential = nullptr;
 };
 
 template <>
@@ -79,7 +149,8 @@ struct SetKey<Separator> {
 };
 
 // The arc (first clique, second clique, weight), then, when present,
-// "\nCommon nodes:" and the common nodes.
+// "\nCommon nodes:" and the common nodes, then, when present,
+// "\npotentials:" and the potential list.
 std::ostream& operator<<(std::ostream& out, Separator& s);
 
 }  // namespace Ondrel

@@ -558,6 +558,11 @@ class Graph : public Set<A, ListOfPointers> {
     return false;
   }
 
+  // Appends a copy of an arc known to pass every check of insertElement
+  // (both ends in the node set, distinct, no equal arc held).  The indexes
+  // are not fed: they are rebuilt from the list when next asked.
+  void appendArc(A* arc) { list<A*>::insertElement(arc); }
+
   NodeSet* nodes = nullptr;
 
  private:

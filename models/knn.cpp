@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/pointers.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -282,7 +283,8 @@ KNN::KNN(MLSample<float>* s, int position, Container<float, list>* params,
          VerbosityClass switches, LossFunction* loss)
     : Classifier(s, position, params, switches, loss) {
   set(params);
-  rows_ = std::make_unique<detail::NearestRows>(sample, classPosition);
+  // The layout serves the Euclidean settings only.
+  if (euclidean()) rows_ = std::make_unique<detail::NearestRows>(sample, classPosition);
 }
 
 KNN::~KNN() = default;
@@ -293,21 +295,33 @@ void KNN::set(Container<float, list>* params) {
   flag = false;
   int given = params == nullptr ? 0 : params->GetSize();
   if (given >= 1) k = truncateCode(params->GetElement(0));
+  if (earlyBuild()) {
+    // The second parameter is the attribute distance method, and the row
+    // distance is the plain sum of the differences.
+    int method = given >= 2 ? truncateCode(params->GetElement(1)) : 0;
+    distanceMethod = DistanceMethodClass(physicalDistance, earlyDistanceMethod(method));
+    return;
+  }
   if (given >= 2) flag = params->GetElement(1) != 0;
+}
+
+bool KNN::euclidean() const {
+  return distanceMethod.distanceMethod == constantDistance &&
+         distanceMethod.numericalMethod == squareDifference;
 }
 
 Container<KElement, ListOfPointers>* KNN::getNeighbours(Row<float>* row) {
   Container<KElement, ListOfPointers>* found = nullptr;
-  if (rows_ != nullptr && distanceMethod.distanceMethod == constantDistance &&
-      distanceMethod.numericalMethod == squareDifference)
-    found = rows_->neighbours(*row, k);
+  if (rows_ != nullptr && euclidean()) found = rows_->neighbours(*row, k);
   if (found == nullptr) found = sample->getKClosestPatterns(row, k, distanceMethod, classPosition, -1);
   return found;
 }
 
 double* KNN::GetClassFrequencies(Row<float>* row) {
   std::unique_ptr<Container<KElement, ListOfPointers>> found(getNeighbours(row));
-  if (verbosity.structure) std::cout << static_cast<ListOfPointers<KElement>&>(*found) << "\n";
+  // The early build prints nothing under s.
+  if (verbosity.structure && !earlyBuild())
+    std::cout << static_cast<ListOfPointers<KElement>&>(*found) << "\n";
   return getFrequencies(found.get());
 }
 

@@ -11,6 +11,11 @@
 // parameter, when present and not 0, sets a flag that nothing reads.
 // Under the switch s each neighbour list is written, then "\n".
 //
+// The early build: the second parameter, truncated (0 when there is none),
+// is the attribute distance method (earlyDistanceMethod, data/distance.h);
+// the distance is the plain sum of the early build's differences, the
+// neighbours are exactly k, and nothing is written under s.
+//
 // The search over the training rows runs on a copy of them laid out for
 // it (blocks of rows side by side, interval codes of discretised values
 // worked out once); its distances and neighbour lists are those of the
@@ -58,6 +63,9 @@ class KNN : public Classifier {
   const std::string& print();
 
   int getK() const { return k; }
+  // Whether the settings are the Euclidean ones (square root of the summed
+  // squared differences), which the learner's own layout of the rows serves.
+  bool euclidean() const;
   DistanceMethodClass getDistanceMethod() const { return distanceMethod; }
   bool getFlag() const { return flag; }
 

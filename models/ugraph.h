@@ -206,14 +206,11 @@ class CompleteUG : public UGraph<A, N> {
     this->nodes->insertElement(node);
     handle added = this->nodes->GetLast();
     auto* w = weights == nullptr ? nullptr : weights->GetFirst();
+    // The node is new, so no arc to it is held yet and each arc passes the
+    // insertion checks: it is stored directly.
     for (handle p = this->nodes->GetFirst(); p != added && w != nullptr; p = p->next, w = w->next) {
       A arc(w->element, p, added);
-      if (this->existArc(&arc)) {
-        std::string text = this->print(true);
-        std::cout << "Error, arc " << text << " already exists in CompleteUG::insertNode:" << text;
-        end();
-      }
-      UGraph<A, N>::insertElement(&arc);
+      this->appendArc(&arc);
     }
   }
 
@@ -228,7 +225,7 @@ class CompleteUG : public UGraph<A, N> {
     // The sort rewrites the whole list: the indexes are rebuilt on demand.
     this->dropArcIndex();
     this->invalidateIndex();
-    this->Order(false);
+    sortArcsByDescendingWeight();
 
     // Positions of the nodes.
     std::vector<handle> nodeHandles;
@@ -342,6 +339,28 @@ class CompleteUG : public UGraph<A, N> {
       result->insertElement(&arc);
     }
     return result;
+  }
+
+ private:
+  // Puts the arcs in order of descending weight, equal weights keeping
+  // their order (the project's stable merge sort).  The arcs themselves are
+  // not copied: the list's nodes receive the held pointers in sorted order.
+  void sortArcsByDescendingWeight() {
+    struct Held {
+      float weight;
+      A* arc;
+    };
+    std::vector<Held> held;
+    held.reserve(static_cast<std::size_t>(this->count));
+    for (arcNode* p = this->first; p != nullptr; p = p->next)
+      held.push_back(Held{p->element->getWeight(), p->element});
+    stableSort(held.data(), held.size(), [](const Held& a, const Held& b) {
+      if (a.weight > b.weight) return -1;
+      if (a.weight < b.weight) return 1;
+      return 0;
+    });
+    std::size_t i = 0;
+    for (arcNode* p = this->first; p != nullptr; p = p->next) this->ReplaceNode(p, held[i++].arc);
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "data/column_codes.h"
 #include "foundation/errors.h"
+#include "foundation/variant.h"
 #include "probability/allele.h"
 
 namespace Ondrel {
@@ -289,7 +290,9 @@ double MLEst<T>::getMeasure(CPT* table, CPT* prior) {
     (void)prior;
     notForReals<T>("MLEst<T>::getMeasure not defined yet");
   } else {
-    if (this->measure.bayesType != bayesMaximumLikelihood) table->addPrior(*prior);
+    // The early build scores the counts as they are, whatever the estimator.
+    if (this->measure.bayesType != bayesMaximumLikelihood && !earlyBuild())
+      table->addPrior(*prior);
     const int N = table->getTotalSample();
     const VarsTable<Prob>* probabilities = table->getProbabilityTable();
     const Prob* cells = probabilities->getCells();

@@ -8,7 +8,7 @@
 // a uniform prior of its own weight, and scores the two tables:
 //   MLEst                  the log-likelihood sum n(x, pa) log2 P(x | pa),
 //                          prior counts added first unless the estimator
-//                          code is 0;
+//                          code is 0 (never in the early build);
 //   Entropy                minus the log-likelihood over the number of
 //                          rows, the conditional entropy in bits;
 //   MDL                    minus the log-likelihood plus log2(N) / 2 per
@@ -103,8 +103,8 @@ class MLEst : public DependenceMeasure<T> {
  public:
   MLEst(BayesType bayesType, float alpha) : DependenceMeasure<T>(bayesType, alpha) {}
   using DependenceMeasure<T>::getMeasure;
-  // Adds the prior's tables to the table unless the estimator code is 0;
-  // then, N the table's total sample, N times the sum over the probability
+  // Adds the prior's tables to the table unless the estimator code is 0
+  // or the process runs the early build; then, N the table's total sample, N times the sum over the probability
   // table's cells n/d with d not 0 and n/d > 0 of (n / N) log2(n / d).
   // Reals: "MLEst<T>::getMeasure not defined yet" and the end.
   double getMeasure(CPT* table, CPT* prior) override;

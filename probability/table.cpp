@@ -26,8 +26,10 @@ void tableTooLarge(const char* place, const std::vector<int>& sizes) {
 }
 
 void checkTableMemory(long long cells, std::size_t cellBytes) {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
+  // The machine's memory is asked for once: the query is a system call, and
+  // models with thousands of tables check every one.
+  static const long pages = sysconf(_SC_PHYS_PAGES);
+  static const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return;
   const long double available = static_cast<long double>(pages) * pageSize;
   if (static_cast<long double>(cells) * cellBytes > available) outOfMemory();

@@ -29,6 +29,7 @@
 #include "foundation/container.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
+#include "foundation/variant.h"
 #include "probability/quotient.h"
 
 namespace Ondrel {
@@ -119,7 +120,8 @@ class MultidimensionalTable {
   // one cell (present or summed) throws ZeroValue.  A sum first refreshes
   // the stored total when a cell has changed since it was last computed.
   // For Prob every sum of the projection onto the present dimensions is
-  // formed, so a sum above one anywhere in it throws NonProb.
+  // formed, so a sum above one anywhere in it throws NonProb.  Brisel and
+  // the early build write "HERE\n" before they take a sum.
   T getValue(const int* coords);
   void setValue(int index, T value) {
     checkIndex(index, "MultidimensionalTable::setValue");
@@ -426,6 +428,7 @@ T MultidimensionalTable<T>::getValue(const int* coords) {
     if (coords[k] == sizes[static_cast<std::size_t>(k)]) missing++;
   if (missing == 0) return cells[static_cast<std::size_t>(getPos(coords))];
   if (missing == dimension) throw MissingValue("MultidimensionalTable::getValue");
+  if (partialMissingReadsSayHere()) std::cout << "HERE\n";
 
   if (!totalCurrent) setTotalCounts();
   if constexpr (std::is_same_v<T, Prob>) {

@@ -1,5 +1,6 @@
 #include "probability/varstable.h"
 
+#include <cstdint>
 #include <iostream>
 #include <new>
 
@@ -86,7 +87,41 @@ int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensio
 
   int total = 0;
   std::vector<int> value(static_cast<std::size_t>(n));
-  if (sample != nullptr) {
+  // When the sample holds current column copies of every listed column,
+  // the same count reads them instead of the rows.
+  const ColumnCodes* codes = sample != nullptr ? sample->currentColumnCodes() : nullptr;
+  if (codes != nullptr) {
+    for (int k = 0; k < n; k++)
+      if (!codes->held(column[static_cast<std::size_t>(k)]) ||
+          test[static_cast<std::size_t>(k)] == MissingTest::attribute)
+        codes = nullptr;
+  }
+  if (codes != nullptr) {
+    std::vector<const std::uint8_t*> data;
+    for (int c : column) data.push_back(codes->column(c));
+    const int rows = codes->rows();
+    for (int r = 0; r < rows; r++) {
+      bool complete = true;
+      long long index = 0;
+      for (int k = 0; k < n; k++) {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const int v = data[kk][r];
+        value[kk] = v;
+        if (test[kk] == MissingTest::code && v == missingCode[kk]) {
+          complete = false;
+          break;
+        }
+        index += static_cast<long long>(v) * stride[kk];
+      }
+      if (!complete) continue;
+      total++;
+      if (index < 0 || index >= size) {
+        if (outside.empty()) outside = value;
+        continue;
+      }
+      cell[index]++;
+    }
+  } else if (sample != nullptr) {
     // Rows live apart from each other: the row objects some rows ahead and
     // the values a few rows ahead are fetched early so the memory waits of
     // successive rows overlap.

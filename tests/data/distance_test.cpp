@@ -12,6 +12,7 @@
 #include "data/schema.h"
 #include "probability/cpt.h"
 #include "support/child.h"
+#include "support/variant.h"
 
 using Ondrel::Attribute;
 using Ondrel::Container;
@@ -305,4 +306,98 @@ TEST_F(RowDistanceTest, LengthChecks) {
        1},
   });
   delete five;
+}
+
+// --- the early build -----------------------------------------------------------------
+
+TEST(AttributeDistance, EarlyBuildBesidePravik) {
+  // The early build: numeric values differ by their absolute difference
+  // whatever the method; categorical ones by 0 or 1 under the absolute
+  // method and by nothing under the square one.
+  struct Case {
+    const Attribute* attribute;
+    NumericalAttributeDistanceMethod method;
+    float a, b, pravik, early;
+  };
+  const Case cases[] = {
+      {&kColour, kAbs, 1, 2, 1, 1},         {&kColour, kAbs, 2, 2, 0, 0},
+      {&kColour, kSquare, 0, 2, 1, 0},      {&kGrade, kSquare, 0, 4, 16, 4},
+      {&kGrade, kNorm, 0, 4, 1, 4},         {&kGrade, kNorm, 1, 2, 0.25f, 1},
+      {&kWeight, kSquare, 1.5f, 4, 6.25f, 2.5f}, {&kWeight, kNorm, 4, 1.5f, 2.5f, 2.5f},
+      {&kBand, kSquare, 2, 0, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute->name() + " method " + std::to_string(c.method) + " " +
+                 std::to_string(c.a) + " " + std::to_string(c.b));
+    EXPECT_EQ(c.attribute->getDistance<float>(c.a, c.b, c.method, false, -1, -1, nullptr),
+              c.pravik);
+    OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+    EXPECT_EQ(c.attribute->getDistance<float>(c.a, c.b, c.method, false, -1, -1, nullptr),
+              c.early);
+  }
+
+  // Missing values are never estimated: the difference is 0.
+  CPT* cpt = classTable();
+  Attribute three = makeAttribute("three", Ondrel::categorical, {"x", "y", "z"});
+  EXPECT_EQ(three.getDistance<int>(3, 2, kNorm, true, 1, 0, cpt), 0.25f);
+  {
+    OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+    EXPECT_EQ(three.getDistance<int>(3, 3, kAbs, true, 0, 1, cpt), 0.0f);
+    EXPECT_EQ(three.getDistance<int>(3, 2, kNorm, true, 1, 0, cpt), 0.0f);
+    EXPECT_EQ(three.getDistance<int>(1, 3, kAbs, true, 1, 0, cpt), 0.0f);
+  }
+  delete cpt;
+
+  // The normalised method has no categorical difference in the early build.
+  OndrelTest::expectExits({
+      {"categorical values under the normalised method",
+       [] {
+         Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
+         kColour.getDistance<int>(0, 1, kNorm, false, -1, -1, nullptr);
+       },
+       "Attribute::getDistance Not implemented yet:\n", 1},
+  });
+}
+
+TEST(AttributeDistance, EarlyMethodFromANumber) {
+  EXPECT_EQ(Ondrel::earlyDistanceMethod(0), kAbs);
+  EXPECT_EQ(Ondrel::earlyDistanceMethod(1), kNorm);
+  for (int other : {2, 3, -1}) EXPECT_EQ(Ondrel::earlyDistanceMethod(other), kSquare) << other;
+}
+
+TEST_F(RowDistanceTest, EarlyBuildSumsWithoutRoot) {
+  std::vector<float> a = {0, 1, 1.5f, 0.5f};
+  std::vector<float> b = {1, 3, 4, 2.5f};
+  struct Case {
+    int distance;
+    NumericalAttributeDistanceMethod numerical;
+    float pravik, early;
+  };
+  // Early: colour 0 vs 1 gives 1 under the absolute method, 0 under the
+  // square one; grade 2, weight 2.5 and band (intervals 0 and 2) 2 under
+  // both.
+  for (const Case& c : {Case{0, kSquare, std::sqrt(15.25f), 0 + 2 + 2.5f + 2},
+                        Case{0, kAbs, std::sqrt(7.5f), 1 + 2 + 2.5f + 2},
+                        Case{1, kSquare, 15.25f, 6.5f}, Case{1, kAbs, 7.5f, 7.5f}}) {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.numerical));
+    EXPECT_EQ(distance(a, b, settings(c.distance, c.numerical)), c.pravik);
+    OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+    EXPECT_EQ(distance(a, b, settings(c.distance, c.numerical)), c.early);
+  }
+  // Under the normalised method a missing colour adds nothing, and a
+  // present one ends the process.
+  std::vector<float> noColour = {3, 1, 1.5f, 0.5f};
+  EXPECT_EQ(distance(noColour, b, settings(1, kNorm)), 0.5f + 2.5f + 2);
+  {
+    OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+    EXPECT_EQ(distance(noColour, b, settings(1, kNorm)), 2 + 2.5f + 2);
+  }
+  OndrelTest::expectExits({
+      {"present colours under the normalised method",
+       [&] {
+         Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
+         distance(a, b, settings(1, kNorm));
+       },
+       "Attribute::getDistance Not implemented yet:\n", 1},
+  });
 }

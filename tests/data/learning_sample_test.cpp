@@ -13,6 +13,7 @@
 #include "data/sample.h"
 #include "files.h"
 #include "support/child.h"
+#include "support/variant.h"
 
 using Ondrel::Attribute;
 using Ondrel::Container;
@@ -192,6 +193,70 @@ TEST_F(NearestPatterns, DistancesAreThoseOfTheRowsWithoutTheirClass) {
                   s->getListOfAttributes()->getDistance(&copy, &pattern, true, dm, 2));
         EXPECT_GE(std::get<2>(n), last);
         last = std::get<2>(n);
+      }
+    }
+  }
+  delete s;
+}
+
+TEST_F(NearestPatterns, EarlyBuildKeepsExactlyK) {
+  // Rows of distance 5, 5, 5, 5, 5, 5, 5, 5, 1, 1, 2, 3 (more than one
+  // batch) and k = 1: pravik keeps the tie at the first place and what
+  // follows it, the early build the first row at the nearest distance.
+  auto rows = {std::vector<float>{5, 0}, {5, 1}, {5, 0}, {5, 1}, {5, 0}, {5, 1},
+               {5, 0},                   {5, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 1}};
+  EXPECT_EQ(nearest(rows, 1), (std::vector<Neighbour>{
+                                  {0, 8, 1.0f}, {1, 9, 1.0f}, {0, 10, 2.0f}, {1, 11, 3.0f}}));
+  EXPECT_EQ(nearest({{1, 0}, {2, 1}, {2, 0}}, 2),
+            (std::vector<Neighbour>{{0, 0, 1.0f}, {1, 1, 2.0f}, {0, 2, 2.0f}}));
+  OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+  EXPECT_EQ(nearest(rows, 1), (std::vector<Neighbour>{{0, 8, 1.0f}}));
+  EXPECT_EQ(nearest({{1, 0}, {2, 1}, {2, 0}}, 2),
+            (std::vector<Neighbour>{{0, 0, 1.0f}, {1, 1, 2.0f}}));
+  // Fewer rows than k: all of them.
+  EXPECT_EQ(nearest({{2, 0}, {1, 1}}, 3), (std::vector<Neighbour>{{1, 1, 1.0f}, {0, 0, 2.0f}}));
+}
+
+TEST_F(NearestPatterns, EarlyDistancesAreSumsOfTheAttributeDifferences) {
+  // Mixed kinds, missing values, more rows than one block; the distances of
+  // the search against the sum of the attributes' own differences of the
+  // codes present in both rows.
+  auto* schema = schemaOf({makeAttribute("colour", Ondrel::categorical, {"r", "g", "b"}),
+                           makeAttribute("grade", Ondrel::ordinal, {"e", "d", "c", "b", "a"}),
+                           makeAttribute("class", Ondrel::categorical, {"no", "yes"}),
+                           makeAttribute("w", Ondrel::continuous),
+                           makeAttribute("band", Ondrel::discretized, {}, {1.0f, 2.0f})});
+  MLSample<float>* s = sampleOf<float>(
+      schema, {{0, 1, 0, 1.5f, 0.5f}, {1, 4, 1, -2, 2.5f}, {3, 0, 0, 7, kMissingReal},
+               {2, 5, 1, kMissingReal, 1.5f}, {0, 2, 0, 0.25f, 3}, {1, 3, 1, 1, 0},
+               {2, 2, 0, 2, 2}, {0, 0, 1, 3, 1}, {1, 1, 0, -1, 9}, {2, 4, 1, 4.5f, 0.75f},
+               {0, 3, 0, 2.5f, 1.25f}});
+  Row<float> pattern(std::vector<float>{1, 2, 1.5f, 1.75f});
+  const int columns[] = {0, 1, 3, 4};
+  OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+  for (auto method : {Ondrel::absoluteDifference, Ondrel::squareDifference}) {
+    for (auto root : {Ondrel::constantDistance, Ondrel::physicalDistance}) {
+      SCOPED_TRACE(std::to_string(method) + " " + std::to_string(root));
+      DistanceMethodClass dm(root, method);
+      auto found = neighboursOf(s->getKClosestPatterns(&pattern, 11, dm, 2, -1));
+      ASSERT_EQ(found.size(), 11u);
+      for (const Neighbour& n : found) {
+        Row<float>* row = s->getSample()->GetElement(std::get<1>(n));
+        float sum = 0;
+        for (int j = 0; j < 4; ++j) {
+          const Attribute* a = schema->getAttribute(columns[j]);
+          const float x = (*row)[columns[j]];
+          const float y = pattern[j];
+          if (a->isMissing(x) || a->isMissing(y)) continue;
+          sum += a->getDistance<float>(a->GetValue(x), a->GetValue(y), method, false, -1, -1,
+                                       nullptr);
+        }
+        EXPECT_EQ(std::get<2>(n), sum) << "row " << std::get<1>(n);
+        // Row 0 by hand: colour 0 and 1 (1 under the absolute method, 0
+        // under the other), grade 1 and 2, w equal, band intervals 0 and 1.
+        if (std::get<1>(n) == 0) {
+          EXPECT_EQ(std::get<2>(n), method == Ondrel::absoluteDifference ? 3.0f : 2.0f);
+        }
       }
     }
   }

@@ -267,16 +267,18 @@ TEST(Schema, MissingTestOfARowOfTheWrongLength) {
             "\nAtt: a, type: categorical, values: x,y\nAtt: b, type: continuous\n"
             "\nversus:\n1|ListOfAttributes::isMissing 1 2");
   // The other builds raise the error without the dump.
-  r = runInChild([&] {
-    Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
-    Row<int> shortRow(std::vector<int>{1});
-    try {
-      s->getMissingPositions(&shortRow);
-    } catch (Ondrel::BadSize& e) {
-      std::cout << "|" << e.name() << " " << e.first() << " " << e.second();
-    }
-  });
-  EXPECT_EQ(r.out, "|ListOfAttributes::getMissingPositions 1 2");
+  for (auto variant : {Ondrel::ProgramVariant::Brisel, Ondrel::ProgramVariant::PravikEarly}) {
+    r = runInChild([&] {
+      Ondrel::setProgramVariant(variant);
+      Row<int> shortRow(std::vector<int>{1});
+      try {
+        s->getMissingPositions(&shortRow);
+      } catch (Ondrel::BadSize& e) {
+        std::cout << "|" << e.name() << " " << e.first() << " " << e.second();
+      }
+    });
+    EXPECT_EQ(r.out, "|ListOfAttributes::getMissingPositions 1 2");
+  }
   Ondrel::zap(s);
 }
 
@@ -426,6 +428,35 @@ TEST(Schema, DecisionTreeDescriptionFile) {
   auto r = runInChild([&] { s->CrearFicheroNombres(dir.file("missing/d.name"), -1, true, true); });
   EXPECT_EQ(r.status, 1);
   delete s;
+}
+
+TEST(Schema, DecisionTreeDescriptionFileEscapesNames) {
+  // Characters that would end or change a name get a backslash before them;
+  // other names are written as they are.
+  struct Case {
+    const char* name;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"blood pressure", "blood pressure"}, {"1.5", "1.5"},      {"a:b", "a\\:b"},
+      {"c, d", "c\\, d"},                   {"e|f", "e\\|f"},     {"g\\h", "g\\\\h"},
+      {"h. i", "h\\. i"},                   {"j.", "j\\."},       {" k  l ", "\\ k \\ l\\ "},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto* s = new ListOfAttributes();
+    Container<std::string, list> values(',');
+    values.insertElement("x");
+    values.insertElement("y");
+    Attribute a(c.name, &values, Ondrel::categorical, 1, nullptr);
+    Attribute k("class", &values, Ondrel::categorical, 1, nullptr);
+    s->insertElement(&a);
+    s->insertElement(&k);
+    s->CrearFicheroNombres(dir.file("d.name"), 1, true, true);
+    EXPECT_EQ(OndrelTest::readAll(dir.file("d.name")), std::string("0, 1.\n") + c.written + ": 0, 1.\n")
+        << c.name;
+    delete s;
+  }
 }
 
 TEST(OrderedSchema, PositionsAndDistances) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "models/learner_fixture.h"
+#include "support/child.h"
+#include "support/variant.h"
 
 using namespace Ondrel;
 using OndrelTest::continuousAttribute;
@@ -247,4 +249,101 @@ TEST(KNN, NoTrainingRowsScoreNothing) {
   EXPECT_THROW(learner.getDecision(&row, 0), ZeroValue);
   std::cout.rdbuf(old);
   delete s;
+}
+
+// ---------------------------------------------------------------------------
+// The early build.
+
+TEST(KNN, EarlyBuildParameters) {
+  // k first (1 by default); the second parameter, truncated, is the
+  // attribute distance method (0 by default); the distance is a plain sum.
+  MLSample<float>* s = line({{1, 0}});
+  LossFunction loss(false, 2, "d.all");
+  OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+  struct Case {
+    std::vector<float> parameters;
+    int k;
+    NumericalAttributeDistanceMethod method;
+  };
+  for (const Case& c : {Case{{}, 1, absoluteDifference}, Case{{2.9f}, 2, absoluteDifference},
+                        Case{{3, 1.7f}, 3, normalizedAbsoluteDifference},
+                        Case{{3, 2.5f}, 3, squareDifference}, Case{{1, -4}, 1, squareDifference}}) {
+    std::unique_ptr<Container<float, list>> p(new Container<float, list>(','));
+    for (float v : c.parameters) p->list<float>::insertElement(v);
+    KNN learner(s, 1, p.get(), VerbosityClass(), &loss);
+    EXPECT_EQ(learner.getK(), c.k);
+    EXPECT_EQ(learner.getDistanceMethod().distanceMethod, physicalDistance);
+    EXPECT_EQ(learner.getDistanceMethod().numericalMethod, c.method);
+    EXPECT_FALSE(learner.getFlag());
+  }
+  delete s;
+}
+
+TEST(KNN, EarlyBuildBesidePravik) {
+  // x and y continuous, c categorical {r, g}, the class {a, b}; the pattern
+  // (0, 0, r).  Row by row, pravik's Euclidean distance and the early
+  // build's sum of absolute differences (method 0: c differs by 0 or 1):
+  //   (3, 4, r) a:   5            7
+  //   (0, 6, g) b:   sqrt 37      7
+  //   (1, 1, g) a:   sqrt 3       3
+  //   (2, 0, r) b:   2            2
+  auto schema = [] {
+    return schemaOf({continuousAttribute("x"), continuousAttribute("y"),
+                     discreteAttribute("c", {"r", "g"}), discreteAttribute("class", {"a", "b"})});
+  };
+  const std::vector<std::vector<float>> rows = {
+      {3, 4, 0, 0}, {0, 6, 1, 1}, {1, 1, 1, 0}, {2, 0, 0, 1}};
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<Container<float, list>> k3(OndrelTest::floats({3}));
+  VerbosityClass talk;
+  talk.structure = true;
+  Row<float> pattern(std::vector<float>{0, 0, 0});
+
+  // The scores, and what is written under s.
+  auto scored = [](KNN& learner, std::string* written) {
+    std::ostringstream out;
+    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    std::vector<double> scores = scoresOf(learner, {0, 0, 0});
+    std::cout.rdbuf(old);
+    *written = out.str();
+    return scores;
+  };
+  std::string written;
+  MLSample<float>* s = OndrelTest::sampleOf(schema(), rows);
+  {
+    KNN pravik(s, 3, k3.get(), talk, &loss);
+    EXPECT_EQ(listed(pravik.getNeighbours(&pattern)),
+              (std::vector<Neighbour>{{0, 2, std::sqrt(3.0f)}, {1, 3, 2.0f}, {0, 0, 5.0f}}));
+    EXPECT_EQ(scored(pravik, &written), (std::vector<double>{2.0 / 3, 1.0 / 3}));
+    EXPECT_NE(written, "");
+  }
+  {
+    OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+    KNN early(s, 3, k3.get(), talk, &loss);
+    // Rows 0 and 1 tie at 7 for the third place: exactly three, the earlier
+    // row kept.
+    EXPECT_EQ(listed(early.getNeighbours(&pattern)),
+              (std::vector<Neighbour>{{1, 3, 2.0f}, {0, 2, 3.0f}, {0, 0, 7.0f}}));
+    EXPECT_EQ(scored(early, &written), (std::vector<double>{2.0 / 3, 1.0 / 3}));
+    EXPECT_EQ(written, "");
+    // k = 1: the nearest row alone, of class b.
+    std::unique_ptr<Container<float, list>> k1(OndrelTest::floats({1}));
+    KNN nearest(s, 3, k1.get(), talk, &loss);
+    EXPECT_EQ(scored(nearest, &written), (std::vector<double>{0, 1}));
+  }
+  delete s;
+
+  // Method 1 has no categorical difference: the first present pair of
+  // categorical values ends the process.
+  OndrelTest::expectExits({
+      {"-a=7 3 1 over a categorical attribute",
+       [&] {
+         Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
+         MLSample<float>* t = OndrelTest::sampleOf(schema(), rows);
+         std::unique_ptr<Container<float, list>> p(OndrelTest::floats({3, 1}));
+         KNN learner(t, 3, p.get(), VerbosityClass(), &loss);
+         scoresOf(learner, {0, 0, 0});
+       },
+       "Attribute::getDistance Not implemented yet:\n", 1},
+  });
 }

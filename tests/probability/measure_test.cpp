@@ -12,6 +12,7 @@
 
 #include "foundation/errors.h"
 #include "support/child.h"
+#include "support/variant.h"
 #include "tables_fixture.h"
 
 namespace {
@@ -121,6 +122,30 @@ TEST(Measures, LogLikelihoodAndDescriptionLength) {
                                 (2.0 / 4) * std::log2(2.0 / 5) + (2.0 / 4) * std::log2(2.0 / 3));
   EXPECT_DOUBLE_EQ(static_cast<double>(smoothed.getMeasure(s.get(), x.get(), y.get())),
                    withPrior);
+}
+
+TEST(Measures, EarlyBuildScoresTheCountsWithoutThePrior) {
+  // Four complete rows: cells (x, y) 2/3, 0/1, 1/3, 1/1.  Pravik adds the
+  // uniform prior of weight 4 (one count per cell): 3/5, 1/3, 2/5, 2/3;
+  // the early build scores the plain counts whatever the estimator.
+  auto s = xy();
+  auto x = ints({0}), y = ints({1});
+  const double L = 2 * std::log2(2.0 / 3) + std::log2(1.0 / 3);
+  const double withPrior = 4 * ((3.0 / 4) * std::log2(3.0 / 5) + (1.0 / 4) * std::log2(1.0 / 3) +
+                                (2.0 / 4) * std::log2(2.0 / 5) + (2.0 / 4) * std::log2(2.0 / 3));
+  auto score = [&](DependenceMeasure<int>&& m) {
+    return static_cast<double>(m.getMeasure(s.get(), x.get(), y.get()));
+  };
+  // q = 2 parent values, r = 2: 3 free parameters.
+  const double penalty = std::log2(4.0) / 2 * 3;
+  EXPECT_DOUBLE_EQ(score(MLEst<int>(bayesUniform, 4)), withPrior);
+  EXPECT_DOUBLE_EQ(score(Entropy<int>(bayesUniform, 4)), -withPrior / 4);
+  EXPECT_DOUBLE_EQ(score(MDL<int>(bayesUniform, 4)), -withPrior + penalty);
+  OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);
+  EXPECT_DOUBLE_EQ(score(MLEst<int>(bayesUniform, 4)), L);
+  // The conditional entropy in bits of x given y: 3/4 h2(1/3).
+  EXPECT_DOUBLE_EQ(score(Entropy<int>(bayesUniform, 4)), 0.75 * h2(1.0 / 3));
+  EXPECT_DOUBLE_EQ(score(MDL<int>(bayesUniform, 4)), -L + penalty);
 }
 
 // ---------------------------------------------------------------------------

@@ -512,3 +512,43 @@ TEST(DiagonalTable, Messages) {
 }
 
 }  // namespace
+
+TEST(MultidimensionalTable, BriselAndTheEarlyBuildSayHereBeforeAPartialSum) {
+  // A cell, a sum, a sum that fails (the summed dimension has one value),
+  // every coordinate missing, and a sum of a probability table.
+  auto reads = [] {
+    auto t = oneToSix();
+    int cell[] = {1, 1}, sum[] = {2, 1}, all[] = {2, 3};
+    std::cout << t->getValue(cell) << ";" << t->getValue(sum) << ";";
+    try {
+      t->getValue(all);
+    } catch (const Ondrel::MissingValue&) {
+      std::cout << "missing;";
+    }
+    auto probs = tableOf<Prob>({2, 2}, {Prob(1, 8, 0, 0), Prob(1, 8, 0, 0), Prob(1, 4, 0, 0),
+                                        Prob(1, 2, 0, 0)});
+    int column[] = {2, 1};
+    std::cout << probs->getValue(column).convert() << ";";
+    auto thin = tableOf<double>({1, 3}, {1, 2, 3});
+    int across[] = {1, 2};
+    try {
+      thin->getValue(across);
+    } catch (const Ondrel::ZeroValue&) {
+      std::cout << "zero";
+    }
+  };
+  struct Case {
+    Ondrel::ProgramVariant variant;
+    std::string out;
+  };
+  for (const Case& c :
+       {Case{Ondrel::ProgramVariant::Pravik, "5;7;missing;0.625;zero"},
+        Case{Ondrel::ProgramVariant::Brisel, "5;HERE\n7;missing;HERE\n0.625;HERE\nzero"},
+        Case{Ondrel::ProgramVariant::PravikEarly, "5;HERE\n7;missing;HERE\n0.625;HERE\nzero"}}) {
+    auto r = runInChild([&] {
+      Ondrel::setProgramVariant(c.variant);
+      reads();
+    });
+    EXPECT_EQ(r.out, c.out) << static_cast<int>(c.variant);
+  }
+}

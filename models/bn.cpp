@@ -1,0 +1,602 @@
+#include "models/bn.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "foundation/numbers.h"
+#include "foundation/textfile.h"
+
+namespace Ondrel {
+
+namespace {
+
+using IntList = Container<int, list>;
+
+std::unique_ptr<IntList> listOf(std::initializer_list<int> values) {
+  auto l = std::make_unique<IntList>(',');
+  for (int v : values) l->insertElement(v);
+  return l;
+}
+
+std::string formatAlpha(const char* model, float alpha) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s with alpha=%0.2f", model, static_cast<double>(alpha));
+  return buffer;
+}
+
+}  // namespace
+
+// ===========================================================================
+// GBN
+
+GBN::GBN() { init(); }
+
+GBN::GBN(MLSample<float>* sample, Container<float, list>* parameters, VerbosityClass verbosity,
+         int initialWeight) {
+  init();
+  if (sample == nullptr || sample->getListOfAttributes() == nullptr) {
+    std::cout << "error in GBN::GBN";
+    end();
+  }
+  discreteSample = sample->getDiscreteSample();
+  totalAttributes = sample->getListOfAttributes()->GetTotalAttributes();
+  gbnVerbosity = verbosity;
+  priorWeight = static_cast<float>(initialWeight);
+  bayesType = static_cast<BayesType>(0);
+  gbnParameters = parameters;
+  const int count = parameters == nullptr ? 0 : parameters->GetSize();
+  if (count >= 1) direct = (parameters->GetElement(0) == 1.0f);
+  if (count >= 2) bayesType = static_cast<BayesType>(parameters->GetElement(1));
+  if (bayesType != 0) {
+    priorWeight = 1.0f;
+    if (count >= 3) priorWeight = parameters->GetElement(2);
+  }
+  Sample<int>* rows = discreteSample->getSample();
+  if (rows == nullptr) throw NullValue(" in list<T>::GetElement");
+  const int length = rows->GetFirstElement()->GetSize();
+  if (length != totalAttributes) BadSize().PrintMessage("GBN::set", totalAttributes, length);
+}
+
+GBN::~GBN() {
+  zaparr(parents, totalAttributes);
+  zaparr(cpts, totalAttributes);
+  zap(junction);
+  zap(discreteSample);
+  zap(fullClique);
+}
+
+void GBN::init() {
+  direct = false;
+  fullClique = nullptr;
+  junction = nullptr;
+  discreteSample = nullptr;
+  parents = nullptr;
+  cpts = nullptr;
+}
+
+void GBN::set() {
+  setParents();
+  if (gbnVerbosity.structure) printParents();
+  setProbTables();
+  releaseRows();
+  if (direct) {
+    createClique();
+  } else {
+    setUndirectedBN();
+  }
+}
+
+void GBN::report() {
+  if (gbnVerbosity.structure && !direct && junction != nullptr &&
+      junction->getJunctionTree() != nullptr)
+    std::cout << *junction->getJunctionTree();
+}
+
+void GBN::printParents() {
+  if (parents == nullptr) {
+    std::cout << "Error in GBN::print()";
+    end();
+  }
+  ListOfAttributes* schema = discreteSample->getListOfAttributes();
+  for (int i = 0; i < totalAttributes; i++) {
+    Attribute* a = schema->getAttribute(i);
+    if (a->isSelected())
+      std::cout << "\nParents for attribute " << i + 1 << " (" << a->name() << ") are: ";
+    IntList* p = parents[i];
+    if (p == nullptr) continue;
+    for (auto* q = p->GetFirst(); q != nullptr; q = q->next) {
+      std::cout << q->element + 1 << " (" << schema->getAttribute(q->element)->name() << ")"
+                << (q->next != nullptr ? ", " : ".");
+    }
+  }
+  std::cout << "\n";
+}
+
+void GBN::setProbTables() {
+  ListOfAttributes* schema = discreteSample->getListOfAttributes();
+  // Every table counts over the same rows: the counts read compact copies
+  // of the columns, made once here and dropped afterwards.
+  Sample<int>* rows = discreteSample->getSample();
+  if (rows != nullptr) rows->getColumnCodes();
+  if (cpts == nullptr) {
+    cpts = new CPT*[totalAttributes > 0 ? totalAttributes : 1];
+    for (int i = 0; i < totalAttributes; i++) cpts[i] = nullptr;
+  }
+  for (int i = 0; i < totalAttributes; i++) {
+    IntList variables(',');
+    variables.insertElement(i);
+    IntList* p = parents == nullptr ? nullptr : parents[i];
+    std::unique_ptr<IntList> conditioning;
+    if (p != nullptr && p->GetSize() > 0) {
+      variables.copyPaste(p);
+      conditioning.reset(new IntList(*p));
+    }
+    std::unique_ptr<IntList> dimensions(schema->getDimensionList(&variables));
+    zap(cpts[i]);
+    cpts[i] = new CPT(discreteSample->getSample(), &variables, conditioning.get(), dimensions.get(),
+                      bayesType, priorWeight, schema, 1.0f);
+  }
+  if (rows != nullptr) rows->forgetColumnCodes();
+}
+
+void GBN::createClique() {
+  zap(fullClique);
+  auto* clique = new Clique();
+  auto* potential = new PotentialList();
+  for (int i = 0; i < totalAttributes; i++) {
+    Node n(i);
+    clique->insertElement(&n);
+    potential->adopt(cpts[i]->convertToPotential());
+  }
+  clique->adoptPotential(potential);
+  fullClique = clique;
+}
+
+void GBN::setUndirectedBN() {
+  zap(junction);
+  junction = new UndirectedBN(discreteSample, priorWeight, parents, cpts);
+}
+
+double* GBN::getPosteriorProb(int classPosition, Container<int, list>* codes, bool viaDirect) {
+  std::unique_ptr<IntList> copy(new IntList(*codes));
+  double* distribution = viaDirect ? getNewPosteriorProb(classPosition, copy.get())
+                                   : junction->getPosteriorProb(classPosition, copy.get());
+  copy.reset();
+  const int size = discreteSample->getListOfAttributes()->getTotalModalidades(classPosition);
+  try {
+    normalize(distribution, size);
+  } catch (const ZeroValue& e) {
+    e.PrintMessage("GBN::getPosteriorProb");
+  }
+  if (gbnVerbosity.individualResults) {
+    for (int c = 0; c < size; c++) std::cout << "\t" << print(distribution[c]);
+    std::cout << "\n";
+  }
+  return distribution;
+}
+
+double* GBN::getPosteriorProb(int classPosition, const int* codes, bool viaDirect) {
+  if (viaDirect) {
+    IntList l(',');
+    for (int i = 0; i < totalAttributes; i++) l.insertElement(codes[i]);
+    return getPosteriorProb(classPosition, &l, viaDirect);
+  }
+  double* distribution = junction->getPosteriorProb(classPosition, codes);
+  const int size = discreteSample->getListOfAttributes()->getTotalModalidades(classPosition);
+  try {
+    normalize(distribution, size);
+  } catch (const ZeroValue& e) {
+    e.PrintMessage("GBN::getPosteriorProb");
+  }
+  if (gbnVerbosity.individualResults) {
+    for (int c = 0; c < size; c++) std::cout << "\t" << print(distribution[c]);
+    std::cout << "\n";
+  }
+  return distribution;
+}
+
+double* GBN::getNewPosteriorProb(int classPosition, Container<int, list>* codes) {
+  if (fullClique == nullptr) createClique();
+  std::unique_ptr<Clique> copy(new Clique(*fullClique));
+  copy->getPotential()->removeInconsistenciesWithEvidence(codes);
+  std::unique_ptr<IntList> positions(listOf({classPosition}));
+  return copy->getProbs(positions.get());
+}
+
+double* GBN::getJunctionTreePosteriorProb(int classPosition, Container<int, list>* codes) {
+  return junction->getPosteriorProb(classPosition, codes);
+}
+
+double GBN::getAttributeProb(int position, Container<int, list>* codes) {
+  std::vector<int> coords;
+  coords.push_back(codes->GetElement(position));
+  IntList* p = parents[position];
+  if (p != nullptr)
+    for (auto* q = p->GetFirst(); q != nullptr; q = q->next) coords.push_back(codes->GetElement(q->element));
+  Prob value = cpts[position]->getValue(coords.data());
+  return value.isUndefined() ? 1.0 : value.convert();
+}
+
+// ===========================================================================
+// BN
+
+BN::BN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+       VerbosityClass verbosity, LossFunction* lossFunction)
+    : Classifier(sample, classPosition, parameters, verbosity, lossFunction),
+      GBN(sample, parameters, verbosity, Classifier::classCount) {}
+
+BN::BN() {}
+
+BN::~BN() {}
+
+void BN::learn() {
+  GBN::set();
+  if (!direct) set();
+  report();
+  if (Classifier::verbosity.parameters) printProbabilityTables();
+}
+
+void GBN::releaseRows() {
+  // Nothing reads the discrete rows once the tables are built (the junction
+  // machine reads the schema only); on wide data they are as large as the
+  // sample itself.
+  if (discreteSample != nullptr && discreteSample->getSample() != nullptr)
+    discreteSample->getSample()->Empty();
+}
+
+Row<int>* BN::discretizePattern(Row<float>* row, int placeholder) {
+  Row<float> whole(*row);
+  whole.insertElementAtPos(static_cast<float>(placeholder), classPosition);
+  return GetAttributeList()->getDiscretePositions(&whole);
+}
+
+double* BN::GetClassFrequencies(Row<float>* row) {
+  if (row->GetSize() + 1 != attributeCount) {
+    std::unique_ptr<Row<int>> codes(discretizePattern(row, classCount));
+    IntList l(',');
+    for (int v : *codes) l.insertElement(v);
+    return getPosteriorProb(classPosition, &l, direct);
+  }
+  // discretizePattern's coding, attribute by attribute, into one buffer.
+  if (coding_.empty()) {
+    ListOfAttributes* schema = GetAttributeList();
+    for (auto* n = schema->GetFirst(); n != nullptr; n = n->next) coding_.push_back(n->element);
+    codes_.assign(coding_.size(), 0);
+  }
+  const float placeholder = static_cast<float>(classCount);
+  int j = 0;
+  for (int i = 0; i < attributeCount; i++) {
+    const Attribute* a = coding_[static_cast<std::size_t>(i)];
+    if (a->GetTipoDistancia() == continuous)
+      BadFormat().PrintMessage(
+          "in ListOfAttributes::getDiscretePositions, attributes must be first discretized");
+    const float stored = i == classPosition ? placeholder : (*row)[j++];
+    codes_[static_cast<std::size_t>(i)] = truncateCode(a->GetPureValue(stored));
+  }
+  return getPosteriorProb(classPosition, codes_.data(), direct);
+}
+
+// --- the table listing -----------------------------------------------------
+
+void BN::printProbabilityTables() {
+  for (int i = 0; i < attributeCount; i++) {
+    printHeading(i);
+    printBody(i);
+  }
+  std::cout << "\n";
+}
+
+namespace {
+
+// Whether the attribute's values are intervals between cut points.
+bool hasIntervals(Attribute* a) {
+  return a->GetTipoDistancia() == continuous || a->GetTipoDistancia() == discretized;
+}
+
+std::vector<float> cutsOf(Attribute* a) {
+  std::vector<float> cuts;
+  if (a->GetIntervals() != nullptr)
+    for (auto* q = a->GetIntervals()->GetFirst(); q != nullptr; q = q->next) cuts.push_back(q->element);
+  return cuts;
+}
+
+}  // namespace
+
+void BN::printHeading(int position) {
+  ListOfAttributes* schema = GetAttributeList();
+  Attribute* a = schema->getAttribute(position);
+  IntList* p = parents[position];
+  std::cout << "\n\nProbability table for attribute " << a->name() << " (" << position + 1
+            << ")\n\t";
+  if (p != nullptr && p->GetSize() > 0) {
+    for (auto* q = p->GetFirst(); q != nullptr; q = q->next)
+      std::cout << "|\t" << schema->getAttribute(q->element)->name() << "\t";
+  } else {
+    std::cout << "\t";
+  }
+  std::vector<float> cuts = cutsOf(a);
+  if (hasIntervals(a) && cuts.empty()) {
+    std::cout << "not disc";
+    end();
+  }
+  std::cout << "||";
+  const int n = a->GetTotalModalidades();
+  for (int v = 0; v < n; v++) {
+    if (!hasIntervals(a)) {
+      std::cout << "\t" << a->GetStringValue(static_cast<float>(v)) << "\t|";
+    } else if (v == 0) {
+      std::cout << "\t]-," << cuts[0] << "]\t |";
+    } else if (v == n - 1) {
+      std::cout << "\t]" << cuts[static_cast<std::size_t>(v - 1)] << ",-[\t |";
+    } else {
+      std::cout << "\t]" << cuts[static_cast<std::size_t>(v - 1)] << ","
+                << cuts[static_cast<std::size_t>(v)] << "]\t |";
+    }
+  }
+  std::cout << "|\n";
+}
+
+void BN::printBody(int position) {
+  Attribute* a = GetAttributeList()->getAttribute(position);
+  IntList* p = parents[position];
+  const bool hasParents = p != nullptr && p->GetSize() > 0;
+  const int n = a->GetTotalModalidades();
+  const int configurations = hasParents ? cpts[position]->getSize() / n : 1;
+  if (position == classPosition) std::cout << "\t";
+  for (int r = 0; r < configurations; r++) {
+    if (hasParents) printHasParents(position, r);
+    printCommonColumns(position, r, configurations);
+    std::cout << "||\t\n";
+  }
+}
+
+void BN::printHasParents(int position, int configuration) {
+  ListOfAttributes* schema = GetAttributeList();
+  std::vector<int> coords = cpts[position]->getPositions(configuration);
+  int j = 1;
+  for (auto* q = parents[position]->GetFirst(); q != nullptr; q = q->next, j++) {
+    Attribute* parent = schema->getAttribute(q->element);
+    const int v = coords[static_cast<std::size_t>(j)];
+    std::cout << "\t|";
+    if (!hasIntervals(parent)) {
+      std::cout << "\t" << parent->GetStringValue(static_cast<float>(v));
+      continue;
+    }
+    std::vector<float> cuts = cutsOf(parent);
+    const int last = parent->GetTotalModalidades() - 1;
+    if (v == 0) {
+      std::cout << "\t]-,";
+    } else {
+      std::cout << "\t[" << cuts[static_cast<std::size_t>(v - 1)] << ", ";
+    }
+    if (v == last) {
+      std::cout << "-[,";
+    } else {
+      std::cout << "\t" << cuts[static_cast<std::size_t>(v)] << "]";
+    }
+  }
+}
+
+void BN::printCommonColumns(int position, int configuration, int configurations) {
+  Attribute* a = GetAttributeList()->getAttribute(position);
+  IntList* p = parents[position];
+  const bool hasParents = p != nullptr && p->GetSize() > 0;
+  const int n = a->GetTotalModalidades();
+  VarsTable<Prob>* table = cpts[position]->getProbabilityTable();
+  std::cout << "\t|";
+  for (int v = 0; v < n; v++) {
+    const Prob cell = table->getValue(configuration + configurations * v);
+    std::cout << "|";
+    if (hasParents && cell.isUndefined()) {
+      std::cout << "\t" << "---" << "\t";
+      continue;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%0.3f", cell.convert());
+    std::cout << print(static_cast<const Quotient<double>&>(cell)) << "\t" << buffer << "\t";
+  }
+}
+
+// ===========================================================================
+// NB
+
+NB::NB(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+       VerbosityClass verbosity, LossFunction* lossFunction)
+    : BN(sample, classPosition, parameters, verbosity, lossFunction) {
+  learn();
+}
+
+void NB::setParents() {
+  if (parents != nullptr) return;
+  ListOfAttributes* schema = GetAttributeList();
+  parents = new IntList*[attributeCount > 0 ? attributeCount : 1];
+  for (int i = 0; i < attributeCount; i++) {
+    parents[i] = new IntList(',');
+    if (i != classPosition && schema->getAttribute(i)->isSelected())
+      parents[i]->insertElement(classPosition);
+  }
+}
+
+void NB::set() { junction->setJunctionTreeNB(classPosition); }
+
+const std::string& NB::print() {
+  description = formatAlpha("NB", priorWeight);
+  return description;
+}
+
+// ===========================================================================
+// TAN
+
+TAN::TAN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+         VerbosityClass verbosity, LossFunction* lossFunction)
+    : BN(sample, classPosition, parameters, verbosity, lossFunction) {
+  learn();
+}
+
+TAN::~TAN() {
+  zap(tree);
+  zap(treeNodes);
+  zap(order);
+}
+
+void TAN::setParents2() {
+  if (parents != nullptr) return;
+  ListOfAttributes* schema = GetAttributeList();
+  parents = new IntList*[attributeCount > 0 ? attributeCount : 1];
+  for (int i = 0; i < attributeCount; i++) {
+    parents[i] = new IntList(',');
+    if (i != classPosition && schema->getAttribute(i)->isSelected())
+      parents[i]->insertElement(classPosition);
+  }
+}
+
+void TAN::setParents() {
+  ListOfAttributes* schema = GetAttributeList();
+  zaparr(parents, attributeCount);
+  parents = new IntList*[attributeCount > 0 ? attributeCount : 1];
+  for (int i = 0; i < attributeCount; i++) {
+    parents[i] = new IntList(',');
+    if (i != classPosition && schema->getAttribute(i)->isSelected())
+      parents[i]->insertElement(classPosition);
+  }
+  if (schema->getTotalSelectedAttributes() < 3) return;
+  if (tree == nullptr) setParentalTree();
+  const int root = tree->getRoot() != nullptr ? tree->getRoot()->getValue() : -1;
+  for (int j = 0; j < attributeCount; j++) {
+    if (j == classPosition || !schema->getAttribute(j)->isSelected() || j == root) continue;
+    const int parent = getSecondParent(j);
+    if (parent != -1) parents[j]->insertElement(parent);
+  }
+}
+
+void TAN::set() { junction->setJunctionTreeTAN(classPosition); }
+
+int TAN::getSecondParent(int position) {
+  if (tree == nullptr) return -1;
+  return tree->getParent(position);
+}
+
+CompleteUG<UndirectedArc<Node>, Node>* TAN::getMutualConditionalInformation() {
+  ListOfAttributes* schema = GetAttributeList();
+  auto* graph = new CompleteUG<UndirectedArc<Node>, Node>();
+  graph->setNodes(new Set<Node, ListOfPointers>());
+  IntList x(','), y(','), z(',');
+  x.insertElement(0);
+  y.insertElement(0);
+  z.insertElement(classPosition);
+  std::vector<int> inserted;
+  for (int r = 0; r < attributeCount; r++) {
+    if (r == classPosition || !schema->getAttribute(r)->isSelected()) continue;
+    Container<float, list> weights(',');
+    x.changeElementAtPos(r, 0);
+    for (int s : inserted) {
+      y.changeElementAtPos(s, 0);
+      weights.insertElement(discreteSample->getMutualInformation(&x, &y, &z));
+    }
+    Node node(r);
+    graph->insertNode(&node, &weights);
+    inserted.push_back(r);
+  }
+  return graph;
+}
+
+void TAN::setParentalTree() {
+  CompleteUG<UndirectedArc<Node>, Node>* graph = getMutualConditionalInformation();
+  Set<Node, ListOfPointers>* nodes = graph->getNodes();
+  UTree<UndirectedArc<Node>, Node>* spanning = graph->getMWST();
+  if (spanning->GetSize() == 0) {
+    std::cout << "ERRR in TAN::setParentalTree";
+    end();
+  }
+  Node* root = spanning->getFirst(spanning->GetFirst()->element);
+  zap(tree);
+  tree = spanning->getDirectedTree<DirectedArc<Node>>(root);
+  zap(spanning);
+  zap(graph);
+  zap(treeNodes);
+  treeNodes = nodes;
+}
+
+std::string TAN::print() { return formatAlpha("TAN", priorWeight); }
+
+// ===========================================================================
+// AN
+
+AN::AN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+       VerbosityClass verbosity, LossFunction* lossFunction)
+    : TAN(sample, classPosition, parameters, verbosity, lossFunction) {
+  if (!direct) junction->setJunctionTreeTAN(classPosition);
+  dag = nullptr;
+  measure = (parameters != nullptr && parameters->GetSize() >= 2)
+                ? static_cast<int>(parameters->GetElement(1))
+                : 1;
+  learn();
+}
+
+AN::~AN() { zap(dag); }
+
+void AN::setParents() {
+  if (parents == nullptr || order == nullptr) {
+    std::cout << "ERROR in AN::SetParents()";
+    stop();
+  }
+}
+
+void AN::set() { junction->setJunctionTree(); }
+
+const std::string& AN::print() {
+  description = formatAlpha("AN", priorWeight);
+  return description;
+}
+
+// ===========================================================================
+// UAN
+
+UAN::UAN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+         VerbosityClass verbosity, LossFunction* lossFunction)
+    : BN(sample, classPosition, parameters, verbosity, lossFunction) {
+  structureFile = ChangeExtension(sample->getFileName(), "mod");
+  learn();
+}
+
+void UAN::setParents() {
+  ListOfAttributes* schema = GetAttributeList();
+  zaparr(parents, attributeCount);
+  parents = new IntList*[attributeCount > 0 ? attributeCount : 1];
+  for (int i = 0; i < attributeCount; i++) parents[i] = new IntList(',');
+  TextFile file(structureFile, true);
+  std::vector<char> seen(static_cast<std::size_t>(attributeCount > 0 ? attributeCount : 1), 0);
+  auto inexistent = [this](int position) {
+    std::cout << "Error in UAN::setParents. File " << structureFile
+              << " contains a reference to the inexistent att  " << position;
+    end();
+  };
+  const int lines = file.getTotalLines();
+  for (int l = 0; l < lines; l++) {
+    std::unique_ptr<Container<std::string, list>> tokens(file.readLine(" \t,\n"));
+    if (tokens == nullptr || tokens->GetSize() == 0) continue;
+    auto* t = tokens->GetFirst();
+    const int a = std::atoi(t->element.c_str());
+    if (a < 0 || a >= attributeCount) inexistent(a);
+    if (!schema->getAttribute(a)->isSelected()) continue;
+    if (seen[static_cast<std::size_t>(a)]) {
+      std::cout << "Error in UAN::setParents. File " << structureFile
+                << " contains at least two definitions of parents for attribute " << a;
+      end();
+    }
+    for (t = t->next; t != nullptr; t = t->next) {
+      const int p = std::atoi(t->element.c_str());
+      if (p < 0 || p >= attributeCount) inexistent(p);
+      parents[a]->insertElement(p);
+    }
+    seen[static_cast<std::size_t>(a)] = 1;
+  }
+  for (int i = 0; i < attributeCount; i++) parents[i]->Order(true);
+}
+
+void UAN::set() { junction->setJunctionTree(); }
+
+}  // namespace Ondrel

@@ -1,0 +1,210 @@
+#include "models/c45.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/lines.h"
+#include "foundation/pointers.h"
+#include "foundation/textfile.h"
+
+namespace Ondrel {
+
+namespace {
+
+constexpr int kDiscreteMode = 1;
+
+void appendInt(std::string& out, int v) {
+  char buffer[16];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, r.ptr);
+}
+
+// As a stream with default settings writes a float: "%g".
+void appendReal(std::string& out, float v) {
+  char buffer[64];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
+                         std::chars_format::general, 6);
+  out.append(buffer, r.ptr);
+}
+
+}  // namespace
+
+C45::C45(MLSample<float>* s, int position, Container<float, list>* params,
+         VerbosityClass switches, LossFunction* loss)
+    : Classifier(s, position, params, switches, loss) {
+  set(s->getFileName(), position, kDiscreteMode);
+}
+
+C45::C45(MLSample<float>* s, int position, Container<float, list>* params, DiscMode mode,
+         VerbosityClass switches, LossFunction* loss)
+    : Classifier(s, position, params, switches, loss) {
+  set(s->getFileName(), position, static_cast<int>(mode));
+}
+
+C45::~C45() = default;
+
+std::string C45::caseFileOf(const std::string& dataFile) {
+  return ChangeExtension(dataFile, "ttt");
+}
+
+std::string C45::descriptionFileOf(const std::string& dataFile) {
+  return ChangeExtension(caseFileOf(dataFile), "name");
+}
+
+void C45::writeCaseFile(const std::string& file) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  // The discrete view refuses a continuous attribute without cut points.
+  if (discrete) {
+    ListOfAttributes* view = schema->GetDiscreteListOfAttributes();
+    zap(view);
+  }
+  // The columns: the selected attributes but the class, then the class.
+  struct Column {
+    int position;
+    const Attribute* attribute;
+    bool coded;       // categorical or ordinal: the stored real is the code
+    int missingCode;  // the code of a missing value
+  };
+  std::vector<Column> columns;
+  const int count = schema->GetTotalAttributes();
+  auto add = [&](int i) {
+    const Attribute* a = schema->getAttribute(i);
+    distanceType kind = a->GetTipoDistancia();
+    columns.push_back({i, a, kind == categorical || kind == ordinal, a->GetTotalModalidades()});
+  };
+  for (int i = 0; i < count; ++i)
+    if (i != classPosition && schema->getAttribute(i)->isSelected()) add(i);
+  add(classPosition);
+
+  std::ofstream out;
+  OpenOutput(file, &out);
+  std::string text;
+  bool firstLine = true;
+  for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
+    const Row<float>& row = *n->element;
+    if (row.GetSize() != count)
+      BadSize().PrintMessage(" ListOfAttributes::getStringPattern", count, row.GetSize());
+    if (!firstLine) text += '\n';
+    firstLine = false;
+    bool firstValue = true;
+    for (const Column& c : columns) {
+      if (!firstValue) text += ',';
+      firstValue = false;
+      const float v = row[c.position];
+      if (c.coded) {
+        // The code is the stored real itself, in both modes.
+        int code = truncateCode(v);
+        if (code == c.missingCode)
+          text += '?';
+        else if (code >= 0 && code < 10)
+          text += static_cast<char>('0' + code);
+        else
+          appendInt(text, code);
+      } else if (discrete) {
+        int code = truncateCode(c.attribute->GetPureValue(v));
+        if (code == c.missingCode)
+          text += '?';
+        else
+          appendInt(text, code);
+      } else if (c.attribute->isMissing(v)) {
+        text += '?';
+      } else {
+        appendReal(text, v);
+      }
+    }
+    if (text.size() > (1u << 20)) {
+      out << text;
+      text.clear();
+    }
+  }
+  out << text;
+  out.close();
+  // A case file left short would be read as if it were whole.
+  if (out.fail()) ErrorFile().PrintMessage(file.c_str());
+}
+
+void C45::set(const std::string& dataFile, int position, int mode) {
+  discrete = mode == kDiscreteMode;
+  const std::string caseFile = caseFileOf(dataFile);
+  const std::string descriptionFile = ChangeExtension(caseFile, "name");
+  writeCaseFile(caseFile);
+  sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position, discrete, true);
+
+  tree = std::make_unique<TreeLearner>();
+  tree->FileName = descriptionFile;
+  tree->GetNames();
+  tree->GetData(caseFile);
+  tree->TRIALS = 1;
+  tree->OneTree(mode);
+  tree->SaveTree(tree->Pruned.get(), ".tree");
+  tree->releaseCases();
+  if (verbosity.structure) tree->PrintTree(tree->Pruned.get());
+}
+
+double* C45::GetClassFrequencies(Row<float>* row) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  TreeLearner& l = *tree;
+  // The values in schema order, the class left out: in the discrete mode
+  // the codes of the row, coded with the class's missing code in the class's
+  // place.
+  std::vector<float> values;
+  if (discrete) {
+    Row<float> full(*row);
+    full.insertElementAtPos(static_cast<float>(classCount), classPosition);
+    std::unique_ptr<Row<int>> codes(schema->getDiscretePositions(&full));
+    codes->removeNode(classPosition);
+    values.assign(codes->begin(), codes->end());
+  } else {
+    values.assign(row->begin(), row->end());
+  }
+
+  std::vector<_attribute_value> cells(static_cast<std::size_t>(l.MaxAtt + 2));
+  for (auto& c : cells) c.code = 0;
+  const int count = schema->GetTotalAttributes();
+  int a = 0;
+  std::size_t j = 0;
+  for (int i = 0; i < count && j < values.size(); ++i) {
+    if (i == classPosition) continue;
+    const Attribute* attribute = schema->getAttribute(i);
+    const float v = values[j++];
+    if (!attribute->isSelected()) continue;
+    if (a > l.MaxAtt) break;
+    // The value's text (GetStringValue) read as a case value is read.
+    _attribute_value& cell = cells[static_cast<std::size_t>(a)];
+    if (l.SpecialStatus[static_cast<std::size_t>(a)] == ignoredAttribute) {
+      cell.code = 0;
+    } else if (attribute->GetTipoDistancia() != continuous &&
+               !(attribute->isDiscretized() && v == kMissingReal)) {
+      // The text of a code: "?" for the missing code, else the code.
+      int code = truncateCode(v);
+      if (code == attribute->GetTotalModalidades()) {
+        if (l.isDiscrete(a))
+          cell.code = 0;
+        else
+          cell.real = missingTreeReal();
+      } else if (l.isDiscrete(a)) {
+        cell.code = l.discreteValueOfCode(a, code);
+      } else {
+        cell.real = l.continuousValue(a, attribute->GetStringValue(v));
+      }
+    } else {
+      const std::string text = attribute->GetStringValue(v);
+      if (l.isDiscrete(a))
+        cell.code = l.discreteValue(a, text);
+      else
+        cell.real = l.continuousValue(a, text);
+    }
+    ++a;
+  }
+
+  std::vector<double> scores = l.getClassFrequencies(cells.data(), l.Pruned.get());
+  auto* result = new double[static_cast<std::size_t>(classCount > 0 ? classCount : 0)]();
+  for (int c = 0; c < classCount && c < static_cast<int>(scores.size()); ++c)
+    result[c] = scores[static_cast<std::size_t>(c)];
+  return result;
+}
+
+}  // namespace Ondrel

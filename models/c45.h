@@ -1,0 +1,78 @@
+// The decision-tree classifier (algorithm codes 4 and 5).
+//
+// Its constructor hands the training sample to the decision-tree learner
+// (models/c45_learner.h) through two text files written next to the data
+// file d.all, grows one tree and dumps it:
+//
+//   d.ttt            the case file: one line per training row with a class
+//                    value, the values of the selected attributes but the
+//                    class in column order, then the class; "?" for a
+//                    missing value; codes as integers, reals with six
+//                    significant digits; no line feed after the last line
+//   d.name           the attribute description file (written by the schema)
+//   d.name.unpruned  the dump of the grown tree
+//   d.name.tree      the dump of its copy, which the scores use
+//
+// The files are rewritten by every tree and left in place.  Under the
+// switch s the tree is listed on standard output.
+//
+// In the discrete mode (tree-growing mode 1: algorithm code 4, and code 5
+// with the discretisation code 1) the case file holds the value codes of the
+// discrete view, so every attribute must be categorical, ordinal or
+// discretised; otherwise it holds the stored values, and the mode (the
+// discretisation code) chooses how continuous attributes are cut.
+//
+// Each classifier has a learner of its own, so trees learned one after the
+// other share nothing but the files.
+#ifndef ONDREL_MODELS_C45_H
+#define ONDREL_MODELS_C45_H
+
+#include <memory>
+#include <string>
+
+#include "data/codes.h"
+#include "data/row.h"
+#include "data/sample.h"
+#include "data/verbosity.h"
+#include "foundation/container.h"
+#include "models/c45_learner.h"
+#include "models/classifier.h"
+
+namespace Ondrel {
+
+class C45 : public Classifier {
+ public:
+  // The discrete mode (tree-growing mode 1).
+  C45(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+      VerbosityClass verbosity, LossFunction* lossFunction);
+  // The discretisation code as the tree-growing mode.
+  C45(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
+      DiscMode mode, VerbosityClass verbosity, LossFunction* lossFunction);
+  ~C45() override;
+
+  // Writes the problem files for the data file's name, reads them back,
+  // grows the tree, dumps it and, under the switch s, lists it.
+  void set(const std::string& dataFile, int classPosition, int mode);
+
+  // The class scores of a row without its class value: the class weights
+  // it collects in the tree's leaves (they sum to 1 when every leaf it
+  // reaches holds cases).
+  double* GetClassFrequencies(Row<float>* row) override;
+
+  bool isDiscrete() const { return discrete; }
+  const TreeLearner& learner() const { return *tree; }
+
+  // The names of the problem files of a data file.
+  static std::string caseFileOf(const std::string& dataFile);
+  static std::string descriptionFileOf(const std::string& dataFile);
+
+ private:
+  void writeCaseFile(const std::string& file);
+
+  bool discrete = false;
+  std::unique_ptr<TreeLearner> tree;
+};
+
+}  // namespace Ondrel
+
+#endif

@@ -1,0 +1,687 @@
+// Growing the decision tree from the loaded cases.
+//
+// Divide and conquer over the case table: every node regroups its range of
+// Item in place, and a case whose tested value is missing goes down every
+// branch with a share of its weight.  Weights and class weights are single
+// precision; the information measures are worked in double precision and
+// kept in single precision.
+//
+// The order of the cases within a range is the one that the grouping and
+// sorting steps below leave, step by step: sums of fractional weights depend
+// on it.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "models/c45_learner.h"
+
+namespace Ondrel {
+
+namespace {
+
+constexpr float kNoGain = -0.001f;
+constexpr float kNoRisk = FLT_MAX;
+
+double log2of(double x) { return std::log2(x); }
+
+// The largest count that single precision holds exactly.
+constexpr int kExactCounts = 1 << 24;
+
+}  // namespace
+
+double TreeLearner::log2Weight(float v) const {
+  if (v >= 0 && v < static_cast<float>(log2Table_.size())) {
+    auto i = static_cast<std::size_t>(v);
+    if (static_cast<float>(i) == v) return log2Table_[i];
+  }
+  return log2of(v);
+}
+
+// --- set-up ------------------------------------------------------------------
+
+void TreeLearner::InitialiseTreeData() {
+  const auto atts = static_cast<std::size_t>(MaxAtt + 1);
+  const auto cases = static_cast<std::size_t>(MaxItem + 1);
+  const auto classes = static_cast<std::size_t>(MaxClass + 1);
+  Tested.assign(atts, 0);
+  Gain.assign(atts, 0);
+  Info.assign(atts, 0);
+  Bar.assign(atts, 0);
+  EmpRisk.assign(atts, 0);
+  UnknownRate.assign(atts, 0);
+  ClassFreq.assign(classes, 0);
+  Weight.assign(cases, 1);
+  key_.assign(cases, 0);
+  contFreq_.assign(3 * classes, 0);
+  contValFreq_.assign(3, 0);
+  evaluated_.assign(atts, 0);
+
+  freqAt_.assign(atts, 0);
+  valAt_.assign(atts, 0);
+  std::size_t f = 0, v = 0;
+  for (std::size_t a = 0; a < atts; ++a) {
+    freqAt_[a] = f;
+    valAt_[a] = v;
+    if (isDiscrete(static_cast<int>(a))) {
+      // A bounded attribute may gain values up to its bound.
+      std::size_t values = static_cast<std::size_t>(
+          SpecialStatus[a] == boundedDiscrete ? std::max(bound[a], MaxAttVal[a]) : MaxAttVal[a]);
+      f += (values + 1) * classes;
+      v += values + 1;
+    }
+  }
+  freq_.assign(f, 0);
+  valFreq_.assign(v, 0);
+
+  // Known values of each continuous attribute, for the thresholds.
+  knownValues_.assign(atts, {});
+  for (std::size_t a = 0; a < atts; ++a) {
+    if (SpecialStatus[a] == ignoredAttribute || isDiscrete(static_cast<int>(a))) continue;
+    std::vector<float>& known = knownValues_[a];
+    known.reserve(cases);
+    for (std::size_t i = 0; i < cases; ++i) {
+      float x = Item[i][a].real;
+      if (!isMissingTreeReal(x)) known.push_back(x);
+    }
+    std::sort(known.begin(), known.end());
+    known.erase(std::unique(known.begin(), known.end()), known.end());
+  }
+
+  orderFree_ = MaxItem + 1 < kExactCounts;
+  for (std::size_t i = 0; orderFree_ && i < cases; ++i)
+    for (std::size_t a = 0; a < atts; ++a) {
+      if (SpecialStatus[a] == ignoredAttribute) continue;
+      const _attribute_value& cell = Item[i][a];
+      if (isDiscrete(static_cast<int>(a)) ? cell.code == 0 : isMissingTreeReal(cell.real)) {
+        orderFree_ = false;
+        break;
+      }
+    }
+  log2Table_.resize(std::min<std::size_t>(cases + 1, 1 << 22));
+  for (std::size_t i = 0; i < log2Table_.size(); ++i) log2Table_[i] = log2of(static_cast<double>(i));
+
+  MultiVal = true;
+  if (!SUBSET) {
+    for (int a = 0; MultiVal && a <= MaxAtt; ++a) {
+      if (SpecialStatus[static_cast<std::size_t>(a)] == ignoredAttribute) continue;
+      MultiVal = MaxAttVal[static_cast<std::size_t>(a)] >= 0.3 * (MaxItem + 1);
+    }
+  }
+}
+
+void TreeLearner::InitialiseWeights() {
+  std::fill(Weight.begin(), Weight.end(), 1.0f);
+}
+
+void TreeLearner::OneTree(int mode) {
+  InitialiseTreeData();
+  InitialiseWeights();
+  AllKnown = true;
+  Raw = FormTree(0, MaxItem, mode);
+  SaveTree(Raw.get(), ".unpruned");
+  Pruned = CopyTree(Raw.get());
+}
+
+void TreeLearner::releaseCases() {
+  Item = {};
+  cells_.reset();
+  cellCount_ = 0;
+  Weight = {};
+  key_ = {};
+  knownValues_ = {};
+  sortCells_ = {};
+  radixSpare_ = {};
+  rangeItems_ = {};
+  rangeWeights_ = {};
+  rangeClasses_ = {};
+  freq_ = {};
+  valFreq_ = {};
+  log2Table_ = {};
+}
+
+// --- small steps -------------------------------------------------------------
+
+float TreeLearner::CountItems(int first, int last) const {
+  if (AllKnown) return static_cast<float>(last - first + 1);
+  float sum = 0;
+  for (int i = first; i <= last; ++i) sum += Weight[static_cast<std::size_t>(i)];
+  return sum;
+}
+
+void TreeLearner::Swap(int a, int b) {
+  auto i = static_cast<std::size_t>(a);
+  auto j = static_cast<std::size_t>(b);
+  std::swap(Item[i], Item[j]);
+  std::swap(Weight[i], Weight[j]);
+  std::swap(key_[i], key_[j]);
+}
+
+std::unique_ptr<_tree_record> TreeLearner::Leaf(const float* classFreq, int nodeClass,
+                                                float cases, float errors) const {
+  auto node = std::make_unique<_tree_record>();
+  node->kind = _tree_record::leaf;
+  node->classWeights.assign(classFreq, classFreq + MaxClass + 1);
+  node->majorityClass = nodeClass;
+  node->caseWeight = cases;
+  node->errorWeight = errors;
+  return node;
+}
+
+float TreeLearner::GreatestValueBelow(int a, float limit) const {
+  const std::vector<float>& known = knownValues_[static_cast<std::size_t>(a)];
+  auto past = std::upper_bound(known.begin(), known.end(), limit);
+  if (past == known.begin()) {
+    std::printf("Error, no values found below threshold %g", static_cast<double>(limit));
+    return -FLT_MAX;
+  }
+  return *(past - 1);
+}
+
+// The branch of every case of first..last under the node's test, in key_.
+void TreeLearner::setBranchKeys(const _tree_record* node, int first, int last) {
+  const int a = node->testAttribute;
+  for (int i = first; i <= last; ++i) {
+    const _attribute_value& cell = Item[static_cast<std::size_t>(i)][a];
+    int k;
+    if (node->kind == _tree_record::thresholdTest) {
+      k = isMissingTreeReal(cell.real) ? 0 : (cell.real <= node->threshold ? 1 : 2);
+    } else if (node->kind == _tree_record::subsetTest) {
+      k = 0;
+      if (cell.code != 0)
+        for (int b = 1; b <= node->branchCount && k == 0; ++b) {
+          const auto& set = node->valueSets[static_cast<std::size_t>(b)];
+          auto byte = static_cast<std::size_t>(cell.code >> 3);
+          if (byte < set.size() && (set[byte] >> (cell.code & 7) & 1)) k = b;
+        }
+    } else {
+      k = cell.code;
+    }
+    key_[static_cast<std::size_t>(i)] = k;
+  }
+}
+
+// Moves the cases of branch v (by key_) to the front of first..last, one
+// swap at a time in ascending order; the last position of the group, or
+// first - 1.
+int TreeLearner::Group(int v, int first, int last) {
+  int front = first;
+  for (int i = first; i <= last; ++i) {
+    if (key_[static_cast<std::size_t>(i)] == v) {
+      if (i != front) Swap(front, i);
+      ++front;
+    }
+  }
+  return front - 1;
+}
+
+// --- measures ----------------------------------------------------------------
+
+float TreeLearner::TotalInfo(const float* v, int from, int to) const {
+  float total = 0;
+  double sum = 0;
+  for (int i = from; i <= to; ++i) {
+    total += v[i];
+    if (v[i] > 0) sum += v[i] * log2Weight(v[i]);
+  }
+  double first = total > 0 ? total * log2Weight(total) : 0.0;
+  return static_cast<float>(first - sum);
+}
+
+float TreeLearner::TotalRisk(const float* v, int from, int to) const {
+  float total = 0;
+  float largest = v[from];
+  for (int i = from; i <= to; ++i) {
+    total += v[i];
+    if (v[i] > largest) largest = v[i];
+  }
+  return total - largest;
+}
+
+float TreeLearner::DiscrKnownBaseInfo(float known, int values, const float* freq) const {
+  const int classes = MaxClass + 1;
+  double sum = 0;
+  for (int c = 0; c < classes; ++c) {
+    float classKnown = 0;
+    for (int v = 1; v <= values; ++v) classKnown += freq[v * classes + c];
+    if (classKnown > 0) sum += classKnown * log2Weight(classKnown);
+  }
+  double first = known > 0 ? known * log2Weight(known) : 0.0;
+  return static_cast<float>((first - sum) / known);
+}
+
+float TreeLearner::ComputeGain(double baseInfo, float unknownRate, int values, float known,
+                               const float* freq, const float* valFreq) const {
+  if (known == 0) return kNoGain;
+  int reasonable = 0;
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] >= MINOBJS) ++reasonable;
+  if (reasonable <= 1) return kNoGain;
+  const int classes = MaxClass + 1;
+  double thisInfo = 0;
+  // A value without weight adds nothing.
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] != 0) thisInfo += TotalInfo(freq + v * classes, 0, MaxClass);
+  return static_cast<float>((1.0 - unknownRate) * (baseInfo - thisInfo / known));
+}
+
+float TreeLearner::ComputeRisk(int values, float known, const float* freq,
+                               const float* valFreq) const {
+  if (known == 0) return kNoRisk;
+  int reasonable = 0;
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] >= MINOBJS) ++reasonable;
+  if (reasonable <= 1) return kNoRisk;
+  const int classes = MaxClass + 1;
+  float errors = 0;
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] != 0) errors += TotalRisk(freq + v * classes, 0, MaxClass);
+  return errors / known;
+}
+
+float TreeLearner::Worth(float info, float gain, float averageGain) const {
+  if (GAINRATIO) {
+    if (gain >= averageGain - 0.001f && info > 0.001f) return gain / info;
+    return kNoGain;
+  }
+  return info > 0 && gain > kNoGain ? gain : kNoGain;
+}
+
+// --- discrete attributes -------------------------------------------------------
+
+// Counts the frequencies of the discrete attributes from `from` up to the
+// next continuous one, in one pass over first..last.  Each attribute's
+// frequencies are summed case by case in the order of the range, as if it
+// were counted alone.
+void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
+  std::vector<int> run;
+  for (int a = from; a <= MaxAtt; ++a) {
+    auto i = static_cast<std::size_t>(a);
+    if (SpecialStatus[i] == ignoredAttribute) continue;
+    if (!isDiscrete(a)) break;
+    if (Tested[i] != 0) continue;
+    run.push_back(a);
+  }
+  const int classes = MaxClass + 1;
+  for (int a : run) {
+    auto i = static_cast<std::size_t>(a);
+    int values = MaxAttVal[i];
+    std::fill_n(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[i]),
+                (values + 1) * classes, 0.0f);
+    evaluated_[i] = 1;
+  }
+  std::vector<std::size_t> at(run.size());
+  for (std::size_t k = 0; k < run.size(); ++k) at[k] = freqAt_[static_cast<std::size_t>(run[k])];
+  float* freq = freq_.data();
+  const int* attributes = run.data();
+  const std::size_t n = run.size();
+  const int classCell = MaxAtt + 1;
+  for (int i = first; i <= last; ++i) {
+    const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+    const float w = Weight[static_cast<std::size_t>(i)];
+    const int c = row[classCell].code;
+    for (std::size_t k = 0; k < n; ++k)
+      freq[at[k] + static_cast<std::size_t>(row[attributes[k]].code * classes + c)] += w;
+  }
+  for (int a : run) {
+    auto i = static_cast<std::size_t>(a);
+    const float* f = freq + freqAt_[i];
+    float* vf = valFreq_.data() + valAt_[i];
+    for (int v = 0; v <= MaxAttVal[i]; ++v) {
+      float sum = 0;
+      for (int c = 0; c < classes; ++c) sum += f[v * classes + c];
+      vf[v] = sum;
+    }
+  }
+}
+
+void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, int /*mode*/) {
+  auto i = static_cast<std::size_t>(a);
+  if (!evaluated_[i]) EvaluateDiscreteRun(a, first, last);
+  evaluated_[i] = 0;
+  const float* freq = freq_.data() + freqAt_[i];
+  const float* valFreq = valFreq_.data() + valAt_[i];
+  const int values = MaxAttVal[i];
+  UnknownRate[i] = valFreq[0] / CountItems(first, last);
+  if (valFreq[0] >= cases) {
+    Gain[i] = kNoGain;
+    Info[i] = 0;
+    EmpRisk[i] = kNoRisk;
+    return;
+  }
+  float known = cases - valFreq[0];
+  Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
+                        freq, valFreq);
+  Info[i] = TotalInfo(valFreq, 0, values) / cases;
+  EmpRisk[i] = ComputeRisk(values, known, freq, valFreq);
+}
+
+// --- continuous attributes -----------------------------------------------------
+
+void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
+  auto ai = static_cast<std::size_t>(a);
+  const int classes = MaxClass + 1;
+  float* freq0 = contFreq_.data();
+  float* freq1 = freq0 + classes;
+  float* freq2 = freq1 + classes;
+  float* valFreq = contValFreq_.data();
+  std::fill(contFreq_.begin(), contFreq_.end(), 0.0f);
+  std::fill(contValFreq_.begin(), contValFreq_.end(), 0.0f);
+
+  const float cases = CountItems(first, last);
+
+  // The cases of the range, missing values swapped to the front in one pass.
+  const int n = last - first + 1;
+  const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+  sortCells_.resize(size);
+  rangeItems_.resize(size);
+  rangeWeights_.resize(size);
+  rangeClasses_.resize(size);
+  SortCell* cells = sortCells_.data();
+  const int classCell = MaxAtt + 1;
+  for (int i = 0; i < n; ++i) {
+    auto k = static_cast<std::size_t>(first + i);
+    const _attribute_value* row = Item[k];
+    rangeItems_[static_cast<std::size_t>(i)] = Item[k];
+    rangeWeights_[static_cast<std::size_t>(i)] = Weight[k];
+    rangeClasses_[static_cast<std::size_t>(i)] = row[classCell].code;
+    cells[i] = {row[a].real, i};
+  }
+  const float* rangeWeight = rangeWeights_.data();
+  const int* rangeClass = rangeClasses_.data();
+  int front = 0;
+  for (int i = 0; i < n; ++i) {
+    if (isMissingTreeReal(cells[i].value)) {
+      const int at = cells[i].index;
+      freq0[rangeClass[at]] += rangeWeight[at];
+      valFreq[0] += rangeWeight[at];
+      if (i != front) std::swap(cells[front], cells[i]);
+      ++front;
+    }
+  }
+  const float known = cases - valFreq[0];
+  UnknownRate[ai] = 1.0f - known / cases;
+
+  auto writeBack = [&]() {
+    for (int i = 0; i < n; ++i) {
+      auto k = static_cast<std::size_t>(first + i);
+      auto from = static_cast<std::size_t>(cells[i].index);
+      Item[k] = rangeItems_[from];
+      Weight[k] = rangeWeights_[from];
+    }
+  };
+  auto noCut = [&]() {
+    Gain[ai] = kNoGain;
+    Info[ai] = 0;
+    EmpRisk[ai] = kNoRisk;
+  };
+  if (known < 2 * MINOBJS) {
+    writeBack();
+    noCut();
+    return;
+  }
+
+  if (orderFree_)
+    detail::sortCasesAnyOrder(cells + front, n - front, radixSpare_);
+  else
+    detail::sortCasesByValue(cells + front, n - front, radixSpare_);
+  writeBack();
+
+  // Modes that never cut an attribute stop here.
+  const bool cuts = mode == -5 || mode == -2 || mode == -4 || mode == -3 || mode == -1 || mode == 0;
+  if (!cuts) {
+    noCut();
+    return;
+  }
+
+  for (int i = front; i < n; ++i) freq2[rangeClass[cells[i].index]] += rangeWeight[cells[i].index];
+  const float baseInfo = TotalInfo(freq2, 0, MaxClass) / known;
+
+  auto minSplit = static_cast<float>(0.10 * known / classes);
+  if (minSplit <= MINOBJS) minSplit = static_cast<float>(MINOBJS);
+  else if (minSplit > 25) minSplit = 25;
+
+  // Positions in the range's numbering: the known cases are front..n-1.
+  const int middle = (first + front + last - 1) / 2 - first;
+  const bool gainEverywhere = mode == -4 || mode == -3;
+  const bool riskEverywhere = mode == -5 || mode == -2;
+
+  struct Scored {
+    int position;
+    float gain, info, risk;
+  };
+  std::vector<Scored> scored;  // candidates whose measures were worked out
+  std::vector<std::pair<int, float>> risks;  // (position, risk) of every candidate
+  int candidates = 0;
+  float lower = 0;
+  auto score = [&](int i) {
+    valFreq[1] = lower;
+    valFreq[2] = known - lower;
+    Scored s;
+    s.position = i;
+    s.gain = ComputeGain(baseInfo, UnknownRate[ai], 2, known, freq0, valFreq);
+    s.info = TotalInfo(valFreq, 0, 2) / cases;
+    s.risk = ComputeRisk(2, known, freq0, valFreq);
+    return s;
+  };
+  for (int i = front; i < n - 1; ++i) {
+    const int c = rangeClass[cells[i].index];
+    const float w = rangeWeight[cells[i].index];
+    freq1[c] += w;
+    freq2[c] -= w;
+    lower += w;
+    if (lower < minSplit) continue;
+    if (lower > known - minSplit) break;
+    if (static_cast<double>(cells[i + 1].value) - 0.00001 > static_cast<double>(cells[i].value)) {
+      ++candidates;
+      if (gainEverywhere || (i == middle && !riskEverywhere)) {
+        scored.push_back(score(i));
+      } else if (riskEverywhere) {
+        valFreq[1] = lower;
+        valFreq[2] = known - lower;
+        risks.emplace_back(i, ComputeRisk(2, known, freq0, valFreq));
+      }
+    }
+  }
+
+  const double thresholdCost = candidates > 0 ? log2of(candidates) / cases : 0.0;
+  const double logClasses = MaxClass > 0 ? log2of(MaxClass) : 0.0;
+  const double logCuts = candidates >= 2 ? log2of(candidates - 1) : 0.0;
+  const double e = 2.0 * (logCuts + 2.0 * logClasses - log2of(0.1)) / cases;
+  auto bounded = [&](float r) {
+    double rr = r;
+    return rr + (e / 2.0) * (1.0 + std::sqrt(1.0 + 4.0 * rr / e));
+  };
+  auto gainOf = [&](float splitGain) { return static_cast<double>(splitGain) - thresholdCost; };
+
+  // The measures of a position that the scan did not keep: the scan is
+  // repeated up to it, with the same sums in the same order.
+  auto measuresAt = [&](int position) {
+    for (const Scored& s : scored)
+      if (s.position == position) return s;
+    std::fill(contFreq_.begin() + classes, contFreq_.end(), 0.0f);
+    for (int i = front; i < n; ++i) freq2[rangeClass[cells[i].index]] += rangeWeight[cells[i].index];
+    lower = 0;
+    for (int i = front; i <= position; ++i) {
+      const int c = rangeClass[cells[i].index];
+      const float w = rangeWeight[cells[i].index];
+      freq1[c] += w;
+      freq2[c] -= w;
+      lower += w;
+    }
+    return score(position);
+  };
+
+  int chosen = -1;
+  Scored measures{};
+  double chosenGain = 0, chosenRisk = FLT_MAX;
+  if (riskEverywhere) {
+    double best = FLT_MAX;
+    for (const auto& [position, r] : risks) {
+      double b = bounded(r);
+      if (b < best) {
+        best = b;
+        chosen = position;
+      }
+    }
+    if (chosen >= 0) {
+      measures = measuresAt(chosen);
+      chosenGain = gainOf(measures.gain);
+      chosenRisk = best;
+    }
+  } else if (gainEverywhere) {
+    double best = 0;
+    for (const Scored& s : scored) {
+      double g = gainOf(s.gain);
+      if (g > best) {
+        best = g;
+        chosen = s.position;
+        measures = s;
+      }
+    }
+    if (chosen >= 0) {
+      chosenGain = best;
+      chosenRisk = mode == -4 ? bounded(measures.risk) : static_cast<double>(FLT_MAX);
+    }
+  } else if (!scored.empty()) {
+    // Modes -1 and 0: the middle position only.
+    const Scored& s = scored.front();
+    double g = gainOf(s.gain);
+    double b = bounded(s.risk);
+    if (mode == -1 ? g > 0 : b < FLT_MAX) {
+      chosen = middle;
+      measures = s;
+      chosenGain = g;
+      chosenRisk = mode == -1 ? static_cast<double>(FLT_MAX) : b;
+    }
+  }
+
+  if (chosen < 0) {
+    noCut();
+    return;
+  }
+  Bar[ai] = (cells[chosen].value + cells[chosen + 1].value) / 2;
+  Gain[ai] = static_cast<float>(chosenGain);
+  EmpRisk[ai] = static_cast<float>(chosenRisk);
+  Info[ai] = measures.info;
+}
+
+// --- growing -----------------------------------------------------------------
+
+std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mode) {
+  const int classes = MaxClass + 1;
+  const float cases = CountItems(first, last);
+  std::fill(ClassFreq.begin(), ClassFreq.end(), 0.0f);
+  for (int i = first; i <= last; ++i) ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+  int bestClass = 0;
+  for (int c = 1; c < classes; ++c)
+    if (ClassFreq[static_cast<std::size_t>(c)] > ClassFreq[static_cast<std::size_t>(bestClass)]) bestClass = c;
+  const float bestWeight = classes > 0 ? ClassFreq[static_cast<std::size_t>(bestClass)] : 0.0f;
+  const float leafErrors = cases - bestWeight;
+  std::unique_ptr<_tree_record> node = Leaf(ClassFreq.data(), bestClass, cases, leafErrors);
+  if (bestWeight == cases || cases < 2 * MINOBJS) return node;
+
+  // Evaluate every attribute.
+  std::fill(evaluated_.begin(), evaluated_.end(), 0);
+  float gainSum = 0;
+  int possible = 0;
+  for (int a = 0; a <= MaxAtt; ++a) {
+    auto i = static_cast<std::size_t>(a);
+    Gain[i] = kNoGain;
+    EmpRisk[i] = kNoRisk;
+    if (SpecialStatus[i] == ignoredAttribute) continue;
+    if (isDiscrete(a)) {
+      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, mode);
+    } else {
+      EvalContinuousAtt(a, first, last, mode);
+      // The cases were reordered: later discrete attributes count anew.
+      std::fill(evaluated_.begin(), evaluated_.end(), 0);
+    }
+    if (Gain[i] > kNoGain && (MultiVal || MaxAttVal[i] < 0.3 * (MaxItem + 1))) {
+      gainSum += Gain[i];
+      ++possible;
+    }
+  }
+  const float averageGain = possible > 0 ? gainSum / possible : 1000000.0f;
+
+  // The leaf's risk bound.
+  const double e = leafErrors;
+  const double bigE = 2.0 * ((MaxClass > 0 ? log2of(MaxClass) : 0.0) - log2of(0.1)) / cases;
+  const double leafBound = e + (bigE / 2.0) * (1.0 + std::sqrt(1.0 + 4.0 * e / bigE));
+
+  int bestAtt = -1;
+  if (isGainMode(mode)) {
+    float bestValue = kNoGain;
+    for (int a = 0; a <= MaxAtt; ++a) {
+      auto i = static_cast<std::size_t>(a);
+      if (Gain[i] > kNoGain) {
+        float w = Worth(Info[i], Gain[i], averageGain);
+        if (w > bestValue) {
+          bestValue = w;
+          bestAtt = a;
+        }
+      }
+    }
+  } else {
+    double bestValue = leafBound;
+    for (int a = 0; a <= MaxAtt; ++a) {
+      double r = EmpRisk[static_cast<std::size_t>(a)];
+      if (r < bestValue) {
+        bestValue = r;
+        bestAtt = a;
+      }
+    }
+  }
+  if (bestAtt < 0) return node;
+
+  const auto att = static_cast<std::size_t>(bestAtt);
+  node->testAttribute = bestAtt;
+  node->errorWeight = 0;
+  if (isDiscrete(bestAtt)) {
+    node->kind = _tree_record::discreteTest;
+    node->branchCount = MaxAttVal[att];
+  } else {
+    node->kind = _tree_record::thresholdTest;
+    node->branchCount = 2;
+    float threshold = GreatestValueBelow(bestAtt, Bar[att]);
+    node->threshold = node->thresholdLow = node->thresholdHigh = threshold;
+  }
+  node->children.resize(static_cast<std::size_t>(node->branchCount + 1));
+
+  // Cases whose tested value is missing go to the front.
+  setBranchKeys(node.get(), first, last);
+  const int k = Group(0, first, last) + 1;
+  const bool allKnownBefore = AllKnown;
+  if (k != first) AllKnown = false;
+  const float knownWeight = cases - CountItems(first, k - 1);
+  UnknownRate[att] = (cases - knownWeight) / (cases + 0.001f);
+  ++Tested[att];
+
+  for (int v = 1; v <= node->branchCount; ++v) {
+    const int p = Group(v, k, last);
+    auto& branch = node->children[static_cast<std::size_t>(v)];
+    if (p >= k) {
+      const float share = CountItems(k, p) / knownWeight;
+      for (int i = first; i < k; ++i) Weight[static_cast<std::size_t>(i)] *= share;
+      branch = FormTree(first, p, mode);
+      node->errorWeight += branch->errorWeight;
+      // The subtree reordered first..p.
+      setBranchKeys(node.get(), first, p);
+      Group(0, first, p);
+      for (int i = first; i < k; ++i) Weight[static_cast<std::size_t>(i)] /= share;
+    } else {
+      branch = Leaf(node->classWeights.data(), bestClass, 0, 0);
+    }
+  }
+
+  --Tested[att];
+  AllKnown = allKnownBefore;
+
+  if ((isGainMode(mode) || isDiscrete(bestAtt)) && node->errorWeight >= leafErrors - 0.001f)
+    node->kind = _tree_record::leaf;
+  return node;
+}
+
+}  // namespace Ondrel

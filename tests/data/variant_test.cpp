@@ -1,0 +1,72 @@
+// The data layer as each program runs it: rows printed as the early build
+// prints lists, and the early build's reading of the positions file, beside
+// pravik's on the same input.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/ordered_schema.h"
+#include "data/row.h"
+#include "files.h"
+#include "support/child.h"
+#include "support/variant.h"
+
+using Ondrel::ListOfOrderedAttributes;
+using Ondrel::ProgramVariant;
+using Ondrel::Row;
+using OndrelTest::runInChild;
+using OndrelTest::TempDir;
+using OndrelTest::UsingVariant;
+
+TEST(Variants, RowsPrintAsListsDo) {
+  Row<int> codes(std::vector<int>{1, 0, 2}, ';');
+  Row<float> reals(std::vector<float>{0.5f, 3}, '\0');
+  std::ostringstream pravik;
+  pravik << codes << "|" << reals;
+  EXPECT_EQ(pravik.str(), "1;0;2|0.53");
+  UsingVariant as(ProgramVariant::PravikEarly);
+  std::ostringstream early;
+  early << codes << "|" << reals;
+  EXPECT_EQ(early.str(), "1,0,2|0.5,3");
+}
+
+TEST(Variants, PositionsFile) {
+  TempDir dir;
+  dir.write("d.mas", "2 a:\n2 b:\n2 c:\n");
+  const std::string data = dir.file("d.all");
+
+  // A final empty line: pravik reads nothing after the last line feed but
+  // one, the early build reads one more position, 0.
+  dir.write("d.pos", "1\n2\n\n");
+  auto r = runInChild([&] { ListOfOrderedAttributes s(data, false, 1); });
+  EXPECT_EQ(r.out,
+            "Error in ListOfOrderedAttributes::readPositions, there are 2 rows in file pos while "
+            "there are 3 attributes\n");
+  EXPECT_EQ(r.status, 1);
+  {
+    UsingVariant as(ProgramVariant::PravikEarly);
+    ListOfOrderedAttributes s(data, false, 1);
+    EXPECT_EQ(s.getPosition(1), 2.0);
+    EXPECT_EQ(s.getPosition(2), 0.0);
+  }
+
+  // The early build keeps single-precision reals; an empty line reads as 0
+  // in both.
+  dir.write("d.pos", "0.1\n\n123456789\n");
+  {
+    ListOfOrderedAttributes s(data, false, 1);
+    EXPECT_EQ(s.getPosition(0), 0.1);
+    EXPECT_EQ(s.getPosition(1), 0.0);
+    EXPECT_EQ(s.getPosition(2), 123456789.0);
+  }
+  UsingVariant as(ProgramVariant::PravikEarly);
+  ListOfOrderedAttributes s(data, false, 1);
+  EXPECT_EQ(s.getPosition(0), static_cast<double>(0.1f));
+  EXPECT_NE(s.getPosition(0), 0.1);
+  EXPECT_EQ(s.getPosition(1), 0.0);
+  // 123456789 lies between the reals 123456784 and 123456792 of single
+  // precision and rounds to the nearer.
+  EXPECT_EQ(s.getPosition(2), 123456792.0);
+}

@@ -1,0 +1,279 @@
+#include "models/c45.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/files.h"
+#include "learner_fixture.h"
+#include "support/child.h"
+
+using Ondrel::C45;
+using Ondrel::Container;
+using Ondrel::DiscMode;
+using Ondrel::kMissingReal;
+using Ondrel::list;
+using Ondrel::LossFunction;
+using Ondrel::MLSample;
+using Ondrel::Row;
+using Ondrel::VerbosityClass;
+using OndrelTest::continuousAttribute;
+using OndrelTest::discreteAttribute;
+using OndrelTest::readAll;
+using OndrelTest::runInChild;
+using OndrelTest::schemaOf;
+using OndrelTest::TempDir;
+
+namespace {
+
+// A sample of the data file d.all in the directory.
+MLSample<float>* sampleIn(const TempDir& dir, Ondrel::ListOfAttributes* schema,
+                          const std::vector<std::vector<float>>& rows,
+                          VerbosityClass verbosity = {}) {
+  MLSample<float>* s = OndrelTest::sampleOf(schema, rows, verbosity);
+  s->fileName = dir.file("d.all");
+  return s;
+}
+
+std::string shortBytes(int v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+
+std::string floatBytes(float f) {
+  char b[4];
+  std::memcpy(b, &f, 4);
+  return std::string(b, 4);
+}
+
+std::string leafBytes(int majority, float cases, float errors, std::vector<float> weights) {
+  std::string s = shortBytes(0) + shortBytes(majority) + floatBytes(cases) + floatBytes(errors);
+  for (float w : weights) s += floatBytes(w);
+  return s;
+}
+
+std::vector<double> scoresOf(C45& tree, std::vector<float> row) {
+  Row<float> r(row);
+  std::unique_ptr<double[]> s(tree.GetClassFrequencies(&r));
+  return std::vector<double>(s.get(), s.get() + tree.getClassCount());
+}
+
+// A (x, y) and B (x, y) with the class C (no, yes) between them; B decides
+// the class, A is noise.  With `inverted`, B = 0 gives yes.
+MLSample<float>* middleClassSample(const TempDir& dir, bool inverted,
+                                   VerbosityClass verbosity = {}) {
+  auto* schema = schemaOf({discreteAttribute("A", {"x", "y"}), discreteAttribute("C", {"no", "yes"}),
+                           discreteAttribute("B", {"x", "y"})});
+  std::vector<std::vector<float>> rows;
+  for (int b = 0; b < 2; ++b)
+    for (int k = 0; k < 4; ++k)
+      rows.push_back({static_cast<float>(k % 2), static_cast<float>(inverted ? 1 - b : b),
+                      static_cast<float>(b)});
+  return sampleIn(dir, schema, rows, verbosity);
+}
+
+}  // namespace
+
+TEST(C45Files, CaseAndDescriptionFilesByMode) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  // A categorical, the class C in the middle, B continuous; one row without
+  // a class value, which the files leave out.
+  auto make = [&] {
+    auto* schema = schemaOf({discreteAttribute("A", {"x", "y", "z"}),
+                             discreteAttribute("C", {"no", "yes"}), continuousAttribute("B")});
+    return sampleIn(dir, schema,
+                    {{1, 1, 1.5f}, {0, 0, kMissingReal}, {2, 2, 3.25f}, {1, 0, 1234567.0f}});
+  };
+  std::unique_ptr<MLSample<float>> s(make());
+  {
+    C45 tree(s.get(), 1, nullptr, Ondrel::discNone, VerbosityClass(), &loss);
+    EXPECT_FALSE(tree.isDiscrete());
+    EXPECT_EQ(readAll(dir.file("d.ttt")), "1,1.5,1\n0,?,0\n1,1.23457e+06,0");
+    EXPECT_EQ(readAll(dir.file("d.name")), "0, 1.\nA: 0, 1, 2.\nB: continuous.\n");
+    // Three cases: a leaf of class 0, dumped twice.
+    const std::string dump = "\n" + leafBytes(0, 3, 1, {2, 1});
+    EXPECT_EQ(readAll(dir.file("d.name.unpruned")), dump);
+    EXPECT_EQ(readAll(dir.file("d.name.tree")), dump);
+  }
+  // B discretised at 2: the discrete mode writes interval codes.
+  Container<float, list> cuts(',');
+  cuts.insertElement(2.0f);
+  s->getListOfAttributes()->getAttribute(2)->SetIntervals(&cuts);
+  {
+    C45 tree(s.get(), 1, nullptr, VerbosityClass(), &loss);
+    EXPECT_TRUE(tree.isDiscrete());
+    EXPECT_EQ(readAll(dir.file("d.ttt")), "1,0,1\n0,?,0\n1,1,0");
+    EXPECT_EQ(readAll(dir.file("d.name")), "0, 1.\nA: 0, 1, 2.\nB: 0, 1.\n");
+  }
+  // The other modes write the stored reals of a discretised attribute and
+  // list it as continuous.
+  {
+    C45 tree(s.get(), 1, nullptr, Ondrel::discMDL, VerbosityClass(), &loss);
+    EXPECT_EQ(readAll(dir.file("d.ttt")), "1,1.5,1\n0,?,0\n1,1.23457e+06,0");
+    EXPECT_EQ(readAll(dir.file("d.name")), "0, 1.\nA: 0, 1, 2.\nB: continuous.\n");
+  }
+}
+
+TEST(C45Files, RowsWithoutClassGiveNoCase) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  auto* schema = schemaOf({discreteAttribute("A", {"x", "y"}), discreteAttribute("C", {"no", "yes"})});
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, {{0, 2}, {1, 2}}));
+  C45 tree(s.get(), 1, nullptr, VerbosityClass(), &loss);
+  EXPECT_EQ(readAll(dir.file("d.ttt")), "");
+  EXPECT_EQ(tree.learner().MaxItem, -1);
+  EXPECT_EQ(scoresOf(tree, {1}), (std::vector<double>{1, 0}));
+}
+
+TEST(C45Files, UnselectedAttributesAreLeftOut) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  // A is unselected and says the opposite of B, which decides the class.
+  auto* schema = schemaOf({discreteAttribute("A", {"x", "y"}), discreteAttribute("B", {"x", "y"}),
+                           discreteAttribute("C", {"no", "yes"})});
+  schema->getAttribute(0)->removeSelection();
+  std::vector<std::vector<float>> rows;
+  for (int k = 0; k < 8; ++k) rows.push_back({static_cast<float>(1 - k % 2), static_cast<float>(k % 2),
+                                              static_cast<float>(k % 2)});
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  C45 tree(s.get(), 2, nullptr, VerbosityClass(), &loss);
+  EXPECT_EQ(readAll(dir.file("d.ttt")).substr(0, 8), "0,0\n1,1\n");
+  EXPECT_EQ(readAll(dir.file("d.name")), "0, 1.\nB: 0, 1.\n");
+  EXPECT_EQ(scoresOf(tree, {1, 0}), (std::vector<double>{1, 0}));
+  EXPECT_EQ(scoresOf(tree, {0, 1}), (std::vector<double>{0, 1}));
+}
+
+TEST(C45Files, NamesWithSpecialCharactersReadBackAsWritten) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  const std::vector<std::string> names = {"a:b", "c, d", "e|f\\g", "h. i", "j.", "  k   l ",
+                                          "plain name", "1.5"};
+  auto* schema = new Ondrel::ListOfAttributes();
+  for (const std::string& n : names) {
+    Ondrel::Attribute a = discreteAttribute(n, {"x", "y"});
+    schema->insertElement(&a);
+  }
+  Ondrel::Attribute c = discreteAttribute("class", {"no", "yes"});
+  schema->insertElement(&c);
+  std::vector<std::vector<float>> rows(4, std::vector<float>(names.size() + 1, 0));
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  C45 tree(s.get(), static_cast<int>(names.size()), nullptr, VerbosityClass(), &loss);
+  EXPECT_EQ(tree.learner().AttName, names);
+  // Names without such characters are written as they are.
+  const std::string text = readAll(dir.file("d.name"));
+  EXPECT_NE(text.find("\nplain name: 0, 1.\n1.5: 0, 1.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\na\\:b: "), std::string::npos) << text;
+}
+
+TEST(C45Scores, ClassInTheMiddle) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<MLSample<float>> s(middleClassSample(dir, false));
+  C45 tree(s.get(), 1, nullptr, VerbosityClass(), &loss);
+  // The row without its class holds A then B.
+  EXPECT_EQ(scoresOf(tree, {0, 1}), (std::vector<double>{0, 1}));
+  EXPECT_EQ(scoresOf(tree, {1, 0}), (std::vector<double>{1, 0}));
+  // Missing B: the shares of both branches.
+  EXPECT_EQ(scoresOf(tree, {0, 2}), (std::vector<double>{0.5, 0.5}));
+  const std::string dump = "\n" + shortBytes(1) + shortBytes(0) + floatBytes(8) + floatBytes(0) +
+                           floatBytes(4) + floatBytes(4) + shortBytes(1) + shortBytes(2) +
+                           leafBytes(0, 4, 0, {4, 0}) + leafBytes(1, 4, 0, {0, 4});
+  EXPECT_EQ(readAll(dir.file("d.name.tree")), dump);
+  EXPECT_EQ(readAll(dir.file("d.name.unpruned")), dump);
+}
+
+TEST(C45Scores, ContinuousRowsAreReadWithFourDecimals) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  // X cuts at 1.0 (values 1, 1, 2, 2, 3, 3; class 0 at 1).  A row's real is
+  // written with four decimals before it is read, so 1.00001 is 1.0000.
+  auto* schema = schemaOf({continuousAttribute("X"), discreteAttribute("C", {"no", "yes"})});
+  std::unique_ptr<MLSample<float>> s(
+      sampleIn(dir, schema, {{2, 1}, {1, 0}, {3, 1}, {1, 0}, {3, 1}, {2, 1}}));
+  C45 tree(s.get(), 1, nullptr, Ondrel::discLPEPE, VerbosityClass(), &loss);
+  EXPECT_EQ(tree.learner().Pruned->kind, 2);
+  EXPECT_EQ(scoresOf(tree, {1.00001f}), (std::vector<double>{1, 0}));
+  EXPECT_EQ(scoresOf(tree, {1.0001f}), (std::vector<double>{0, 1}));
+  EXPECT_NEAR(scoresOf(tree, {kMissingReal})[0], 2.0 / 6, 1e-6);
+}
+
+TEST(C45Scores, TreesOneAfterTheOther) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<MLSample<float>> first(middleClassSample(dir, false));
+  std::unique_ptr<MLSample<float>> second(middleClassSample(dir, true));
+  C45 a(first.get(), 1, nullptr, VerbosityClass(), &loss);
+  const std::string firstDump = readAll(dir.file("d.name.tree"));
+  C45 b(second.get(), 1, nullptr, VerbosityClass(), &loss);
+  // The second tree rewrote both dumps; each classifier keeps its own tree.
+  EXPECT_NE(readAll(dir.file("d.name.tree")), firstDump);
+  EXPECT_EQ(readAll(dir.file("d.name.unpruned")), readAll(dir.file("d.name.tree")));
+  EXPECT_EQ(scoresOf(a, {0, 1}), (std::vector<double>{0, 1}));
+  EXPECT_EQ(scoresOf(b, {0, 1}), (std::vector<double>{1, 0}));
+}
+
+TEST(C45Scores, MessagesAreCountedPerTree) {
+  // A value code the description does not know is a counted message; six
+  // in each of two trees do not reach the limit of ten.
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<MLSample<float>> s(middleClassSample(dir, false));
+  auto r = runInChild([&] {
+    for (int t = 0; t < 2; ++t) {
+      C45 tree(s.get(), 1, nullptr, VerbosityClass(), &loss);
+      for (int k = 0; k < 6; ++k) scoresOf(tree, {7, 1});
+    }
+    std::printf("done");
+  });
+  std::string expected;
+  for (int k = 0; k < 12; ++k) expected += "\nERROR:  case 8's value of '7' for attribute A is illegal\n";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected + "done");
+}
+
+TEST(C45Listing, TreeUnderSwitchS) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  VerbosityClass v;
+  v.structure = true;
+  std::unique_ptr<MLSample<float>> s(middleClassSample(dir, false, v));
+  auto r = runInChild([&] { C45 tree(s.get(), 1, nullptr, v, &loss); });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Decision TreeC45:\n\nB = 0: 0 (4.0)\nB = 1: 1 (4.0)\n\n");
+}
+
+TEST(C45Failures, FilesThatCannotBeWritten) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<MLSample<float>> s(middleClassSample(dir, false));
+  auto build = [&] { C45 tree(s.get(), 1, nullptr, VerbosityClass(), &loss); };
+  auto message = [](const std::string& file) {
+    return "\nFile \"" + file + "\" does not exist, is damaged or cannot be created.\n";
+  };
+  // An earlier run left a description file; this one cannot rewrite it.
+  build();
+  ASSERT_EQ(unlink(dir.file("d.name").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file("d.name").c_str(), 0755), 0);
+  OndrelTest::expectExits({{"description file is a directory", build, message(dir.file("d.name"))}});
+  rmdir(dir.file("d.name").c_str());
+  ASSERT_EQ(symlink("/dev/full", dir.file("d.name").c_str()), 0);
+  OndrelTest::expectExits({{"description file cannot be written", build, message(dir.file("d.name"))}});
+  unlink(dir.file("d.name").c_str());
+  ASSERT_EQ(unlink(dir.file("d.ttt").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", dir.file("d.ttt").c_str()), 0);
+  OndrelTest::expectExits({{"case file cannot be written", build, message(dir.file("d.ttt"))}});
+}
+
+TEST(C45Failures, DiscreteModeNeedsDiscreteAttributes) {
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  auto* schema = schemaOf({continuousAttribute("X"), discreteAttribute("C", {"no", "yes"})});
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, {{1, 0}, {2, 1}}));
+  EXPECT_THROW(C45(s.get(), 1, nullptr, VerbosityClass(), &loss), Ondrel::NonDiscrete);
+}
