@@ -222,6 +222,10 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     rows.push_back(node->element);
   std::vector<char> inFold(static_cast<std::size_t>(n), 0);
   std::vector<ClassificationResults*> records(static_cast<std::size_t>(f), nullptr);
+  // Without a selection and without continuous attributes no step of a
+  // split changes the schema of a part: the parts read the sample's own.
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  schemaShared = selection == selNone && !schema->isContinuous();
 
   for (int i = 0; i < f; ++i) {
     const int size = q + (i < r ? 1 : 0);
@@ -235,10 +239,10 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     }
     training = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(),
                                    trainingRows, sample->getVerbosity(),
-                                   sample->getListOfAttributes()->clone());
+                                   schemaShared ? schema : schema->clone());
     trainingBorrowed = true;
     test = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(), testRows,
-                               sample->getVerbosity(), sample->getListOfAttributes()->clone());
+                               sample->getVerbosity(), schemaShared ? schema : schema->clone());
     testBorrowed = true;
 
     ClassificationResults* record = Holdout(algorithm, discretization, discretizationParameters,
@@ -252,6 +256,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 0;
   }
 
+  schemaShared = false;
   if (records[0] != nullptr) result->GetMean(records.data(), f);
   for (ClassificationResults*& record : records) zap(record);
   return result;
@@ -411,6 +416,7 @@ void ClassifierTest::freePart(MLSample<float>*& part, bool& borrowed) {
     // Hand the rows back: unlink every node without deleting its row.
     Sample<float>* rows = part->getSample();
     while (rows != nullptr && rows->GetFirst() != nullptr) rows->UnlinkElement(rows->GetFirst());
+    if (schemaShared) part->listOfAttributes = nullptr;
   }
   borrowed = false;
   zap(part);

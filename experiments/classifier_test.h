@@ -23,8 +23,9 @@
 // q + 1 rows when i < r, else q, taken from the order at i * q + min(i, r)
 // onwards.  The training part of a fold is the other rows in sample order,
 // its test part the fold's rows in sample order.  A fold borrows its rows
-// from the test's copy of the sample instead of copying them; nothing in a
-// split changes a row it did not make.
+// from the test's copy of the sample instead of copying them (nothing in a
+// split changes a row it did not make), and, when no step can change it (no
+// selection, no continuous attribute), the sample's schema too.
 //
 // Calling order: construct, getAveragedAccuracy once, read the selection and
 // the completed column if wanted, destroy.
@@ -178,8 +179,9 @@ class ClassifierTest {
   Container<float, list>* algorithmParameters = nullptr;  // borrowed
   VerbosityClass verbosity;
   LossFunction* lossFunction = nullptr;  // borrowed
-  bool trainingBorrowed = false;
-  bool testBorrowed = false;
+  bool trainingBorrowed = false;  // its rows belong to the sample
+  bool testBorrowed = false;      // its rows belong to the sample
+  bool schemaShared = false;      // the borrowing parts read the sample's schema
 };
 
 }  // namespace Ondrel

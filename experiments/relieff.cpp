@@ -29,6 +29,57 @@ namespace Ondrel {
 
 namespace {
 
+// The estimated differences of one attribute where a value is missing.  The
+// estimate reads the attribute's table given the class: with one value
+// missing it depends on the other value and on the class of the missing
+// one's row, with both missing on the two classes.  Each is worked out by
+// the attribute once and then read back.
+class Estimates {
+ public:
+  Estimates(const Attribute* attribute, CPT* table, int values, int classes)
+      : attribute_(attribute), table_(table), values_(values), classes_(classes) {}
+
+  // The difference of codes a and b (one of them missing) of rows of
+  // classes ca and cb.
+  float get(int a, int b, int ca, int cb) {
+    const bool missingA = a == values_;
+    const bool missingB = b == values_;
+    std::size_t at;
+    if (missingA && missingB) {
+      if (ca < 0 || ca >= classes_ || cb < 0 || cb >= classes_) return direct(a, b, ca, cb);
+      at = static_cast<std::size_t>(2 * values_ * classes_ + ca * classes_ + cb);
+    } else if (missingA) {
+      if (b < 0 || b >= values_ || ca < 0 || ca >= classes_) return direct(a, b, ca, cb);
+      at = static_cast<std::size_t>(b * classes_ + ca);
+    } else {
+      if (a < 0 || a >= values_ || cb < 0 || cb >= classes_) return direct(a, b, ca, cb);
+      at = static_cast<std::size_t>(values_ * classes_ + a * classes_ + cb);
+    }
+    if (known_.empty()) {
+      std::size_t cells = static_cast<std::size_t>(2 * values_ * classes_ + classes_ * classes_);
+      known_.assign(cells, 0);
+      value_.assign(cells, 0.0f);
+    }
+    if (!known_[at]) {
+      value_[at] = direct(a, b, ca, cb);
+      known_[at] = 1;
+    }
+    return value_[at];
+  }
+
+ private:
+  float direct(int a, int b, int ca, int cb) const {
+    return attribute_->getDistance<int>(a, b, normalizedAbsoluteDifference, true, ca, cb, table_);
+  }
+
+  const Attribute* attribute_;
+  CPT* table_;
+  int values_;
+  int classes_;
+  std::vector<char> known_;
+  std::vector<float> value_;
+};
+
 // What the difference of two codes of one attribute needs.
 struct Term {
   const Attribute* attribute;
@@ -78,6 +129,13 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
       t.categorical = t.kind == categorical && a != classPosition;
       t.range = differenceRange(*attribute);
       t.missing = attribute->GetTotalModalidades();
+    }
+
+    std::vector<Estimates> estimates;
+    estimates.reserve(static_cast<std::size_t>(n));
+    for (int a = 0; a < n; ++a) {
+      const Term& t = terms[static_cast<std::size_t>(a)];
+      estimates.emplace_back(t.attribute, tables[a], t.missing, classes);
     }
 
     Sampling order(m, false);
@@ -156,6 +214,8 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
             } else if (c.plain && va != c.missing && vb != c.missing) {
               d = codeDifference(c.kind, normalizedAbsoluteDifference, c.range,
                                  static_cast<float>(va), static_cast<float>(vb));
+            } else if (c.plain) {
+              d = estimates[static_cast<std::size_t>(a)].get(va, vb, cls, otherClass);
             } else {
               d = c.attribute->getDistance<int>(va, vb, normalizedAbsoluteDifference, true, cls,
                                                 otherClass, tables[a]);
