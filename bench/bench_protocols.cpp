@@ -81,8 +81,7 @@ MLSample<float>* snpSample(int rows, int cols) {
 }
 
 void report(const char* what, int rows, int cols, double seconds, double held, double base,
-            const std::string& extra) {
-  double peak = statusMegabytes("VmHWM:");
+            const std::string& extra, double peak = statusMegabytes("VmHWM:")) {
   std::printf("%s, %d rows x %d attributes: %.3f s; sample %.1f MB; peak above the sample's "
               "process %.1f MB (%.2f times the sample)%s\n",
               what, rows, cols, seconds, held, peak - base, (peak - base) / held, extra.c_str());
@@ -119,13 +118,36 @@ int main(int argc, char** argv) {
         algNaiveBayes, discNone, nullptr, nullptr, selection, nullptr, "", 0));
     double seconds = since(start);
     std::string extra = "; accuracy " + std::to_string(record->accuracy);
-    if (test.getSelection() != nullptr)
-      extra += "; selected " + std::to_string(test.getSelection()->GetSize()) + " of " +
-               std::to_string(cols);
+    if (test.getSelection() != nullptr) {
+      // Each iteration measures every attribute not yet chosen; the last
+      // one finds none better (unless every attribute was chosen).
+      int added = test.getSelection()->GetSize() - 1;
+      long evaluations = 0;
+      for (int i = 0; i <= added && i < cols - 1; ++i) evaluations += cols - 1 - i;
+      extra += "; selected " + std::to_string(added + 1) + " of " + std::to_string(cols) + "; " +
+               std::to_string(evaluations) + " candidate evaluations, " +
+               std::to_string(1000 * seconds / static_cast<double>(evaluations)) + " ms each";
+    }
+    const double peak = statusMegabytes("VmHWM:");
+    if (scenario == "cv") {
+      // What one fold's learner costs alone: naive Bayes on the first 900
+      // rows, then 100 rows decided.
+      auto* first = sample->getSample()->GetFirst();
+      for (int i = 1; i < rows * 9 / 10 && first != nullptr; ++i) first = first->next;
+      MLSample<float> part(*sample, nullptr, first);
+      MLSample<float> rest(*sample, first->next, nullptr);
+      auto one = std::chrono::steady_clock::now();
+      {
+        NB learner(&part, classPosition, nullptr, VerbosityClass(), &loss);
+        std::unique_ptr<ClassificationResults> r(learner.getAccuracy(&rest, 0, nullptr));
+      }
+      extra += "; one fold's learner alone (learn, decide, free) " + std::to_string(since(one)) +
+               " s";
+    }
     report(scenario == "cv"    ? "cross-validation, 10 folds, naive Bayes"
            : scenario == "loo" ? "leave-one-out, naive Bayes"
                                : "forward wrapper 11011 (inner 2-fold cross-validations), naive Bayes",
-           rows, cols, seconds, held, base, extra);
+           rows, cols, seconds, held, base, extra, peak);
   } else if (scenario == "relieff") {
     NB learner(sample.get(), classPosition, nullptr, VerbosityClass(), &loss);
     double learning = since(start);
