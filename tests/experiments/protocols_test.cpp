@@ -256,6 +256,42 @@ TEST(ProtocolSelection, ASelectionWithoutTheClassGetsItInOrder) {
   }
 }
 
+TEST(ProtocolDiscretisation, TrainingPartsAreCutAndTheSampleKeepsItsReals) {
+  // x is 0 for class 0 and 10 for class 1: ten rows give two intervals of
+  // equal width, cut at 5.
+  std::vector<std::vector<float>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({i % 2 == 0 ? 0.0f : 10.0f, float(i % 2)});
+  auto schema = [] { return schemaOf({continuousAttribute("x"), codedAttribute("class", 2)}); };
+  auto result = runInChild([&] {
+    std::vector<std::vector<float>> ten(rows.begin(), rows.begin() + 10);
+    std::unique_ptr<MLSample<float>> sample(sampleOf(schema(), ten));
+    LossFunction loss(false, 2, "d.all");
+    ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("ad"),
+                        1, &loss);
+    std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
+        Ondrel::algNaiveBayes, Ondrel::discEqualIntervals, nullptr, nullptr, Ondrel::selNone,
+        nullptr, "", 0));
+    std::cout << "\naccuracy " << record->accuracy << " caller "
+              << sample->getListOfAttributes()->getAttribute(0)->GetTipoDistancia();
+  });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.rfind("\n\nAtt: x, type: discretized, cut points:  5\n", 0), 0u)
+      << result.out;
+  EXPECT_NE(result.out.find("\naccuracy 1 caller 2"), std::string::npos) << result.out;
+
+  std::unique_ptr<MLSample<float>> sample(sampleOf(schema(), rows));
+  LossFunction loss(false, 2, "d.all");
+  ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testCrossValidation, 2,
+                      letters("a"), 1, &loss);
+  std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
+      Ondrel::algNaiveBayes, Ondrel::discEqualIntervals, nullptr, nullptr, Ondrel::selNone,
+      nullptr, "", 0));
+  ASSERT_NE(record, nullptr);
+  Ondrel::Attribute* x = test.getSample()->getListOfAttributes()->getAttribute(0);
+  EXPECT_EQ(x->GetTipoDistancia(), Ondrel::continuous);
+  EXPECT_EQ(rowsOf(test.getSample()), rows);
+}
+
 TEST(ProtocolMessages, RefusalsEndTheRun) {
   auto sample = [] { return fiveRows(); };
   std::vector<ExitCase> cases = {
