@@ -368,6 +368,18 @@ TEST(ProtocolMessages, RefusalsEndTheRun) {
        },
        "Error in ClassifierTest::selectAttributes\nNull value (pointer == NULL) at function "
        "ClassifierTest::selectAttributes called from .\n"},
+      {"allele tables of an attribute that is no SNP",
+       [&] {
+         std::unique_ptr<MLSample<float>> s(
+             sampleOf(schemaOf({codedAttribute("a", 2), codedAttribute("class", 3)}),
+                      {{0, 0}, {1, 1}, {0, 2}}));
+         LossFunction loss(false, 3, "d.all");
+         ClassifierTest test(s.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("a"), 1,
+                             &loss);
+         runKnn(test, Ondrel::selOneByOneLDMDL);
+       },
+       "Error at ClassifierTest::selectAttributes, incorrect format called from "
+       "AlleleProbabilityTable::AlleleProbabilityTable, dimension is 2\n"},
   };
   expectExits(cases);
 }
