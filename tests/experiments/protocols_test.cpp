@@ -204,6 +204,20 @@ TEST(ProtocolCompletion, HoldoutCompletesEveryRowOfTheTestSample) {
   EXPECT_EQ(test->getSize(), 4);                      // the caller's sample is untouched
 }
 
+TEST(ProtocolCompletion, ATrainingPartAloneIsLearnedFromAndCompleted) {
+  std::unique_ptr<MLSample<float>> training(
+      sampleOf(schemaOf({continuousAttribute("x"), codedAttribute("class", 2)}),
+               {{0, 0}, {1, kMissing}, {10, 1}, {11, 1}}));
+  LossFunction loss(false, 2, "d.all");
+  ClassifierTest protocol(nullptr, training.get(), nullptr, Ondrel::testTraining, 0,
+                          letters("am"), 1, &loss);
+  std::unique_ptr<ClassificationResults> record(runKnn(protocol));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->accuracy, 1.0f);
+  EXPECT_EQ(OndrelTest::valuesOf(protocol.getCompletedColumn()),
+            (std::vector<float>{0, 0, 1, 1}));
+}
+
 TEST(ProtocolSelection, FoldsKeepTheSampleIntactAndMoveTheClassDown) {
   // Columns x0, x1, class, x3; the user keeps x1 and the class.
   std::vector<std::vector<float>> rows = {{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 1, 1},
