@@ -44,13 +44,6 @@ bool leadingReal(std::string_view text, double* value) {
 
 }  // namespace
 
-int truncateCode(float value) {
-  if (value >= 2147483647.0f) return 2147483647;
-  if (value <= -2147483648.0f) return -2147483647 - 1;
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(value);
-}
-
 bool readFiniteReal(std::string_view text, float* value) {
   double d = 0;
   if (!leadingReal(text, &d) || !std::isfinite(d)) return false;

@@ -37,7 +37,12 @@ constexpr float kMissingReal = std::numeric_limits<float>::max();
 // The integer code of a stored number, truncated toward zero; numbers
 // outside the int range give the nearest int (the library never stores such
 // codes; this keeps the truncation defined).
-int truncateCode(float value);
+inline int truncateCode(float value) {
+  if (value >= 2147483647.0f) return 2147483647;
+  if (value <= -2147483648.0f) return -2147483647 - 1;
+  if (value != value) return 0;  // NaN
+  return static_cast<int>(value);
+}
 
 // Reads a text as a finite real the way the C library's conversion does (a
 // leading number is read, the rest ignored) and rounds it to single

@@ -13,6 +13,10 @@
 // have been added, removed or replaced since.  A value changed inside a row
 // that is already in the sample is not seen: whoever does that must call
 // forget() on the sample's copies (Sample<int>::forgetColumnCodes).
+//
+// The copies can also be made straight from rows of stored reals through a
+// schema, giving the codes the discrete view of those rows would hold
+// (ListOfAttributes::getDiscretePositions), without making that view.
 #ifndef ONDREL_DATA_COLUMN_CODES_H
 #define ONDREL_DATA_COLUMN_CODES_H
 
@@ -25,10 +29,15 @@
 
 namespace Ondrel {
 
+class ListOfAttributes;
+
 class ColumnCodes {
  public:
   // The copies of the columns of the rows, in row order.
   explicit ColumnCodes(list<Row<int>*>& rows);
+  // The copies of the value codes of rows of reals under the schema, in row
+  // order; each row is coded (and checked) as getDiscretePositions does.
+  ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema);
 
   int rows() const { return rows_; }
   // The number of columns that every row has.
@@ -38,11 +47,13 @@ class ColumnCodes {
   bool held(int column) const {
     return column >= 0 && column < width_ && held_[static_cast<std::size_t>(column)] != 0;
   }
+  // Whether every column is held.
+  bool allHeld() const;
   // The largest value of a held column.
   int largest(int column) const { return largest_[static_cast<std::size_t>(column)]; }
   // The values of a held column, one per row.
   const std::uint8_t* column(int c) const {
-    return codes_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
+    return codes_.get() + static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
   }
 
   // Scratch space for the counts made over these columns.
@@ -52,7 +63,7 @@ class ColumnCodes {
  private:
   int rows_ = 0;
   int width_ = 0;
-  std::vector<std::uint8_t> codes_;  // column-major
+  std::unique_ptr<std::uint8_t[]> codes_;  // column-major, every byte written
   std::vector<std::uint8_t> held_;
   std::vector<int> largest_;
 };

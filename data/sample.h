@@ -368,7 +368,15 @@ class MLSample {
   // missing.  A position not less than the number of attributes writes
   // "Error in MLSample::removePatternsWithMissingAttribute, att <position>,
   // out of range, max is <attributes>" and ends the process.
-  void removePatternsWithMissingAttribute(int position) {
+  void removePatternsWithMissingAttribute(int position) { dropPatternsWithMissingAttribute(position, true); }
+  // The same for rows that the sample borrows: they leave the list without
+  // being freed.
+  void unlinkPatternsWithMissingAttribute(int position) {
+    dropPatternsWithMissingAttribute(position, false);
+  }
+
+ private:
+  void dropPatternsWithMissingAttribute(int position, bool freeRows) {
     static_assert(!std::is_same_v<T, std::string>, "texts have no missing code");
     int attributes = listOfAttributes->GetSize();
     if (position >= attributes) {
@@ -380,9 +388,19 @@ class MLSample {
     const Attribute* attribute = listOfAttributes->getAttribute(position);
     for (node* n = sample->GetFirst(); n != nullptr;) {
       bool missing = attribute->isMissing(static_cast<float>(n->element->GetElement(position)));
-      n = missing ? sample->removeNode(n) : n->next;
+      if (!missing) {
+        n = n->next;
+      } else if (freeRows) {
+        n = sample->removeNode(n);
+      } else {
+        node* next = n->next;
+        sample->UnlinkElement(n);
+        n = next;
+      }
     }
   }
+
+ public:
 
   // Codes: removes every row that holds a missing code.
   void removeMissingPatterns() {

@@ -297,19 +297,32 @@ Row<float>* ListOfAttributes::getPositions(const Row<std::string>* texts) {
 
 Row<int>* ListOfAttributes::getDiscretePositions(const Row<float>* row) {
   if (row == nullptr) NullValue().PrintMessage(" ListOfAttributes::getDiscretePositions");
+  std::vector<int> values(static_cast<std::size_t>(count));
+  getDiscretePositions(row, values.data());
+  return new Row<int>(std::move(values), ',');
+}
+
+void ListOfAttributes::getDiscretePositions(const Row<float>* row, int* codes) {
+  if (row == nullptr) NullValue().PrintMessage(" ListOfAttributes::getDiscretePositions");
   checkLength(count, row->GetSize(), " ListOfAttributes::getDiscretePositions");
   // The attributes by position (the index kept beside the list), so that
   // coding many rows does not walk the list for each.
   refreshIndex();
-  std::vector<int> values(static_cast<std::size_t>(count));
+  const float* values = row->data();
   for (int i = 0; i < count; ++i) {
     const Attribute* a = byPosition_[static_cast<std::size_t>(i)];
-    if (a->GetTipoDistancia() == continuous)
-      BadFormat().PrintMessage(
-          "in ListOfAttributes::getDiscretePositions, attributes must be first discretized");
-    values[static_cast<std::size_t>(i)] = truncateCode(a->GetPureValue((*row)[i]));
+    switch (a->GetTipoDistancia()) {
+      case continuous:
+        BadFormat().PrintMessage(
+            "in ListOfAttributes::getDiscretePositions, attributes must be first discretized");
+      case discretized:
+        codes[i] = truncateCode(a->GetPureValue(values[i]));
+        break;
+      default:  // the stored real is the code
+        codes[i] = truncateCode(values[i]);
+        break;
+    }
   }
-  return new Row<int>(std::move(values), ',');
 }
 
 namespace {

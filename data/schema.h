@@ -99,6 +99,9 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
   Row<float>* getPositions(const Row<std::string>* texts);
   // Each stored real through its attribute's GetPureValue(float), truncated.
   Row<int>* getDiscretePositions(const Row<float>* row);
+  // The same codes written to codes[0 .. attributes - 1], with the same
+  // checks, without a new row.
+  void getDiscretePositions(const Row<float>* row, int* codes);
   // Codes of a row of texts: each text read and coded once.
   Row<int>* getDiscretePositions(Container<std::string, list>* texts);
   Row<int>* getDiscretePositions(const Row<std::string>* texts);

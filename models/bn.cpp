@@ -41,7 +41,7 @@ GBN::GBN(MLSample<float>* sample, Container<float, list>* parameters, VerbosityC
     std::cout << "error in GBN::GBN";
     end();
   }
-  discreteSample = sample->getDiscreteSample();
+  makeDiscreteView(sample);
   totalAttributes = sample->getListOfAttributes()->GetTotalAttributes();
   gbnVerbosity = verbosity;
   priorWeight = static_cast<float>(initialWeight);
@@ -54,10 +54,42 @@ GBN::GBN(MLSample<float>* sample, Container<float, list>* parameters, VerbosityC
     priorWeight = 1.0f;
     if (count >= 3) priorWeight = parameters->GetElement(2);
   }
-  Sample<int>* rows = discreteSample->getSample();
-  if (rows == nullptr) throw NullValue(" in list<T>::GetElement");
-  const int length = rows->GetFirstElement()->GetSize();
+  int length = 0;
+  if (columns_ != nullptr) {
+    if (columns_->rows() == 0) throw NullValue(" in list<T>::GetElement");
+    length = columns_->width();
+  } else {
+    Sample<int>* rows = discreteSample->getSample();
+    if (rows == nullptr) throw NullValue(" in list<T>::GetElement");
+    length = rows->GetFirstElement()->GetSize();
+  }
   if (length != totalAttributes) BadSize().PrintMessage("GBN::set", totalAttributes, length);
+}
+
+void GBN::makeDiscreteView(MLSample<float>* sample) {
+  // The schema first, as getDiscreteSample makes it, then the codes of the
+  // rows: as column copies when every column fits them, which is all the
+  // tables need; as rows of codes otherwise.
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  ListOfAttributes* discrete = schema->GetDiscreteListOfAttributes();
+  discreteSample = new MLSample<int>(sample->getFileName(), sample->getPositionsFileName(),
+                                     new Sample<int>(), sample->getVerbosity(), discrete);
+  source_ = sample;
+  Sample<float>* rows = sample->getSample();
+  if (rows != nullptr) {
+    columns_ = std::make_unique<ColumnCodes>(*rows, *schema);
+    if (columns_->allHeld()) return;
+    columns_.reset();
+  }
+  makeDiscreteRows();
+}
+
+void GBN::makeDiscreteRows() {
+  Sample<int>* codes = discreteSample->getSample();
+  if (codes->GetSize() > 0 || source_ == nullptr || source_->getSample() == nullptr) return;
+  ListOfAttributes* schema = source_->getListOfAttributes();
+  for (auto* n = source_->getSample()->GetFirst(); n != nullptr; n = n->next)
+    codes->adopt(schema->getDiscretePositions(n->element));
 }
 
 GBN::~GBN() {
@@ -69,6 +101,8 @@ GBN::~GBN() {
 }
 
 void GBN::init() {
+  columns_.reset();
+  source_ = nullptr;
   direct = false;
   fullClique = nullptr;
   junction = nullptr;
@@ -119,7 +153,7 @@ void GBN::setProbTables() {
   ListOfAttributes* schema = discreteSample->getListOfAttributes();
   // Every table counts over the same rows: the counts read compact copies
   // of the columns, made once here and dropped afterwards.
-  Sample<int>* rows = discreteSample->getSample();
+  Sample<int>* rows = columns_ != nullptr ? nullptr : discreteSample->getSample();
   if (rows != nullptr) rows->getColumnCodes();
   if (cpts == nullptr) {
     cpts = new CPT*[totalAttributes > 0 ? totalAttributes : 1];
@@ -136,8 +170,13 @@ void GBN::setProbTables() {
     }
     std::unique_ptr<IntList> dimensions(schema->getDimensionList(&variables));
     zap(cpts[i]);
-    cpts[i] = new CPT(discreteSample->getSample(), &variables, conditioning.get(), dimensions.get(),
-                      bayesType, priorWeight, schema, 1.0f);
+    if (columns_ != nullptr) {
+      cpts[i] = new CPT(*columns_, &variables, conditioning.get(), dimensions.get(), bayesType,
+                        priorWeight, schema, 1.0f);
+    } else {
+      cpts[i] = new CPT(discreteSample->getSample(), &variables, conditioning.get(),
+                        dimensions.get(), bayesType, priorWeight, schema, 1.0f);
+    }
   }
   if (rows != nullptr) rows->forgetColumnCodes();
 }
@@ -225,7 +264,8 @@ double GBN::getAttributeProb(int position, Container<int, list>* codes) {
 
 BN::BN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
        VerbosityClass verbosity, LossFunction* lossFunction)
-    : Classifier(sample, classPosition, parameters, verbosity, lossFunction),
+    : Classifier(sample, classPosition, parameters, verbosity, lossFunction,
+                 TrainingRows::borrowed),
       GBN(sample, parameters, verbosity, Classifier::classCount) {}
 
 BN::BN() {}
@@ -245,6 +285,8 @@ void GBN::releaseRows() {
   // sample itself.
   if (discreteSample != nullptr && discreteSample->getSample() != nullptr)
     discreteSample->getSample()->Empty();
+  columns_.reset();
+  source_ = nullptr;
 }
 
 Row<int>* BN::discretizePattern(Row<float>* row, int placeholder) {
@@ -487,6 +529,8 @@ CompleteUG<UndirectedArc<Node>, Node>* TAN::getMutualConditionalInformation() {
   x.insertElement(0);
   y.insertElement(0);
   z.insertElement(classPosition);
+  // The measures count over rows of codes.
+  makeDiscreteRows();
   std::vector<int> inserted;
   for (int r = 0; r < attributeCount; r++) {
     if (r == classPosition || !schema->getAttribute(r)->isSelected()) continue;

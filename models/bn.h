@@ -37,6 +37,7 @@
 #ifndef ONDREL_MODELS_BN_H
 #define ONDREL_MODELS_BN_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,14 @@ class GBN {
   // lists and tables null.
   void init();
 
-  // Frees the rows of the discrete sample (its schema stays).  The build
-  // calls it once the tables are made: afterwards only the schema, the
-  // parent lists and the tables are read.
+  // Frees the rows of the discrete sample (its schema stays) and their
+  // column copies.  The build calls it once the tables are made: afterwards
+  // only the schema, the parent lists and the tables are read.
   void releaseRows();
+  // The discrete sample's rows of codes, made from the training sample
+  // when the view holds its codes as column copies only.  Only while the
+  // learner is built: the training sample is read.
+  void makeDiscreteRows();
 
   // The discrete view of the training sample: its schema, and its rows
   // until the build ends.
@@ -145,6 +150,14 @@ class GBN {
   VerbosityClass gbnVerbosity;
   Container<int, list>** parents = nullptr;      // owned, totalAttributes lists
   CPT** cpts = nullptr;                          // owned, totalAttributes tables
+
+ private:
+  // The discrete view of the sample: its schema, and the codes of its rows
+  // as column copies (columns_) when every column fits them, else as rows.
+  void makeDiscreteView(MLSample<float>* sample);
+
+  std::unique_ptr<ColumnCodes> columns_;         // until the tables are made
+  MLSample<float>* source_ = nullptr;            // borrowed, until the tables are made
 };
 
 class BN : public Classifier, public GBN {

@@ -34,13 +34,13 @@ void appendReal(std::string& out, float v) {
 
 C45::C45(MLSample<float>* s, int position, Container<float, list>* params,
          VerbosityClass switches, LossFunction* loss)
-    : Classifier(s, position, params, switches, loss) {
+    : Classifier(s, position, params, switches, loss, TrainingRows::borrowed) {
   set(s->getFileName(), position, kDiscreteMode);
 }
 
 C45::C45(MLSample<float>* s, int position, Container<float, list>* params, DiscMode mode,
          VerbosityClass switches, LossFunction* loss)
-    : Classifier(s, position, params, switches, loss) {
+    : Classifier(s, position, params, switches, loss, TrainingRows::borrowed) {
   set(s->getFileName(), position, static_cast<int>(mode));
 }
 

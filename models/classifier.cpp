@@ -196,14 +196,23 @@ CompleteMissing::~CompleteMissing() { zap(sample); }
 Classifier::Classifier() = default;
 
 Classifier::Classifier(MLSample<float>* given, int position, Container<float, list>* params,
-                       VerbosityClass switches, LossFunction* loss) {
-  set(given, position, params, switches, loss);
+                       VerbosityClass switches, LossFunction* loss, TrainingRows held) {
+  set(given, position, params, switches, loss, held);
 }
 
-Classifier::~Classifier() { zap(sample); }
+Classifier::~Classifier() { freeSample(); }
+
+void Classifier::freeSample() {
+  if (sample != nullptr && rowsBorrowed_ && sample->getSample() != nullptr) {
+    Sample<float>* rows = sample->getSample();
+    while (rows->GetFirst() != nullptr) rows->UnlinkElement(rows->GetFirst());
+  }
+  rowsBorrowed_ = false;
+  zap(sample);
+}
 
 void Classifier::set(MLSample<float>* given, int position, Container<float, list>* params,
-                     VerbosityClass switches, LossFunction* loss) {
+                     VerbosityClass switches, LossFunction* loss, TrainingRows held) {
   verbosity = switches;
   parameters = params;
   ListOfAttributes* schema = given->getListOfAttributes();
@@ -215,13 +224,25 @@ void Classifier::set(MLSample<float>* given, int position, Container<float, list
   if (rows == nullptr) throw NullValue(" in list<T>::GetElement");
   int length = rows->GetFirstElement()->GetSize();
   if (length != attributeCount) BadSize().PrintMessage("Classifier::set", attributeCount, length);
-  zap(sample);
-  sample = new MLSample<float>(*given, nullptr, nullptr);
+  freeSample();
+  if (held == TrainingRows::copied) {
+    sample = new MLSample<float>(*given, nullptr, nullptr);
+  } else {
+    auto* borrowed = new Sample<float>();
+    for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) borrowed->adopt(n->element);
+    sample = new MLSample<float>(given->getFileName(), given->getPositionsFileName(), borrowed,
+                                 given->getVerbosity(), schema->clone());
+    rowsBorrowed_ = true;
+  }
   classPosition = position;
   classAttribute = sample->getListOfAttributes()->getAttribute(classPosition);
   classCount = classAttribute->GetTotalModalidades();
   lossFunction = loss;
-  sample->removePatternsWithMissingAttribute(classPosition);
+  if (rowsBorrowed_) {
+    sample->unlinkPatternsWithMissingAttribute(classPosition);
+  } else {
+    sample->removePatternsWithMissingAttribute(classPosition);
+  }
 }
 
 float Classifier::wholeClassValue(float stored) {

@@ -185,26 +185,43 @@ class CompleteMissing {
 
 class Classifier {
  public:
+  // How a learner holds the rows of its training sample.
+  //   copied    its own copy of every row, freed with the learner: the
+  //             learners that read their rows after learning (neighbours,
+  //             EM) use this.
+  //   borrowed  the given rows themselves, which the learner neither frees
+  //             nor changes; it reads them only while it learns.  The given
+  //             sample may be changed or freed once the learner is built;
+  //             the rows GetSample() lists are then those of the given
+  //             sample, valid only while it keeps them.  The network and
+  //             decision-tree learners use this: a deep copy of a wide
+  //             training part costs as much as the part itself.
+  enum class TrainingRows { copied, borrowed };
+
   // Switches off, nothing else set: the base of the learners' empty
   // constructors.
   Classifier();
   // set() with the same arguments.
   Classifier(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
-             VerbosityClass verbosity, LossFunction* lossFunction);
+             VerbosityClass verbosity, LossFunction* lossFunction,
+             TrainingRows rows = TrainingRows::copied);
   virtual ~Classifier();
   Classifier(const Classifier&) = delete;
   Classifier& operator=(const Classifier&) = delete;
 
-  // Takes a copy of every row of the sample (the given sample is left as it
-  // is) and drops from the copy the rows whose class value is missing.  The
-  // parameters and the loss function are borrowed.  A first row whose length
-  // is not the schema's number of attributes writes the size message of
-  // "Classifier::set" and ends the process; a sample without rows throws
-  // the null-value error of its first row.
+  // Takes a copy of every row of the sample (or borrows them, see
+  // TrainingRows; the given sample is left as it is) with a copy of its
+  // schema, and drops from the learner's list the rows whose class value is
+  // missing.  The parameters and the loss function are borrowed.  A first
+  // row whose length is not the schema's number of attributes writes the
+  // size message of "Classifier::set" and ends the process; a sample
+  // without rows throws the null-value error of its first row.
   void set(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
-           VerbosityClass verbosity, LossFunction* lossFunction);
+           VerbosityClass verbosity, LossFunction* lossFunction,
+           TrainingRows rows = TrainingRows::copied);
 
-  // The learner's copy of the training sample, and its schema.
+  // The learner's sample (its own schema; its rows copied or borrowed), and
+  // its schema.
   MLSample<float>* GetSample() { return sample; }
   ListOfAttributes* GetAttributeList() { return sample->getListOfAttributes(); }
 
@@ -279,6 +296,10 @@ class Classifier {
  private:
   // The class value of a row as a class code: truncated toward zero.
   static float wholeClassValue(float stored);
+  // Frees the learner's sample; borrowed rows stay with their owner.
+  void freeSample();
+
+  bool rowsBorrowed_ = false;
 };
 
 }  // namespace Ondrel

@@ -50,11 +50,23 @@ CPT::CPT(const CPT& source) : prior(source.prior) {
 
 CPT::CPT(Sample<int>* sample, intList* variables, intList* conditioning, intList* dimensions,
          BayesType code, float alpha, ListOfAttributes* schema, float w) {
+  count(sample, variables, conditioning, dimensions, code, alpha, schema, w);
+}
+
+CPT::CPT(const ColumnCodes& codes, intList* variables, intList* conditioning,
+         intList* dimensions, BayesType code, float alpha, ListOfAttributes* schema, float w) {
+  count(codes, variables, conditioning, dimensions, code, alpha, schema, w);
+}
+
+template <class Source>
+void CPT::count(const Source& source, intList* variables, intList* conditioning,
+                intList* dimensions, BayesType code, float alpha, ListOfAttributes* schema,
+                float w) {
   prior = false;
   if (schema == nullptr) NullValue().PrintMessage("CPT::CPT");
   const double weight = schema->getAlphaDenominator(code, alpha, variables, conditioning);
   std::unique_ptr<VarsTable<Prob>> joint(new VarsTable<Prob>(
-      sample, variables, dimensions, schema, nullptr, static_cast<float>(weight)));
+      source, variables, dimensions, schema, nullptr, static_cast<float>(weight)));
   std::unique_ptr<VarsTable<Prob>> marginal, conditional;
   if (conditioning == nullptr || conditioning->GetSize() == 0) {
     marginal = std::move(joint);

@@ -67,6 +67,9 @@ class CPT {
   // conditional on them (numerators weighted when w is not 1).
   CPT(Sample<int>* sample, intList* variables, intList* conditioning, intList* dimensions,
       BayesType code, float alpha, ListOfAttributes* schema, float w);
+  // The same over column copies of the rows (see countCompleteRows).
+  CPT(const ColumnCodes& codes, intList* variables, intList* conditioning, intList* dimensions,
+      BayesType code, float alpha, ListOfAttributes* schema, float w);
   // The prior's tables: a copy of the prior table without conditioning
   // variables, else its marginal over them and its conditional on them.
   CPT(intList* conditioning, PriorTable* prior);
@@ -119,6 +122,10 @@ class CPT {
 
  private:
   VarsTable<Prob>* table(const char* place) const;
+  // The tables counted over rows or column copies.
+  template <class Source>
+  void count(const Source& source, intList* variables, intList* conditioning,
+             intList* dimensions, BayesType code, float alpha, ListOfAttributes* schema, float w);
 
   VarsTable<Prob>* marginals = nullptr;     // owned
   VarsTable<Prob>* conditionals = nullptr;  // owned

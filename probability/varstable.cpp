@@ -25,8 +25,12 @@ enum class MissingTest : unsigned char {
 
 }  // namespace
 
-int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensions,
-                      ListOfAttributes* schema, std::vector<int>* counts) {
+namespace {
+
+// The count over the column copies when they hold every listed column,
+// else over the rows of the sample.
+int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
+              intList* dimensions, ListOfAttributes* schema, std::vector<int>* counts) {
   if (variables == nullptr) {
     std::cout << "Error in list::processElementsByPositions";
     end();
@@ -87,11 +91,10 @@ int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensio
 
   int total = 0;
   std::vector<int> value(static_cast<std::size_t>(n));
-  // When the sample holds current column copies of every listed column,
-  // the same count reads them instead of the rows.
-  const ColumnCodes* codes = sample != nullptr ? sample->currentColumnCodes() : nullptr;
+  // When there are column copies of every listed column, the same count
+  // reads them instead of the rows.
   if (codes != nullptr) {
-    for (int k = 0; k < n; k++)
+    for (int k = 0; k < n && codes != nullptr; k++)
       if (!codes->held(column[static_cast<std::size_t>(k)]) ||
           test[static_cast<std::size_t>(k)] == MissingTest::attribute)
         codes = nullptr;
@@ -196,6 +199,19 @@ int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensio
     tableOutOfRange(*dimensions, size, shown, outside.data());
   }
   return total;
+}
+
+}  // namespace
+
+int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensions,
+                      ListOfAttributes* schema, std::vector<int>* counts) {
+  const ColumnCodes* codes = sample != nullptr ? sample->currentColumnCodes() : nullptr;
+  return countOver(sample, codes, variables, dimensions, schema, counts);
+}
+
+int countCompleteRows(const ColumnCodes& codes, intList* variables, intList* dimensions,
+                      ListOfAttributes* schema, std::vector<int>* counts) {
+  return countOver(nullptr, &codes, variables, dimensions, schema, counts);
 }
 
 void probProductNotImplemented() {

@@ -59,6 +59,11 @@ namespace detail {
 // The dimension list must be that of a valid table (at least two cells).
 int countCompleteRows(Sample<int>* sample, intList* variables, intList* dimensions,
                       ListOfAttributes* schema, std::vector<int>* counts);
+// The same count over column copies alone, which must hold every listed
+// column; the schema's attributes at those columns must not be discretised
+// (their missing code is then the number of values).
+int countCompleteRows(const ColumnCodes& codes, intList* variables, intList* dimensions,
+                      ListOfAttributes* schema, std::vector<int>* counts);
 
 // Writes " VarsTable<Prob>::product not implemented yet" and ends the
 // process.
@@ -114,6 +119,11 @@ class VarsTable : public MultidimensionalTable<T> {
             ListOfAttributes* schema, floatList* priors, float alpha) {
     set(sample, variables, dimensions, schema, priors, alpha);
   }
+  // Prob: the same over column copies of the rows (see countCompleteRows).
+  VarsTable(const ColumnCodes& codes, intList* variables, intList* dimensions,
+            ListOfAttributes* schema, floatList* priors, float alpha) {
+    setJoint(codes, variables, dimensions, schema, priors, alpha);
+  }
   // int: the counts of the variables' joint values over the complete rows.
   VarsTable(Sample<int>* sample, intList* variables, intList* dimensions,
             ListOfAttributes* schema) {
@@ -144,7 +154,9 @@ class VarsTable : public MultidimensionalTable<T> {
   // null dimension list throws NullValue, a one-cell table ZeroValue; the
   // errors of the prior go to the caller.
   void set(Sample<int>* sample, intList* variableList, intList* dimensions,
-           ListOfAttributes* schema, floatList* priors, float alpha);
+           ListOfAttributes* schema, floatList* priors, float alpha) {
+    setJoint(sample, variableList, dimensions, schema, priors, alpha);
+  }
 
   // Frees the variable list.
   void empty() { variables.reset(); }
@@ -225,6 +237,11 @@ class VarsTable : public MultidimensionalTable<T> {
              ListOfAttributes* schema);
 
  private:
+  // set's work over rows (Sample<int>*) or column copies.
+  template <class Source>
+  void setJoint(const Source& source, intList* variableList, intList* dimensions,
+                ListOfAttributes* schema, floatList* priors, float alpha);
+
   int totalSample = 0;
   std::unique_ptr<intList> variables;  // may be null
 };
@@ -276,13 +293,14 @@ VarsTable<T>::VarsTable(Sample<int>* sample, ListOfAttributes* schema) {
 }
 
 template <class T>
-void VarsTable<T>::set(Sample<int>* sample, intList* variableList, intList* dimensions,
-                       ListOfAttributes* schema, floatList* priors, float alpha) {
+template <class Source>
+void VarsTable<T>::setJoint(const Source& source, intList* variableList, intList* dimensions,
+                            ListOfAttributes* schema, floatList* priors, float alpha) {
   static_assert(std::is_same_v<T, Prob>, "joint probabilities are Prob tables");
   Base::set(dimensions);
   set(variableList, 0);
   std::vector<int> counts;
-  const int total = detail::countCompleteRows(sample, variableList, dimensions, schema, &counts);
+  const int total = detail::countCompleteRows(source, variableList, dimensions, schema, &counts);
   set(variableList, total);
   for (int i = 0; i < this->getSize(); i++)
     this->setValue(i, Prob(counts[static_cast<std::size_t>(i)], total, 0, 0));

@@ -104,6 +104,46 @@ TEST(NaiveBayes, FiveRowPosteriorsByHandInBothInferences) {
   }
 }
 
+TEST(NaiveBayes, TheGivenSampleMayChangeOrGoOnceLearned) {
+  // The learner reads the given rows only while it learns.
+  for (float first : {0.0f, 1.0f}) {
+    MLSample<float>* s = fiveRows();
+    auto parameters = parametersOf({first, 0, 0});
+    LossFunction loss(false, 2, "d.all");
+    NB nb(s, 1, parameters.get(), VerbosityClass(), &loss);
+    for (auto* n = s->getSample()->GetFirst(); n != nullptr; n = n->next)
+      n->element->changeElementAtPos(1, 1);  // every row now (b, n)
+    std::vector<double> p = scoresOf(nb, {0, 0}, 1);
+    EXPECT_NEAR(p[0], 5.0 / 6, 1e-12) << "direct " << first;
+    delete s;
+    p = scoresOf(nb, {1, 0}, 1);
+    EXPECT_NEAR(p[0], 3.0 / 8, 1e-12) << "direct " << first;
+    EXPECT_NEAR(p[1], 5.0 / 8, 1e-12) << "direct " << first;
+  }
+}
+
+TEST(NaiveBayes, AttributeOfMoreThan256Values) {
+  // The five-row example with A of 300 values, b being code 299.  The table
+  // of A over (A, C) has 600 cells: (600 * count + 2) / (600 * 7); given
+  // the class, on the scaled numerators, y totals 600 * 3 + 300 * 2 = 2400
+  // and n 600 * 2 + 600 = 1800: a|y 1202/2400, b|y 602/2400, a|n 2/1800,
+  // b|n 1202/1800.  With the class table 8/14, 6/14, times 7200 * 14:
+  //   A = a: y 8 * 1202 * 3 = 28848, n 6 * 2 * 4 = 48;
+  //   A = b: y 8 * 602 * 3 = 14448, n 6 * 1202 * 4 = 28848.
+  std::vector<int> counts = {300, 2};
+  std::unique_ptr<MLSample<float>> s(OndrelTest::sampleOf(
+      categorical(counts), {{0, 0}, {0, 0}, {299, 0}, {299, 1}, {299, 1}}));
+  auto parameters = parametersOf({0, 0, 0});
+  LossFunction loss(false, 2, "d.all");
+  NB nb(s.get(), 1, parameters.get(), VerbosityClass(), &loss);
+  std::vector<double> p = scoresOf(nb, {0, 0}, 1);
+  EXPECT_NEAR(p[0], 28848.0 / 28896, 1e-12);
+  EXPECT_NEAR(p[1], 48.0 / 28896, 1e-12);
+  p = scoresOf(nb, {299, 0}, 1);
+  EXPECT_NEAR(p[0], 14448.0 / 43296, 1e-12);
+  EXPECT_NEAR(p[1], 28848.0 / 43296, 1e-12);
+}
+
 TEST(NaiveBayes, ParametersChooseInferenceEstimatorAndWeight) {
   struct Case {
     std::vector<float> parameters;

@@ -209,6 +209,45 @@ TEST(Classifier, KeepsItsOwnCopyWithoutMissingClasses) {
   delete parameters;
 }
 
+// A learner that borrows the given rows instead of copying them.
+class BorrowingLearner : public Classifier {
+ public:
+  BorrowingLearner(MLSample<float>* s, int classPosition, LossFunction* loss)
+      : Classifier(s, classPosition, nullptr, VerbosityClass(), loss, TrainingRows::borrowed) {}
+  double* GetClassFrequencies(Row<float>*) override { return new double[2]{1, 0}; }
+};
+
+TEST(Classifier, BorrowedRowsStayTheGivenSamples) {
+  ListOfAttributes* schema = threeColumns();
+  MLSample<float>* given =
+      OndrelTest::sampleOf(schema, {{1, 0, 0}, {2, 2, 1}, {3, 1, 1}});  // row 1: class "?"
+  LossFunction loss(false, 2, "d.all");
+  {
+    BorrowingLearner learner(given, 1, &loss);
+    // The learner lists the given rows themselves, those with a class.
+    Sample<float>* mine = learner.GetSample()->getSample();
+    ASSERT_EQ(mine->GetSize(), 2);
+    EXPECT_EQ(mine->GetFirst()->element, given->getSample()->GetFirst()->element);
+    EXPECT_EQ(mine->GetFirst()->next->element, given->getSample()->GetFirst()->next->next->element);
+    EXPECT_NE(learner.GetAttributeList(), given->getListOfAttributes());
+    // Built again on the same sample: still the given rows, none freed.
+    learner.set(given, 1, nullptr, VerbosityClass(), &loss,
+                Classifier::TrainingRows::borrowed);
+    EXPECT_EQ(learner.GetSample()->getSize(), 2);
+  }
+  // Freeing the learner frees none of the rows it borrowed.
+  EXPECT_EQ(rowsOf(given), (std::vector<std::vector<float>>{{1, 0, 0}, {2, 2, 1}, {3, 1, 1}}));
+
+  // The given sample may go first; the learner still decides and frees
+  // cleanly (the sanitizer build checks that nothing freed is read).
+  auto* learner = new BorrowingLearner(given, 1, &loss);
+  delete given;
+  Row<float> row(std::vector<float>{1, 0});
+  std::srand(kSeed);
+  EXPECT_EQ(learner->getDecision(&row, 0), 0);
+  delete learner;
+}
+
 TEST(Classifier, RefusesASampleWhoseRowsDoNotFitTheSchema) {
   expectExits({{"short first row",
                 [] {
