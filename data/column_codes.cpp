@@ -50,24 +50,51 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   codes_.reset(new std::uint8_t[r * w]);
   held_.assign(w, 1);
   largest_.assign(w, 0);
+  // When every attribute is categorical or ordinal, a code is the stored
+  // real truncated; otherwise (and for a row of another length, to get its
+  // message) the schema codes the row.
+  bool plain = true;
+  for (int c = 0; c < width_; c++) {
+    const distanceType kind = schema.getAttribute(c)->GetTipoDistancia();
+    if (kind != categorical && kind != ordinal) plain = false;
+  }
   // Blocks of rows are coded into a row-major buffer, then each column's
   // piece of the block is written out in one stretch.
   constexpr std::size_t kBlock = 64;
   std::vector<int> coded(w);
   std::vector<std::uint8_t> block(kBlock * w);
+  std::vector<std::uint8_t> fits(w, 1);
+  int* largest = largest_.data();
+  std::uint8_t* fit = fits.data();
   auto* n = rows.GetFirst();
   for (std::size_t from = 0; from < r; from += kBlock) {
     const std::size_t to = std::min(r, from + kBlock);
     for (std::size_t i = from; i < to; i++, n = n->next) {
-      schema.getDiscretePositions(n->element, coded.data());
+      const Row<float>& row = *n->element;
       std::uint8_t* out = block.data() + (i - from) * w;
+      if (plain && static_cast<std::size_t>(row.GetSize()) == w) {
+        // A code of 0 .. 255 is the stored real truncated; what lies
+        // outside (a NaN too) leaves the column out, whatever its byte.
+        const float* values = row.data();
+        for (std::size_t c = 0; c < w; c++) {
+          const float f = values[c];
+          const bool inside = (f >= 0.0f) & (f < 256.0f);
+          const int v = static_cast<int>(inside ? f : 0.0f);
+          fit[c] &= static_cast<std::uint8_t>(inside);
+          largest[c] = std::max(largest[c], v);
+          out[c] = static_cast<std::uint8_t>(v);
+        }
+        continue;
+      }
+      schema.getDiscretePositions(&row, coded.data());
       for (std::size_t c = 0; c < w; c++) {
         const int v = coded[c];
-        if (v < 0 || v > 255) held_[c] = 0;
-        if (v > largest_[c]) largest_[c] = v;
+        fit[c] &= static_cast<std::uint8_t>(v >= 0 && v <= 255);
+        largest[c] = std::max(largest[c], v);
         out[c] = static_cast<std::uint8_t>(v);
       }
     }
+    // Neighbouring columns read the same few lines of the block.
     const std::size_t length = to - from;
     for (std::size_t c = 0; c < w; c++) {
       std::uint8_t* out = codes_.get() + c * r + from;
@@ -75,6 +102,7 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
       for (std::size_t i = 0; i < length; i++) out[i] = in[i * w];
     }
   }
+  held_ = std::move(fits);
 }
 
 bool ColumnCodes::allHeld() const {
