@@ -18,13 +18,10 @@ namespace {
 
 using Potential = VarsTable<double>;
 
-// A clique over the listed positions, in order.
-Clique cliqueOf(std::initializer_list<int> positions) {
-  Clique c;
-  for (int p : positions) {
-    Node n(p);
-    c.insertElement(&n);
-  }
+// A new clique over the listed positions, in order.
+Clique* cliqueOf(std::initializer_list<int> positions) {
+  auto* c = new Clique();
+  for (int p : positions) c->adopt(new Node(p));
   return c;
 }
 
@@ -73,16 +70,19 @@ UndirectedBN::~UndirectedBN() {
 }
 
 void UndirectedBN::insertSeparator(Separator* separator) {
+  std::unique_ptr<Separator> owned(separator);
   if (junctionTree->GetSize() == 0) {
     junctionTree->setRoot(separator->getFirst()->element);
-    junctionTree->Graph<Separator, Clique>::insertElement(separator);
+    junctionTree->adopt(owned.release());
     return;
   }
   if (junctionTree->existArc(separator)) return;
-  junctionTree->Graph<Separator, Clique>::insertElement(separator);
+  // The ends are read before the tree owns the separator.
+  Clique* second = separator->getSecond()->element;
+  Clique* first = separator->getFirst()->element;
+  junctionTree->adopt(owned.release());
   Clique* root = junctionTree->getRoot();
-  if (root != nullptr && *separator->getSecond()->element == *root)
-    junctionTree->setRoot(separator->getFirst()->element);
+  if (root != nullptr && *second == *root) junctionTree->setRoot(first);
 }
 
 // ===========================================================================
@@ -101,19 +101,16 @@ void UndirectedBN::setJunctionTreeNB(int classPosition) {
     if (i != classPosition) others.push_back(i);
 
   if (others.empty()) {
-    Clique c = cliqueOf({classPosition});
-    cliques->insertElement(&c);
+    cliques->adopt(cliqueOf({classPosition}));
   } else {
     for (int o : others) {
-      Clique c = cliqueOf({classPosition, o});
-      cliques->insertElement(&c);
+      cliques->adopt(cliqueOf({classPosition, o}));
     }
   }
   std::unique_ptr<NodeSet> common(nodeSetOf({classPosition}));
   cliqueHandle first = cliques->GetFirst();
   for (cliqueHandle h = first->next; h != nullptr; h = h->next) {
-    Separator s(1.0f, first, h, common.get());
-    insertSeparator(&s);
+    insertSeparator(new Separator(1.0f, first, h, common.get()));
   }
   setPotentials();
 }
@@ -148,8 +145,7 @@ void UndirectedBN::setJunctionTreeTAN(int classPosition) {
   const int m = static_cast<int>(others.size());
   std::vector<int> treeParent(static_cast<std::size_t>(m), -1);
   if (m == 0) {
-    Clique c = cliqueOf({classPosition});
-    cliques->insertElement(&c);
+    cliques->adopt(cliqueOf({classPosition}));
   }
   for (int i = 0; i < m; i++) {
     const int x = others[static_cast<std::size_t>(i)];
@@ -157,11 +153,9 @@ void UndirectedBN::setJunctionTreeTAN(int classPosition) {
     if (p != nullptr && p->GetSize() > 1) {
       const int tp = p->GetElement(1);
       treeParent[static_cast<std::size_t>(i)] = tp;
-      Clique c = cliqueOf({classPosition, x, tp});
-      cliques->insertElement(&c);
+      cliques->adopt(cliqueOf({classPosition, x, tp}));
     } else {
-      Clique c = cliqueOf({classPosition, x});
-      cliques->insertElement(&c);
+      cliques->adopt(cliqueOf({classPosition, x}));
     }
   }
   std::vector<cliqueHandle> handle;
@@ -196,9 +190,9 @@ void UndirectedBN::setJunctionTreeTAN(int classPosition) {
     std::unique_ptr<NodeSet> common(shared[static_cast<std::size_t>(j)] >= 0
                                         ? nodeSetOf({classPosition, shared[static_cast<std::size_t>(j)]})
                                         : nodeSetOf({classPosition}));
-    Separator s(1.0f, handle[static_cast<std::size_t>(from[static_cast<std::size_t>(j)])],
-                handle[static_cast<std::size_t>(j)], common.get());
-    insertSeparator(&s);
+    insertSeparator(new Separator(1.0f,
+                                  handle[static_cast<std::size_t>(from[static_cast<std::size_t>(j)])],
+                                  handle[static_cast<std::size_t>(j)], common.get()));
   }
   setPotentials();
 }
@@ -285,6 +279,9 @@ PotentialList* UndirectedBN::createPotentialClique(Container<int, list>* positio
     potential->adopt(cpts[i]->convertToPotential());
     zap(p);
   }
+  // One table has nothing to merge with: simplifying would only copy it.
+  if (potential->GetSize() == 1 && potential->GetFirstElement()->getVarList() != nullptr)
+    return potential;
   if (potential->GetSize() > 0) {
     PotentialList* simplified = potential->simplify();
     zap(potential);

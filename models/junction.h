@@ -130,7 +130,8 @@ class UndirectedBN {
                                       Container<int, list>* row);
 
  private:
-  // The tree insertion of a separator; the builders never give a clique two
+  // The tree insertion of a new separator, which the tree takes over (or
+  // frees when it holds an equal one); the builders never give a clique two
   // separators or close a cycle, so only the root is followed here.
   void insertSeparator(Separator* separator);
   // The codes of a row as a list.

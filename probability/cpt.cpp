@@ -73,7 +73,7 @@ void CPT::count(const Source& source, intList* variables, intList* conditioning,
     if (w != 1) marginal->weightNumerators(w);
   } else {
     marginal.reset(joint->marginalize(conditioning));
-    conditional.reset(joint->getConditional(conditioning));
+    conditional.reset(joint->getConditional(conditioning, *marginal));
     if (w != 1) conditional->weightNumerators(w);
   }
   marginals = marginal.release();

@@ -17,6 +17,15 @@ enum class MissingTest : unsigned char {
   attribute,  // anything else: the attribute decides
 };
 
+// The working arrays of a count.
+struct CountScratch {
+  std::vector<int> sizes, column, missingCode, value, missing;
+  std::vector<MissingTest> test;
+  std::vector<const Attribute*> attribute;
+  std::vector<long long> stride;
+  std::vector<const std::uint8_t*> data;
+};
+
 [[noreturn]] void noCompleteRows(intList* variables) {
   std::cout << "Error when building probability table for vars " << *variables
             << ". There are not any complete individual";
@@ -36,16 +45,24 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
     end();
   }
   if (schema == nullptr) NullValue().PrintMessage("VarsTable::VarsTable");
-  std::vector<int> sizes;
+  // A network's tables are counted one after the other by the thousand:
+  // the working arrays are kept from one count to the next.
+  static CountScratch scratch;
+  std::vector<int>& sizes = scratch.sizes;
+  sizes.clear();
   for (auto* n = dimensions->GetFirst(); n != nullptr; n = n->next) sizes.push_back(n->element);
   const int n = static_cast<int>(sizes.size());
   checkVariableCount(variables, n);
 
   // Per column: its position in the rows and its missing test.
-  std::vector<int> column;
-  std::vector<MissingTest> test;
-  std::vector<int> missingCode;
-  std::vector<const Attribute*> attribute;
+  std::vector<int>& column = scratch.column;
+  std::vector<MissingTest>& test = scratch.test;
+  std::vector<int>& missingCode = scratch.missingCode;
+  std::vector<const Attribute*>& attribute = scratch.attribute;
+  column.clear();
+  test.clear();
+  missingCode.clear();
+  attribute.clear();
   int widest = 0;
   for (auto* v = variables->GetFirst(); v != nullptr; v = v->next) {
     const Attribute* a = schema->getAttribute(v->element);
@@ -70,7 +87,8 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
     }
   }
 
-  std::vector<long long> stride(static_cast<std::size_t>(n), 1);
+  std::vector<long long>& stride = scratch.stride;
+  stride.assign(static_cast<std::size_t>(n), 1);
   for (int k = n - 1; k > 0; k--)
     stride[static_cast<std::size_t>(k - 1)] =
         stride[static_cast<std::size_t>(k)] * sizes[static_cast<std::size_t>(k)];
@@ -90,7 +108,8 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
   std::vector<int> outside;
 
   int total = 0;
-  std::vector<int> value(static_cast<std::size_t>(n));
+  std::vector<int>& value = scratch.value;
+  value.assign(static_cast<std::size_t>(n), 0);
   // When there are column copies of every listed column, the same count
   // reads them instead of the rows.
   if (codes != nullptr) {
@@ -100,26 +119,37 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
         codes = nullptr;
   }
   if (codes != nullptr) {
-    std::vector<const std::uint8_t*> data;
-    for (int c : column) data.push_back(codes->column(c));
+    // Codes lie in 0 .. 255: a column that is never missing gets the
+    // missing code -1, which no code equals.
+    std::vector<const std::uint8_t*>& data = scratch.data;
+    std::vector<int>& missing = scratch.missing;
+    data.clear();
+    missing.clear();
+    for (int k = 0; k < n; k++) {
+      const std::size_t kk = static_cast<std::size_t>(k);
+      data.push_back(codes->column(column[kk]));
+      missing.push_back(test[kk] == MissingTest::code ? missingCode[kk] : -1);
+    }
+    const std::uint8_t* const* columnOf = data.data();
+    const int* missingOf = missing.data();
+    const long long* strideOf = stride.data();
     const int rows = codes->rows();
     for (int r = 0; r < rows; r++) {
       bool complete = true;
       long long index = 0;
       for (int k = 0; k < n; k++) {
-        const std::size_t kk = static_cast<std::size_t>(k);
-        const int v = data[kk][r];
-        value[kk] = v;
-        if (test[kk] == MissingTest::code && v == missingCode[kk]) {
+        const int v = columnOf[k][r];
+        if (v == missingOf[k]) {
           complete = false;
           break;
         }
-        index += static_cast<long long>(v) * stride[kk];
+        index += static_cast<long long>(v) * strideOf[k];
       }
       if (!complete) continue;
       total++;
       if (index < 0 || index >= size) {
-        if (outside.empty()) outside = value;
+        if (outside.empty())
+          for (int k = 0; k < n; k++) outside.push_back(columnOf[k][r]);
         continue;
       }
       cell[index]++;

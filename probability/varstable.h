@@ -198,6 +198,9 @@ class VarsTable : public MultidimensionalTable<T> {
   // is 0).  An empty or null list gives a copy of this table.  NonProb and
   // MissingValue are printed here (status 1).
   VarsTable* getConditional(intList* conditioning);
+  // The same with the marginal over the conditioning variables already
+  // made (what marginalize(conditioning) gives), which the caller keeps.
+  VarsTable* getConditional(intList* conditioning, const VarsTable& marginal);
 
   // A new table over this table's variables followed by those of other's
   // variables that this one lacks: each cell this value times (product) or
@@ -301,7 +304,7 @@ void VarsTable<T>::setJoint(const Source& source, intList* variableList, intList
   set(variableList, 0);
   std::vector<int> counts;
   const int total = detail::countCompleteRows(source, variableList, dimensions, schema, &counts);
-  set(variableList, total);
+  totalSample = total;
   for (int i = 0; i < this->getSize(); i++)
     this->setValue(i, Prob(counts[static_cast<std::size_t>(i)], total, 0, 0));
   if (priors != nullptr || alpha != 0) addPrior(priors, alpha);
@@ -381,11 +384,18 @@ VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning) {
   } catch (const NonProb& e) {
     e.PrintMessage("VarsTable<Prob>::getConditional(intList* conditionalVarList)");
   }
+  return getConditional(conditioning, *marginal);
+}
+
+template <class T>
+VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning, const VarsTable& marginal) {
+  static_assert(std::is_same_v<T, Prob>, "conditional tables are Prob tables");
+  if (conditioning == nullptr || conditioning->GetSize() == 0) return new VarsTable(*this);
   auto* result = new VarsTable(*this);
   // The dimensions of this table that the marginal keeps, ascending.
   std::vector<int> kept;
   const int dimension = this->getDimension();
-  if (marginal->getDimension() == dimension) {
+  if (marginal.getDimension() == dimension) {
     for (int k = 0; k < dimension; k++) kept.push_back(k);
   } else {
     int k = 0;
@@ -397,7 +407,7 @@ VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning) {
   for (std::size_t j = kept.size(); j-- > 1;)
     keptStride[j - 1] = keptStride[j] * sizes[static_cast<std::size_t>(kept[j])];
   const Prob* cells = this->getCells();
-  const Prob* margins = marginal->getCells();
+  const Prob* margins = marginal.getCells();
   std::vector<int> at(static_cast<std::size_t>(dimension), 0);
   try {
     for (int i = 0; i < this->getSize(); i++) {
