@@ -51,58 +51,59 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // When every attribute is categorical or ordinal, a code is the stored
-  // real truncated; otherwise (and for a row of another length, to get its
-  // message) the schema codes the row.
+  // real truncated.  Otherwise, and for a row of another length (to get its
+  // message), the schema codes the row, and its codes are read instead.
   bool plain = true;
   for (int c = 0; c < width_; c++) {
     const distanceType kind = schema.getAttribute(c)->GetTipoDistancia();
     if (kind != categorical && kind != ordinal) plain = false;
   }
-  // Blocks of rows are coded into a row-major buffer, then each column's
-  // piece of the block is written out in one stretch.
+  // Blocks of rows: each column's piece of a block is written in one
+  // stretch, reading one value of every row of the block, whose lines stay
+  // in the cache from one column to the next.
   constexpr std::size_t kBlock = 64;
-  std::vector<int> coded(w);
-  std::vector<std::uint8_t> block(kBlock * w);
-  std::vector<std::uint8_t> fits(w, 1);
-  int* largest = largest_.data();
-  std::uint8_t* fit = fits.data();
+  const float* source[kBlock];
+  std::vector<int> coded;
+  std::vector<float> recoded;
   auto* n = rows.GetFirst();
   for (std::size_t from = 0; from < r; from += kBlock) {
-    const std::size_t to = std::min(r, from + kBlock);
-    for (std::size_t i = from; i < to; i++, n = n->next) {
+    const std::size_t length = std::min(r, from + kBlock) - from;
+    for (std::size_t i = 0; i < length; i++, n = n->next) {
       const Row<float>& row = *n->element;
-      std::uint8_t* out = block.data() + (i - from) * w;
       if (plain && static_cast<std::size_t>(row.GetSize()) == w) {
-        // A code of 0 .. 255 is the stored real truncated; what lies
-        // outside (a NaN too) leaves the column out, whatever its byte.
-        const float* values = row.data();
-        for (std::size_t c = 0; c < w; c++) {
-          const float f = values[c];
-          const bool inside = (f >= 0.0f) & (f < 256.0f);
-          const int v = static_cast<int>(inside ? f : 0.0f);
-          fit[c] &= static_cast<std::uint8_t>(inside);
-          largest[c] = std::max(largest[c], v);
-          out[c] = static_cast<std::uint8_t>(v);
-        }
+        source[i] = row.data();
         continue;
       }
-      schema.getDiscretePositions(&row, coded.data());
-      for (std::size_t c = 0; c < w; c++) {
-        const int v = coded[c];
-        fit[c] &= static_cast<std::uint8_t>(v >= 0 && v <= 255);
-        largest[c] = std::max(largest[c], v);
-        out[c] = static_cast<std::uint8_t>(v);
+      if (recoded.empty()) {
+        coded.resize(w);
+        recoded.resize(kBlock * w);
       }
+      schema.getDiscretePositions(&row, coded.data());
+      // A code of 0 .. 255 reads back exactly; any other leaves its column
+      // out, whatever its byte.
+      float* out = recoded.data() + i * w;
+      for (std::size_t c = 0; c < w; c++)
+        out[c] = coded[c] < 0 ? -1.0f : coded[c] > 255 ? 256.0f : static_cast<float>(coded[c]);
+      source[i] = out;
     }
-    // Neighbouring columns read the same few lines of the block.
-    const std::size_t length = to - from;
     for (std::size_t c = 0; c < w; c++) {
       std::uint8_t* out = codes_.get() + c * r + from;
-      const std::uint8_t* in = block.data() + c;
-      for (std::size_t i = 0; i < length; i++) out[i] = in[i * w];
+      bool fits = true;
+      int largest = largest_[c];
+      for (std::size_t i = 0; i < length; i++) {
+        // A code of 0 .. 255 is the stored real truncated; a value outside
+        // (a NaN too) leaves the column out.
+        const float f = source[i][c];
+        const bool inside = (f >= 0.0f) & (f < 256.0f);
+        const int v = static_cast<int>(inside ? f : 0.0f);
+        fits &= inside;
+        largest = std::max(largest, v);
+        out[i] = static_cast<std::uint8_t>(v);
+      }
+      largest_[c] = largest;
+      if (!fits) held_[c] = 0;
     }
   }
-  held_ = std::move(fits);
 }
 
 bool ColumnCodes::allHeld() const {

@@ -19,7 +19,7 @@ enum class MissingTest : unsigned char {
 
 // The working arrays of a count.
 struct CountScratch {
-  std::vector<int> sizes, column, missingCode, value, missing;
+  std::vector<int> sizes, column, missingCode, value, missing, copies;
   std::vector<MissingTest> test;
   std::vector<const Attribute*> attribute;
   std::vector<long long> stride;
@@ -134,6 +134,15 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
     const int* missingOf = missing.data();
     const long long* strideOf = stride.data();
     const int rows = codes->rows();
+    // Successive rows often fall into the same cell of a small table: rows
+    // are counted in turn into four copies of it, added up at the end, so
+    // that an increment does not wait for the one before.
+    constexpr int kCopies = 4;
+    const bool split = size <= 4096 && rows >= 64;
+    std::vector<int>& copies = scratch.copies;
+    if (split) copies.assign(static_cast<std::size_t>(size) * kCopies, 0);
+    int* into = split ? copies.data() : cell;
+    const long long step = split ? size : 0;
     for (int r = 0; r < rows; r++) {
       bool complete = true;
       long long index = 0;
@@ -152,8 +161,13 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
           for (int k = 0; k < n; k++) outside.push_back(columnOf[k][r]);
         continue;
       }
-      cell[index]++;
+      into[(r % kCopies) * step + index]++;
     }
+    if (split)
+      for (long long i = 0; i < size; i++)
+        cell[i] = copies[static_cast<std::size_t>(i)] + copies[static_cast<std::size_t>(size + i)] +
+                  copies[static_cast<std::size_t>(2 * size + i)] +
+                  copies[static_cast<std::size_t>(3 * size + i)];
   } else if (sample != nullptr) {
     // Rows live apart from each other: the row objects some rows ahead and
     // the values a few rows ahead are fetched early so the memory waits of
