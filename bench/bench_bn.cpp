@@ -11,6 +11,7 @@
 //
 //   bench_bn [part]   (no argument: all three)
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,12 @@ namespace {
 
 double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor seconds since a clock() reading: on a shared machine the wall
+// time counts the waits for a processor too.
+double cpuSince(std::clock_t start) {
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 // A line of /proc/self/status in megabytes.
@@ -143,6 +150,7 @@ void wideNaiveBayes() {
   LossFunction loss(false, 2, "bench.all");
 
   auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   NB nb(s.get(), columns - 1, &parameters, VerbosityClass(), &loss);
   double learned = since(start);
   double afterLearning = statusMB("VmRSS:") - before;
@@ -157,12 +165,13 @@ void wideNaiveBayes() {
     if ((p[1] > p[0]) == (cls == 1)) agree++;
   }
   double classified = since(start);
+  const double cpu = cpuSince(cpuStart);
   double peak = statusMB("VmHWM:") - before;
   std::printf(
       "NB junction tree, 1,000 rows x 28,501 SNP attributes: learning %.3f s, 100 rows %.3f s, "
-      "total %.3f s (%d of 100 agree with their class); sample of reals %.0f MB, learner %.0f MB "
-      "(%.2f x), peak above the sample %.0f MB (%.2f x)\n",
-      learned, classified, learned + classified, agree, sampleMB, afterLearning,
+      "total %.3f s, processor time %.3f s (%d of 100 agree with their class); sample of reals "
+      "%.0f MB, learner %.0f MB (%.2f x), peak above the sample %.0f MB (%.2f x)\n",
+      learned, classified, learned + classified, cpu, agree, sampleMB, afterLearning,
       afterLearning / sampleMB, peak, peak / sampleMB);
 }
 
@@ -176,6 +185,7 @@ void tallNaiveBayes() {
   LossFunction loss(false, 2, "bench.all");
   std::srand(24226616);
   auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   NB nb(s.get(), columns - 1, &parameters, VerbosityClass(), &loss);
   double learned = since(start);
   start = std::chrono::steady_clock::now();
@@ -183,8 +193,8 @@ void tallNaiveBayes() {
   double classified = since(start);
   std::printf(
       "NB junction tree, 100,000 rows x 50 attributes of 10 values: learning %.3f s, classifying "
-      "every row %.3f s, total %.3f s (accuracy %.4f)\n",
-      learned, classified, learned + classified, results->getAccuracy());
+      "every row %.3f s, total %.3f s, processor time %.3f s (accuracy %.4f)\n",
+      learned, classified, learned + classified, cpuSince(cpuStart), results->getAccuracy());
 }
 
 }  // namespace

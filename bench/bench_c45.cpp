@@ -3,13 +3,14 @@
 // the classifier's construction (sample copy, case and description files,
 // reading them back, growing, both dumps) with the share of each step; the
 // same with 1% missing values; a 10-fold cross-validation of the first data
-// set (training copies, trees, decisions of the test rows); and one tree
+// set through the evaluation protocol; and one tree
 // over 100,000 rows of 20 continuous attributes in the cut modes 0 (the one
 // the protocols reach) and -4, and in mode 0 with 1% missing values.
 //
 // Usage: bench_c45 [directory for the work files, default /tmp] [part: all,
 // categorical, cv, continuous]
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "data/sample.h"
+#include "experiments/classifier_test.h"
 #include "models/c45.h"
 #include "models/classifier.h"
 
@@ -132,24 +134,19 @@ void oneTree(const char* title, MLSample<float>* s, int mode, bool discreteCall)
 void crossValidation(MLSample<float>* s) {
   LossFunction loss(false, 2, s->getFileName());
   const int classPosition = s->getListOfAttributes()->GetSize() - 1;
-  constexpr int kFolds = 10;
+  VerbosityClass verbosity;
+  verbosity.accuracies = true;
+  // The protocol as the programs run it: its copy of the sample, folds
+  // that borrow their rows, a tree per fold, the decisions of the test rows.
   auto start = std::chrono::steady_clock::now();
-  double trees = 0;
-  float accuracy = 0;
-  for (int f = 0; f < kFolds; ++f) {
-    MLSample<float> training(*s, nullptr, nullptr);
-    Container<int, list> fold(',');
-    for (int i = f; i < kRows; i += kFolds) fold.list<int>::insertElement(i);
-    std::unique_ptr<MLSample<float>> test(training.extractRowsWithPositionsIn(&fold));
-    auto treeStart = std::chrono::steady_clock::now();
-    C45 tree(&training, classPosition, nullptr, VerbosityClass(), &loss);
-    trees += since(treeStart);
-    std::unique_ptr<ClassificationResults> r(tree.getAccuracy(test.get(), 0, nullptr));
-    accuracy += r->getAccuracy() / kFolds;
-  }
-  std::printf("10-fold cross-validation, 50 categorical: %.3f s (the 10 trees %.3f s, the rest"
-              " copies of the sample and decisions; accuracy %.4f)\n",
-              since(start), trees, accuracy);
+  const std::clock_t cpuStart = std::clock();
+  ClassifierTest test(s, nullptr, nullptr, testCrossValidation, 10, verbosity, classPosition, &loss);
+  std::unique_ptr<ClassificationResults> record(
+      test.getAveragedAccuracy(algC45, discNone, nullptr, nullptr, selNone, nullptr, "", 0));
+  std::printf("10-fold cross-validation (the protocol), 50 categorical: %.3f s, processor time "
+              "%.3f s (accuracy %.4f)\n",
+              since(start), static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC,
+              record->getAccuracy());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // memory of the process above what it held once the sample was built.  Run
 // one scenario per process: the peak is the process's.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   verbosity.accuracies = true;
 
   auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   if (scenario == "cv" || scenario == "loo" || scenario == "wrapper") {
     TestMode mode = scenario == "loo" ? testLeaveOneOut : testCrossValidation;
     SelMode selection = scenario == "wrapper" ? selWrapperForward : selNone;
@@ -117,7 +119,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
         algNaiveBayes, discNone, nullptr, nullptr, selection, nullptr, "", 0));
     double seconds = since(start);
-    std::string extra = "; accuracy " + std::to_string(record->accuracy);
+    // On a shared machine the wall time counts the waits for a processor
+    // too: the processor time of the run is given beside it.
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::string extra = "; processor time " + std::to_string(cpu) + " s; accuracy " +
+                        std::to_string(record->accuracy);
     if (test.getSelection() != nullptr) {
       // Each iteration measures every attribute not yet chosen; the last
       // one finds none better (unless every attribute was chosen).
