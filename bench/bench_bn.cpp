@@ -104,19 +104,15 @@ void tanStructure() {
   auto* graph = new CompleteUG<UndirectedArc<Node>, Node>();
   graph->setNodes(new Set<Node, ListOfPointers>());
   {
-    Container<int, list> x(','), y(','), z(',');
-    x.insertElement(0);
-    y.insertElement(0);
+    Container<int, list> z(',');
     z.insertElement(columns - 1);
+    std::vector<int> earlier;
     for (int r = 0; r < columns - 1; r++) {
       Container<float, list> weights(',');
-      x.changeElementAtPos(r, 0);
-      for (int q = 0; q < r; q++) {
-        y.changeElementAtPos(q, 0);
-        weights.insertElement(discrete->getMutualInformation(&x, &y, &z));
-      }
+      for (float w : discrete->getMutualInformations(r, earlier, &z)) weights.insertElement(w);
       Node node(r);
       graph->insertNode(&node, &weights);
+      earlier.push_back(r);
     }
   }
   double weights = since(start);

@@ -6,6 +6,7 @@
 //   bench_protocols loo       leave-one-out, naive Bayes, 2,000 rows x 20 attributes
 //   bench_protocols relieff   ReliefF (k = 10, every row), 500 rows x 5,000 attributes
 //   bench_protocols wrapper   forward wrapper 11011, naive Bayes, 1,000 rows x 100 attributes
+//   bench_protocols tan       ten folds, tree-augmented naive Bayes, 1,000 rows x 1,000 attributes
 //   bench_protocols <name> ROWS COLS   the same on another size
 //
 // Prints the time of the run, the memory held by the sample, and the peak
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   if (scenario == "loo") rows = 2000, cols = 20;
   if (scenario == "relieff") rows = 500, cols = 5001;
   if (scenario == "wrapper") rows = 1000, cols = 101;
+  if (scenario == "tan") rows = 1000, cols = 1001;
   if (argc > 3) rows = std::atoi(argv[2]), cols = std::atoi(argv[3]);
 
   std::unique_ptr<MLSample<float>> sample(snpSample(rows, cols));
@@ -109,15 +111,16 @@ int main(int argc, char** argv) {
 
   auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
-  if (scenario == "cv" || scenario == "loo" || scenario == "wrapper") {
+  if (scenario == "cv" || scenario == "loo" || scenario == "wrapper" || scenario == "tan") {
     TestMode mode = scenario == "loo" ? testLeaveOneOut : testCrossValidation;
     SelMode selection = scenario == "wrapper" ? selWrapperForward : selNone;
     // The wrapper runs inside one training split: the protocol's training
     // mode, so that the figure is that of the selection.
     if (scenario == "wrapper") mode = testTraining;
     ClassifierTest test(sample.get(), nullptr, nullptr, mode, 10, verbosity, classPosition, &loss);
-    std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
-        algNaiveBayes, discNone, nullptr, nullptr, selection, nullptr, "", 0));
+    std::unique_ptr<ClassificationResults> record(
+        test.getAveragedAccuracy(scenario == "tan" ? algTAN : algNaiveBayes, discNone, nullptr,
+                                 nullptr, selection, nullptr, "", 0));
     double seconds = since(start);
     // On a shared machine the wall time counts the waits for a processor
     // too: the processor time of the run is given beside it.
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
                " s";
     }
     report(scenario == "cv"    ? "cross-validation, 10 folds, naive Bayes"
+           : scenario == "tan" ? "cross-validation, 10 folds, tree-augmented naive Bayes"
            : scenario == "loo" ? "leave-one-out, naive Bayes"
                                : "forward wrapper 11011 (inner 2-fold cross-validations), naive Bayes",
            rows, cols, seconds, held, base, extra, peak);
@@ -181,7 +185,7 @@ int main(int argc, char** argv) {
                " weights above 0; the whole step (code 367) " + std::to_string(whole) + " s, " +
                std::to_string(chosen->GetSize()) + " chosen");
   } else {
-    std::fprintf(stderr, "usage: %s cv|loo|relieff|wrapper [ROWS COLS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s cv|loo|relieff|wrapper|tan [ROWS COLS]\n", argv[0]);
     return 2;
   }
   return 0;

@@ -480,6 +480,11 @@ class MLSample {
   // information of x and y given z (null: no conditioning variables).
   float getMutualInformation(Container<int, list>* x, Container<int, list>* y,
                              Container<int, list>* z);
+  // Codes: getMutualInformation of the attribute at x and each attribute
+  // of ys in turn (one position each) given z, in the order of ys; the
+  // counts x and z share are made once.
+  std::vector<float> getMutualInformations(int x, const std::vector<int>& ys,
+                                           Container<int, list>* z);
 
   // --- attribute selection ----------------------------------------------------
 

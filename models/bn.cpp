@@ -525,9 +525,7 @@ CompleteUG<UndirectedArc<Node>, Node>* TAN::getMutualConditionalInformation() {
   ListOfAttributes* schema = GetAttributeList();
   auto* graph = new CompleteUG<UndirectedArc<Node>, Node>();
   graph->setNodes(new Set<Node, ListOfPointers>());
-  IntList x(','), y(','), z(',');
-  x.insertElement(0);
-  y.insertElement(0);
+  IntList z(',');
   z.insertElement(classPosition);
   // The measures count over rows of codes.
   makeDiscreteRows();
@@ -535,11 +533,7 @@ CompleteUG<UndirectedArc<Node>, Node>* TAN::getMutualConditionalInformation() {
   for (int r = 0; r < attributeCount; r++) {
     if (r == classPosition || !schema->getAttribute(r)->isSelected()) continue;
     Container<float, list> weights(',');
-    x.changeElementAtPos(r, 0);
-    for (int s : inserted) {
-      y.changeElementAtPos(s, 0);
-      weights.insertElement(discreteSample->getMutualInformation(&x, &y, &z));
-    }
+    for (float w : discreteSample->getMutualInformations(r, inserted, &z)) weights.insertElement(w);
     Node node(r);
     graph->insertNode(&node, &weights);
     inserted.push_back(r);

@@ -613,6 +613,100 @@ float MLSample<T>::getMutualInformation(intList* x, intList* y, intList* z) {
   return first - second;
 }
 
+template <class T>
+std::vector<float> MLSample<T>::getMutualInformations(int x, const std::vector<int>& ys,
+                                                      intList* z) {
+  static_assert(std::is_same_v<T, int>, "mutual information is for samples of codes");
+  std::vector<float> result;
+  result.reserve(ys.size());
+  intList xs(','), y(',');
+  xs.insertElement(x);
+  y.insertElement(0);
+  auto alone = [&](int position) {
+    y.changeElementAtPos(position, 0);
+    result.push_back(getMutualInformation(&xs, &y, z));
+  };
+  // The counts of x, y and z as getMutualInformation makes them, with what
+  // depends on x and z alone worked out once: the code of each row's z
+  // values, and H(x | z), whose counts (y summed over, its missing value
+  // included) are those of x and z whatever y is.
+  Plan shared;
+  if (!planCount(this, {&xs, z}, &shared)) {
+    for (int position : ys) alone(position);
+    return result;
+  }
+  const ColumnCodes& codes = *shared.codes;
+  const std::size_t rows = static_cast<std::size_t>(codes.rows());
+  const std::size_t parts = shared.columns.size();
+  std::vector<std::uint32_t> zCode(rows, 0);
+  std::uint32_t zCells = 1;
+  for (std::size_t k = 1; k < parts; k++) {
+    const std::uint8_t* column = codes.column(shared.columns[k]);
+    const std::uint32_t extent = static_cast<std::uint32_t>(shared.dimensions[k] + 1);
+    for (std::size_t r = 0; r < rows; r++) zCode[r] = zCode[r] * extent + column[r];
+    zCells *= extent;
+  }
+  const std::uint8_t* xColumn = codes.column(x);
+  const int values = shared.dimensions[0];
+  long long sharedCells = 1;
+  for (int d : shared.dimensions) sharedCells *= d + 1;
+  ListOfAttributes* schema = listOfAttributes;
+  std::vector<int> dimensions(parts + 1);
+  dimensions[0] = values;
+  for (std::size_t k = 1; k < parts; k++) dimensions[k + 1] = shared.dimensions[k];
+  std::vector<char> kept(parts + 1, 1);
+  std::vector<std::uint32_t> extended;
+  bool haveFirst = false;
+  float first = 0;
+  for (int position : ys) {
+    // y must be a column the fast count takes, as planCount asks.
+    bool fast = position >= 0 && position < schema->GetSize();
+    for (int c : shared.columns) fast = fast && c != position;
+    int yValues = 0;
+    if (fast) {
+      const Attribute* a = schema->getAttribute(position);
+      yValues = a->GetTotalModalidades();
+      fast = (a->GetTipoDistancia() == categorical || a->GetTipoDistancia() == ordinal) &&
+             yValues >= 2 && yValues <= 255 &&
+             sharedCells * (yValues + 1) <= kLargestFastTable && codes.held(position) &&
+             codes.largest(position) <= yValues;
+    }
+    if (!fast) {
+      alone(position);
+      continue;
+    }
+    const std::uint32_t yExtent = static_cast<std::uint32_t>(yValues + 1);
+    const std::uint8_t* yColumn = codes.column(position);
+    extended.assign(static_cast<std::size_t>(sharedCells) * yExtent, 0);
+    std::uint32_t* out = extended.data();
+    for (std::size_t r = 0; r < rows; r++)
+      out[(xColumn[r] * yExtent + yColumn[r]) * zCells + zCode[r]]++;
+    dimensions[1] = yValues;
+    double rowsWith = 0;
+    kept[1] = 1;
+    std::vector<double> withY = completeCounts(extended, dimensions, kept, &rowsWith);
+    if (!haveFirst) {
+      double rowsWithout = 0;
+      kept[1] = 0;
+      std::vector<double> withoutY = completeCounts(extended, dimensions, kept, &rowsWithout);
+      if (rowsWithout == 0) {
+        alone(position);
+        continue;
+      }
+      first = asMeasure(entropyOfCounts(withoutY, values, static_cast<int>(withoutY.size()) / values));
+      haveFirst = true;
+    }
+    if (rowsWith == 0) {
+      alone(position);
+      continue;
+    }
+    const float second =
+        asMeasure(entropyOfCounts(withY, values, static_cast<int>(withY.size()) / values));
+    result.push_back(first - second);
+  }
+  return result;
+}
+
 template class DependenceMeasure<int>;
 template class DependenceMeasure<float>;
 template class MLEst<int>;
@@ -638,5 +732,7 @@ template float MLSample<int>::getMeasure(MeasureType, intList*, intList*);
 template float MLSample<float>::getMeasure(MeasureType, intList*, intList*);
 template float MLSample<int>::getEntropy(intList*, intList*);
 template float MLSample<int>::getMutualInformation(intList*, intList*, intList*);
+template std::vector<float> MLSample<int>::getMutualInformations(int, const std::vector<int>&,
+                                                                 intList*);
 
 }  // namespace Ondrel

@@ -198,6 +198,36 @@ TEST(Measures, CountFromColumnCodesMatchesTables) {
   }
 }
 
+TEST(Measures, MutualInformationsOfOneAttributeAgainstMany) {
+  // The batch gives, bit for bit, what getMutualInformation gives pair by
+  // pair: the counted columns, the conditioning attribute named again, a
+  // column of 300 values (counted by the tables), no conditioning at all,
+  // and no attribute to pair with.
+  std::srand(11);
+  std::vector<int> counts{3, 2, 4, 300, 3, 2};
+  std::vector<std::vector<int>> rows;
+  for (int r = 0; r < 150; r++) {
+    std::vector<int> row;
+    for (int v : counts) row.push_back(std::rand() % 10 == 0 ? v : std::rand() % v);
+    row[3] = row[3] == 300 ? 300 : 260 + std::rand() % 40;
+    rows.push_back(row);
+  }
+  auto s = codes(counts, rows);
+  auto z = ints({5});
+  const std::vector<int> ys{1, 2, 3, 5, 4, 1};
+  for (intList* given : {z.get(), static_cast<intList*>(nullptr)}) {
+    std::vector<float> batch = s->getMutualInformations(0, ys, given);
+    ASSERT_EQ(batch.size(), ys.size());
+    auto x = ints({0});
+    for (std::size_t i = 0; i < ys.size(); i++) {
+      auto y = ints({ys[i]});
+      const float single = s->getMutualInformation(x.get(), y.get(), given);
+      EXPECT_TRUE(sameBits(batch[i], single)) << "y " << ys[i] << ": " << batch[i] << " " << single;
+    }
+  }
+  EXPECT_TRUE(s->getMutualInformations(0, {}, z.get()).empty());
+}
+
 TEST(Measures, ColumnCodesFollowTheRows) {
   auto s = xy();
   auto x = ints({0}), y = ints({1});
