@@ -166,7 +166,7 @@ TEST(PravikResults, EachClassOfTheRunSeesTheUserPositionsFollowedByItsOwnOnly) {
 TEST(PravikResults, ClosingMeansAreTheMeansOverTheClassAttributes) {
   TempDir dir;
   dir.write("e.mas", "0 A: a, b .\n0 B: a, b .\n0 C: y, n .\n");
-  dir.write("e.all", "a,a,y\na,b,y\nb,a,y\nb,b,n\nb,b,n\na,a,n\n");
+  dir.write("e.all", "a,a,y\na,b,y\nb,a,y\nb,b,n\nb,b,n\nb,b,y\na,a,y\n");
   ChildResult r = pravik(dir.path(), {"e.all", "-c=0", "-t=3", "-v=a"});
   ASSERT_EQ(r.status, 0) << r.out;
   std::smatch m;
