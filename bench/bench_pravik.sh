@@ -1,8 +1,8 @@
 #!/bin/sh
 # Benchmark of the comparison program run as a user runs it: builds the data
 # sets with the generators, then times each run several times and prints
-# every elapsed time, the median and the peak memory (resident set) of the
-# process.
+# every elapsed time, the median, the processor time of the median run and
+# the peak memory (resident set) of the process.
 #
 #   bench/bench_pravik.sh BUILD_DIR [WORK_DIR [RUNS]]     (defaults /tmp/ondrel-pravik, 3)
 #
@@ -38,19 +38,22 @@ run() {
   target=$2
   shift 2
   times=""
+  users=""
   peak=0
   i=0
   while [ "$i" -lt "$runs" ]; do
-    "$timer" -o time.txt -f "%e %M" "$pravik" "$@" > output.txt
-    read -r elapsed kilobytes < time.txt
+    "$timer" -o time.txt -f "%e %M %U" "$pravik" "$@" > output.txt
+    read -r elapsed kilobytes user < time.txt
     times="$times $elapsed"
+    users="$users $elapsed:$user"
     [ "$kilobytes" -gt "$peak" ] && peak=$kilobytes
     i=$((i + 1))
   done
   median=$(printf '%s\n' $times | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  user=$(printf '%s\n' $users | awk -F: -v m="$median" '$1 == m { print $2; exit }')
   accuracy=$(tail -n 1 output.txt)
-  printf '%-17s median %6.2f s (runs:%s), peak %4d MB, target %s; %s\n' \
-    "$name" "$median" "$times" $((peak / 1024)) "$target" "$accuracy"
+  printf '%-17s median %6.2f s (%s s user; runs:%s), peak %4d MB, target %s; %s\n' \
+    "$name" "$median" "$user" "$times" $((peak / 1024)) "$target" "$accuracy"
 }
 
 run nb-categorical "0.4 s, 150 MB" categorical.all -a=0 -t=1 10 -v=a
