@@ -138,13 +138,30 @@ RowDistance<T>::RowDistance(ListOfAttributes* schema, DistanceMethodClass settin
                             bool rowsLackClass, int classPosition, const T* b, int length,
                             int hole)
     : method_(settings.numericalMethod),
-      root_(settings.distanceMethod == constantDistance && !earlyBuild()) {
+      root_(settings.distanceMethod == constantDistance && !earlyBuild()),
+      schema_(schema),
+      rowsLackClass_(rowsLackClass),
+      classPosition_(classPosition),
+      length_(length),
+      hole_(hole) {
+  reset(b);
+}
+
+template <class T>
+void RowDistance<T>::reset(const T* b) {
+  terms_.clear();
+  cuts_.clear();
+  sequential_ = false;
+  const bool rowsLackClass = rowsLackClass_;
+  const int classPosition = classPosition_;
+  const int length = length_;
+  const int hole = hole_;
   // The early build's differences (Attribute::getDistance): the absolute
   // difference of numeric values whatever the method, and a categorical
   // difference only under the method absoluteDifference.
   const bool early = earlyBuild();
   const NumericalAttributeDistanceMethod numeric = early ? absoluteDifference : method_;
-  auto* n = schema->GetFirst();
+  auto* n = schema_->GetFirst();
   for (int i = 0; i < length && n != nullptr; ++i, n = n->next) {
     if (rowsLackClass && i == classPosition) {
       n = n->next;  // the class attribute has no value here

@@ -99,7 +99,7 @@ float differenceRange(const Attribute& attribute);
 // the hole on (hole < 0: none): the distance is then that of a copy of the
 // row without its class value, computed without making the copy.
 //
-// The attributes are read once, when the object is built; the schema must
+// The attributes are read when the object is built or reset; the schema must
 // not change while it is used.  The results, and the messages of the
 // attribute operations reached on the way, are those of the schema's row
 // distance.  Lengths are the caller's to check.
@@ -108,6 +108,9 @@ class RowDistance {
  public:
   RowDistance(ListOfAttributes* schema, DistanceMethodClass settings, bool rowsLackClass,
               int classPosition, const T* b, int length, int hole);
+  // Starts over from another row b of the same length, with the same
+  // schema, settings and layout, reusing the storage.
+  void reset(const T* b);
 
   // The distance from the row a.
   float operator()(const T* a) const;
@@ -153,6 +156,11 @@ class RowDistance {
   // Some term always needs the attribute's tests, or has cut points out of
   // order: no rows in lanes.
   bool sequential_ = false;
+  ListOfAttributes* schema_;
+  bool rowsLackClass_;
+  int classPosition_;
+  int length_;
+  int hole_;
 };
 
 extern template class RowDistance<int>;

@@ -41,6 +41,8 @@
 
 namespace Ondrel {
 
+class LossFunction;  // models/classifier.h
+
 // Calls onLine for every line of an open input stream, in file order: the
 // text up to each line feed, one carriage return before it dropped, and the
 // last line also when no line feed ends it.
@@ -461,6 +463,18 @@ class MLSample {
   float getMutualInformation(Container<int, list>* x, Container<int, list>* y,
                              Container<int, list>* z);
 
+  // --- attribute selection ----------------------------------------------------
+
+  // Reals: the attribute positions that a selection code chooses for the
+  // class at classPosition, as a new list that the caller frees, or null
+  // (experiments/selection.h).  The parameters, the selection-file name and
+  // the algorithm parameters are those of the command line.
+  Container<int, list>* select(int classPosition, AlgType algorithm, SelMode code,
+                               VerbosityClass verbosity, LossFunction* lossFunction,
+                               Container<float, list>* parameters,
+                               const std::string& selectionFile,
+                               Container<float, list>* algorithmParameters);
+
   ListOfAttributes* getListOfAttributes() { return listOfAttributes; }
   Sample<T>* getSample() { return sample; }
   const std::string& getFileName() const { return fileName; }
@@ -483,6 +497,13 @@ void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
 template <>
 void MLSample<float>::setIntervals(DiscMode mode, bool flag, VerbosityClass verbosity,
                                    int classPosition);
+template <>
+Container<int, list>* MLSample<float>::select(int classPosition, AlgType algorithm, SelMode code,
+                                              VerbosityClass verbosity,
+                                              LossFunction* lossFunction,
+                                              Container<float, list>* parameters,
+                                              const std::string& selectionFile,
+                                              Container<float, list>* algorithmParameters);
 
 }  // namespace Ondrel
 

@@ -81,6 +81,23 @@ class SelSubmodeClass {
   SelSubmodeClass(SelSubmode code, std::string fileName)
       : code(code), fileName(std::move(fileName)) {}
 
+  // The positions the selection file gives the class at classPosition
+  // (experiments/selection.cpp).  The file is read whole at every call, one
+  // row of integers per line (separators tab, blank, comma, line feed).  An
+  // empty file name ends the process with "Error in
+  // SelSubmodeClass.rowSelection".
+  //
+  // Line classPosition as it stands; [classPosition] when the file has
+  // exactly classPosition lines; more lines wanted than the file has ends
+  // the process with "Error 2 in SelSubmodeClass::rowSelection, i=<class>
+  // is greater than <lines>\nKernels: " and the rows.
+  Container<int, list>* rowSelection(int classPosition);
+  // The same with every position lowered by 1 (the file counts from 1).
+  Container<int, list>* rowSelectionStartingAt1(int classPosition);
+  // The first line that holds classPosition + 1, every position lowered by
+  // 1; [classPosition] when no line holds it.
+  Container<int, list>* blockSelection(int classPosition);
+
   SelSubmode code;
   std::string fileName;
 };

@@ -1,0 +1,431 @@
+#include "experiments/classifier_test.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/pointers.h"
+#include "models/bn.h"
+#include "models/c45.h"
+#include "models/em.h"
+#include "models/knn.h"
+#include "probability/sampling.h"
+
+namespace Ondrel {
+
+namespace {
+
+// The whole-sample copy of a learning sample (null stays null).
+MLSample<float>* copyOf(MLSample<float>* source) {
+  return source == nullptr ? nullptr : new MLSample<float>(*source, nullptr, nullptr);
+}
+
+// A copy of a parameter list (null stays null).
+Container<float, list>* copyOf(Container<float, list>* source) {
+  return source == nullptr ? nullptr : source->clone();
+}
+
+// Adds the class position to a selection that lacks it, before the first
+// position greater than it, so that an ascending selection stays ascending.
+void addClassPosition(Container<int, list>* positions, int classPosition) {
+  list<int>::node* before = nullptr;
+  for (auto* n = positions->GetFirst(); n != nullptr; n = n->next) {
+    if (n->element == classPosition) return;
+    if (before == nullptr && n->element > classPosition) before = n;
+  }
+  positions->insertElementAtPointer(classPosition, before);
+}
+
+}  // namespace
+
+ClassifierTest::ClassifierTest(MLSample<float>* sample, MLSample<float>* training,
+                               MLSample<float>* test, TestMode mode, int folds,
+                               VerbosityClass verbosity, int classPosition,
+                               LossFunction* lossFunction) {
+  this->verbosity = VerbosityClass();
+  set(mode, folds, verbosity, classPosition, sample, training, test, lossFunction);
+}
+
+ClassifierTest::~ClassifierTest() {
+  freePart(training, trainingBorrowed);
+  zap(sample);
+  freePart(test, testBorrowed);
+  zap(selection);
+  zap(testCopy);
+  zap(completedColumn);
+  zap(splitParameters);
+}
+
+void ClassifierTest::set(TestMode mode, int folds, VerbosityClass verbosity, int classPosition,
+                         MLSample<float>* sample, MLSample<float>* training,
+                         MLSample<float>* test, LossFunction* lossFunction) {
+  zap(completedColumn);
+  zap(selection);
+  this->lossFunction = lossFunction;
+  std::srand(kTestSeed);
+  zap(this->sample);
+  freePart(this->training, trainingBorrowed);
+  freePart(this->test, testBorrowed);
+  zap(testCopy);
+  this->verbosity = verbosity;
+  testMode = mode;
+  this->folds = folds;
+  currentClass = classPosition;
+  givenClass = classPosition;
+  zap(splitParameters);
+  algorithmParameters = nullptr;
+
+  switch (mode) {
+    case testLeaveOneOut:
+    case testCrossValidation:
+      if (sample == nullptr || training != nullptr || test != nullptr) {
+        std::cout << "Error 1 in ClassifierTest::ClassifierTest";
+        end();
+      }
+      this->sample = copyOf(sample);
+      break;
+    case testHoldout:
+      if (training == nullptr || test == nullptr || sample != nullptr) {
+        std::cout << "Error 3 in ClassifierTest::ClassifierTest";
+        end();
+      }
+      this->training = copyOf(training);
+      this->test = copyOf(test);
+      break;
+    case testTraining:
+      if (sample != nullptr && training == nullptr) {
+        this->training = copyOf(sample);
+        this->test = copyOf(sample);
+      } else if (test != nullptr || sample != nullptr || training == nullptr) {
+        std::cout << "Error 2 in ClassifierTest::ClassifierTest";
+        end();
+      } else {
+        // A training part alone: it is learned from and tested on.
+        this->training = copyOf(training);
+        this->test = copyOf(training);
+      }
+      break;
+    default:
+      break;
+  }
+  if (this->test != nullptr && (verbosity.accuracies || verbosity.trueValueTable ||
+                                verbosity.euclideanDistance || verbosity.completeSample))
+    testCopy = copyOf(this->test);
+}
+
+bool ClassifierTest::buildsRecord() const {
+  return verbosity.accuracies || verbosity.trueValueTable || verbosity.euclideanDistance;
+}
+
+VerbosityClass ClassifierTest::selectionVerbosity() const {
+  VerbosityClass v;
+  v.accuracies = true;
+  v.selectionScores = verbosity.selectionScores;
+  return v;
+}
+
+ClassificationResults* ClassifierTest::getAveragedAccuracy(
+    AlgType algorithm, DiscMode discretization, Container<float, list>* algorithmParameters,
+    Container<float, list>* discretizationParameters, SelMode selection,
+    Container<float, list>* selectionParameters, const std::string& selectionFile, int flag) {
+  try {
+    if (algorithm == algContinuousC45 && sample != nullptr &&
+        !sample->getListOfAttributes()->isContinuous())
+      std::cout << "\nWe recommend to use non continuous C45 (-a=4), as there is no continuous "
+                   "atts in this data set\n";
+    this->algorithmParameters = algorithmParameters;
+    if (sample != nullptr) sample->removePatternsWithMissingAttribute(givenClass);
+    if (test != nullptr) test->removePatternsWithMissingAttribute(givenClass);
+    if (training != nullptr) training->removePatternsWithMissingAttribute(givenClass);
+    if (sample != nullptr && sample->getListOfAttributes()->getAttribute(givenClass)->isContinuous()) {
+      std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << givenClass
+                << " is continuous " << " so cannot be used as a class";
+      end();
+    }
+    switch (testMode) {
+      case testLeaveOneOut:
+        return LeaveOneOut(algorithm, discretization, discretizationParameters, selection, flag,
+                           selectionParameters, selectionFile);
+      case testCrossValidation:
+        return CrossValidation(algorithm, discretization, discretizationParameters, selection,
+                               flag, selectionParameters, selectionFile);
+      case testHoldout:
+        return Holdout(algorithm, discretization, discretizationParameters, selection, flag,
+                       selectionParameters, selectionFile);
+      case testTraining:
+        return Training(algorithm, discretization, discretizationParameters, selection, flag,
+                        selectionParameters, selectionFile);
+      default:
+        return nullptr;
+    }
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("ClassifierTest::getAveragedAccuracy");
+  }
+}
+
+ClassificationResults* ClassifierTest::LeaveOneOut(AlgType algorithm, DiscMode discretization,
+                                                   Container<float, list>* discretizationParameters,
+                                                   SelMode selection, int flag,
+                                                   Container<float, list>* selectionParameters,
+                                                   const std::string& selectionFile) {
+  folds = sample == nullptr ? 0 : sample->getSize();
+  double hits = 0;
+  ClassificationResults* result =
+      runFolds(algorithm, discretization, discretizationParameters, selection, flag,
+               selectionParameters, selectionFile, &hits);
+  // Each fold holds one row, whose own deviation is 0/0: the deviation is
+  // that of the hit indicator over all rows instead.
+  if (buildsRecord() && folds > 0)
+    result->deviation = static_cast<float>(getAccuraciesSampleSD(static_cast<int>(hits), folds));
+  return result;
+}
+
+ClassificationResults* ClassifierTest::CrossValidation(
+    AlgType algorithm, DiscMode discretization, Container<float, list>* discretizationParameters,
+    SelMode selection, int flag, Container<float, list>* selectionParameters,
+    const std::string& selectionFile) {
+  return runFolds(algorithm, discretization, discretizationParameters, selection, flag,
+                  selectionParameters, selectionFile, nullptr);
+}
+
+ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode discretization,
+                                                Container<float, list>* discretizationParameters,
+                                                SelMode selection, int flag,
+                                                Container<float, list>* selectionParameters,
+                                                const std::string& selectionFile, double* hits) {
+  if (sample == nullptr) {
+    std::cout << "Error in ClassifierTest::getSample";
+    end();
+  }
+  const int n = sample->getSize();
+  const int f = folds;
+  if (f < 1 || f > n) {
+    std::cout << "Error in ClassifierTest::CrossValidation, " << f << " folds for " << n
+              << " rows: every fold needs a row";
+    end();
+  }
+  auto* result = new ClassificationResults();
+  Sampling order(n, false);
+  const int* permutation = order.getPositionsTable();
+  const int q = n / f;
+  const int r = n % f;
+
+  // The rows of the sample in order; a fold's parts hold these very rows.
+  std::vector<Row<float>*> rows;
+  rows.reserve(static_cast<std::size_t>(n));
+  for (auto* node = sample->getSample()->GetFirst(); node != nullptr; node = node->next)
+    rows.push_back(node->element);
+  std::vector<char> inFold(static_cast<std::size_t>(n), 0);
+  std::vector<ClassificationResults*> records(static_cast<std::size_t>(f), nullptr);
+  // Without a selection and without continuous attributes no step of a
+  // split changes the schema of a part: the parts read the sample's own.
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  schemaShared = selection == selNone && !schema->isContinuous();
+
+  for (int i = 0; i < f; ++i) {
+    const int size = q + (i < r ? 1 : 0);
+    const int start = i * q + std::min(i, r);
+    for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 1;
+    auto* trainingRows = new Sample<float>();
+    auto* testRows = new Sample<float>();
+    for (int j = 0; j < n; ++j) {
+      Sample<float>* target = inFold[static_cast<std::size_t>(j)] ? testRows : trainingRows;
+      target->adopt(rows[static_cast<std::size_t>(j)]);
+    }
+    training = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(),
+                                   trainingRows, sample->getVerbosity(),
+                                   schemaShared ? schema : schema->clone());
+    trainingBorrowed = true;
+    test = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(), testRows,
+                               sample->getVerbosity(), schemaShared ? schema : schema->clone());
+    testBorrowed = true;
+
+    ClassificationResults* record = Holdout(algorithm, discretization, discretizationParameters,
+                                            selection, flag, selectionParameters, selectionFile);
+    records[static_cast<std::size_t>(i)] = record;
+    if (record != nullptr && hits != nullptr)
+      *hits += static_cast<double>(record->accuracy) * size;
+
+    freePart(training, trainingBorrowed);
+    freePart(test, testBorrowed);
+    for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 0;
+  }
+
+  schemaShared = false;
+  if (records[0] != nullptr) result->GetMean(records.data(), f);
+  for (ClassificationResults*& record : records) zap(record);
+  return result;
+}
+
+ClassificationResults* ClassifierTest::Training(AlgType algorithm, DiscMode discretization,
+                                                Container<float, list>* discretizationParameters,
+                                                SelMode selection, int flag,
+                                                Container<float, list>* selectionParameters,
+                                                const std::string& selectionFile) {
+  return Holdout(algorithm, discretization, discretizationParameters, selection, flag,
+                 selectionParameters, selectionFile);
+}
+
+ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discretization,
+                                               Container<float, list>* /*discretizationParameters*/,
+                                               SelMode selection, int flag,
+                                               Container<float, list>* selectionParameters,
+                                               const std::string& selectionFile) {
+  try {
+    currentClass = givenClass;
+    zap(splitParameters);
+    splitParameters = copyOf(algorithmParameters);
+    if (discretization != discNone) discretizeAttributes(discretization, algorithm);
+    selectAttributes(selection, algorithm, selectionParameters, selectionFile);
+    std::unique_ptr<Classifier> classifier(getClassifier(algorithm, discretization, nullptr));
+    ClassificationResults* record = nullptr;
+    if (buildsRecord()) record = classifier->getAccuracy(test, flag, testCopy);
+    if (verbosity.completeSample && testCopy != nullptr) {
+      zap(completedColumn);
+      completedColumn = classifier->completeMissing(testCopy, flag);
+    }
+    classifier.reset();
+    zap(splitParameters);
+    return record;
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("ClassifierTest::Holdout");
+  }
+}
+
+void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) {
+  ListOfAttributes* schema = training->getListOfAttributes();
+  schema->removeIntervals();
+  training->setIntervals(code, true, verbosity, currentClass);
+  schema = training->getListOfAttributes();
+  if (verbosity.attributeDescription && schema->isContinuous()) std::cout << "\n" << *schema;
+}
+
+void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
+                                      Container<float, list>* parameters,
+                                      const std::string& selectionFile) {
+  static const char* const kPlace = "ClassifierTest::selectAttributes";
+  VerbosityClass stepVerbosity = selectionVerbosity();
+  if (code == selNone) return;
+  currentClass = givenClass;
+  if (training == nullptr) {
+    std::cout << "Error 2 in ClassifierTest::selectAttributes";
+    end();
+  }
+  try {
+    zap(selection);
+    selection = training->select(currentClass, algorithm, code, stepVerbosity, lossFunction,
+                                 parameters, selectionFile, splitParameters);
+    if (selection == nullptr) {
+      std::cout << "Error in ClassifierTest::selectAttributes";
+      throw NullValue();
+    }
+    // The split goes on with the class column whatever the selection holds.
+    addClassPosition(selection, givenClass);
+    training->getListOfAttributes()->select(selection);
+    keepSelection(training, trainingBorrowed);
+    if (test != nullptr) {
+      test->getListOfAttributes()->select(selection);
+      keepSelection(test, testBorrowed);
+    }
+    if (testCopy != nullptr) {
+      testCopy->getListOfAttributes()->select(selection);
+      bool owned = false;
+      keepSelection(testCopy, owned);
+    }
+    // The class moves down by the unselected positions before it.
+    std::vector<char> kept(static_cast<std::size_t>(givenClass > 0 ? givenClass : 0), 0);
+    for (auto* n = selection->GetFirst(); n != nullptr; n = n->next)
+      if (n->element >= 0 && n->element < givenClass) kept[static_cast<std::size_t>(n->element)] = 1;
+    for (char k : kept)
+      if (k == 0) --currentClass;
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage(kPlace);
+  } catch (NullValue& e) {
+    NullValue copy = e;
+    copy.PrintMessage(kPlace);
+  } catch (NonProb& e) {
+    NonProb copy = e;
+    copy.PrintMessage(kPlace);
+  } catch (BadFormat& e) {
+    BadFormat copy = e;
+    copy.PrintMessage(std::string(kPlace));
+  }
+}
+
+Classifier* ClassifierTest::getClassifier(AlgType algorithm, DiscMode discretization,
+                                          Container<float, list>* /*unused*/) {
+  try {
+    VerbosityClass v = verbosity;
+    switch (algorithm) {
+      case algNaiveBayes:
+        return new NB(training, currentClass, splitParameters, v, lossFunction);
+      case algTAN:
+        return new TAN(training, currentClass, splitParameters, v, lossFunction);
+      case algSAN:
+        return new AN(training, currentClass, splitParameters, v, lossFunction);
+      case algC45:
+        return new C45(training, currentClass, splitParameters, v, lossFunction);
+      case algContinuousC45:
+        return new C45(training, currentClass, splitParameters, discretization, v, lossFunction);
+      case algKNN:
+        return new KNN(training, currentClass, splitParameters, v, lossFunction);
+      case algUserBN:
+        return new UAN(training, currentClass, splitParameters, v, lossFunction);
+      case algEM:
+        return new EMClassifier<int>(training, currentClass, splitParameters, v, lossFunction, 20);
+      default:
+        std::cout << "\nError in ClassifierTest::getClassifier: This learning algorithm is not "
+                     "implemented yet.";
+        end();
+    }
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("ClassifierTest::getClassifier");
+  }
+}
+
+MLSample<float>* ClassifierTest::getTrainingSample() {
+  if (training != nullptr) return training;
+  if (sample != nullptr) return sample;
+  std::cout << "Error in ClassifierTest::getTrainingSample";
+  return nullptr;
+}
+
+MLSample<float>* ClassifierTest::getTestSample() {
+  if (test != nullptr) return test;
+  if (sample != nullptr) return sample;
+  std::cout << "Error in ClassifierTest::getTestSample";
+  return nullptr;
+}
+
+MLSample<float>* ClassifierTest::getSample() {
+  if (sample != nullptr) return sample;
+  std::cout << "Error in ClassifierTest::getSample";
+  return nullptr;
+}
+
+void ClassifierTest::freePart(MLSample<float>*& part, bool& borrowed) {
+  if (part != nullptr && borrowed) {
+    // Hand the rows back: unlink every node without deleting its row.
+    Sample<float>* rows = part->getSample();
+    while (rows != nullptr && rows->GetFirst() != nullptr) rows->UnlinkElement(rows->GetFirst());
+    if (schemaShared) part->listOfAttributes = nullptr;
+  }
+  borrowed = false;
+  zap(part);
+}
+
+void ClassifierTest::keepSelection(MLSample<float>*& part, bool& borrowed) {
+  MLSample<float>* selected = part->copySelection();
+  freePart(part, borrowed);
+  part = selected;
+}
+
+}  // namespace Ondrel

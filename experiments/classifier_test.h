@@ -1,0 +1,189 @@
+// The evaluation protocols: one evaluation of one learning algorithm for one
+// class attribute.
+//
+// A test keeps its own copies of the samples it is given, drops the rows
+// whose class value is missing, and splits the data into training and test
+// parts by its protocol:
+//   0 leave-one-out      one fold per row;
+//   1 cross-validation   f folds over one random order of the rows;
+//   2 hold-out           the given training part against the given test part;
+//   3 training           learn and test on the whole sample.
+// For each split it discretises the training part, selects attributes,
+// learns the classifier and, when the verbosity asks for it (a, t or e),
+// classifies the test part into an accuracy record; under m it completes the
+// class column of an untouched copy of the test part (hold-out and training
+// only, the protocols that keep one).
+//
+// The generator.  Every construction seeds the C library's generator with
+// 24226616, the inner tests of the wrapper selections included; a
+// cross-validation draws its order of the rows once (n calls of rand), and
+// the learners and decisions draw after it in split order.
+//
+// Folds.  With n rows and f folds, q = n / f and r = n mod f: fold i holds
+// q + 1 rows when i < r, else q, taken from the order at i * q + min(i, r)
+// onwards.  The training part of a fold is the other rows in sample order,
+// its test part the fold's rows in sample order.  A fold borrows its rows
+// from the test's copy of the sample instead of copying them (nothing in a
+// split changes a row it did not make), and, when no step can change it (no
+// selection, no continuous attribute), the sample's schema too.
+//
+// Calling order: construct, getAveragedAccuracy once, read the selection and
+// the completed column if wanted, destroy.
+#ifndef ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
+#define ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
+
+#include <string>
+
+#include "data/codes.h"
+#include "data/sample.h"
+#include "data/verbosity.h"
+#include "foundation/container.h"
+#include "models/classifier.h"
+
+namespace Ondrel {
+
+// The seed of every test.
+constexpr unsigned kTestSeed = 24226616;
+
+class ClassifierTest {
+ public:
+  // The sample, the training part and the test part (each may be null, as
+  // the protocol requires), the protocol, the folds of cross-validation, the
+  // verbosity, the class position and the loss function (borrowed).  The
+  // samples are copied; the caller keeps what it passed.
+  ClassifierTest(MLSample<float>* sample, MLSample<float>* training, MLSample<float>* test,
+                 TestMode mode, int folds, VerbosityClass verbosity, int classPosition,
+                 LossFunction* lossFunction);
+  ~ClassifierTest();
+  ClassifierTest(const ClassifierTest&) = delete;
+  ClassifierTest& operator=(const ClassifierTest&) = delete;
+
+  // The construction proper: seeds the generator and copies what the
+  // protocol needs.  Leave-one-out and cross-validation need the sample
+  // alone ("Error 1 in ClassifierTest::ClassifierTest"), hold-out the two
+  // parts alone ("Error 3 ..."), training the sample alone ("Error 2 ..."),
+  // or, as a last resort, a training part alone, which then serves as both
+  // parts.  With a, t, e or m on, the test part is copied once more into
+  // the test copy, which keeps every row.
+  void set(TestMode mode, int folds, VerbosityClass verbosity, int classPosition,
+           MLSample<float>* sample, MLSample<float>* training, MLSample<float>* test,
+           LossFunction* lossFunction);
+
+  // Runs the protocol: the algorithm, the discretisation code, the
+  // algorithm parameters, the discretisation parameters (read by nobody),
+  // the selection code, its parameters, the selection-file name and the
+  // decision flag.  A new record that the caller frees, or null when the
+  // protocol builds none (hold-out and training without a, t and e; an
+  // unknown protocol).  Leave-one-out and cross-validation without a, t and
+  // e return an empty record.
+  //
+  // Before the protocol: with algorithm 5 on a sample without continuous
+  // attributes a recommendation is written; the rows whose class value is
+  // missing leave the sample and the parts; a sample whose class attribute
+  // is continuous ends the process.
+  ClassificationResults* getAveragedAccuracy(AlgType algorithm, DiscMode discretization,
+                                             Container<float, list>* algorithmParameters,
+                                             Container<float, list>* discretizationParameters,
+                                             SelMode selection,
+                                             Container<float, list>* selectionParameters,
+                                             const std::string& selectionFile, int flag);
+
+  // The protocols.  A fold count below 1 or above the number of rows ends
+  // the process with "Error in ClassifierTest::CrossValidation, <f> folds
+  // for <n> rows: every fold needs a row" before any fold runs.  The
+  // deviation of leave-one-out is the sample deviation of the hit
+  // indicator over all rows.
+  ClassificationResults* LeaveOneOut(AlgType algorithm, DiscMode discretization,
+                                     Container<float, list>* discretizationParameters,
+                                     SelMode selection, int flag,
+                                     Container<float, list>* selectionParameters,
+                                     const std::string& selectionFile);
+  ClassificationResults* CrossValidation(AlgType algorithm, DiscMode discretization,
+                                         Container<float, list>* discretizationParameters,
+                                         SelMode selection, int flag,
+                                         Container<float, list>* selectionParameters,
+                                         const std::string& selectionFile);
+  ClassificationResults* Holdout(AlgType algorithm, DiscMode discretization,
+                                 Container<float, list>* discretizationParameters,
+                                 SelMode selection, int flag,
+                                 Container<float, list>* selectionParameters,
+                                 const std::string& selectionFile);
+  ClassificationResults* Training(AlgType algorithm, DiscMode discretization,
+                                  Container<float, list>* discretizationParameters,
+                                  SelMode selection, int flag,
+                                  Container<float, list>* selectionParameters,
+                                  const std::string& selectionFile);
+
+  // The steps of a split, on the current training and test parts.
+  //
+  // Drops the training part's cut points and discretises it for the current
+  // class; under d a schema with continuous attributes is written.
+  void discretizeAttributes(DiscMode code, AlgType algorithm);
+  // Code 0 selects nothing.  Otherwise the training part chooses the
+  // selection for the given class, the class position is added to it when
+  // the selection lacks it, and every part keeps only the selected columns;
+  // the current class becomes the class's position among them.
+  void selectAttributes(SelMode code, AlgType algorithm, Container<float, list>* parameters,
+                        const std::string& selectionFile);
+  // A new learner of the algorithm code on the training part, which the
+  // caller frees.  Codes without a learner end the process.
+  Classifier* getClassifier(AlgType algorithm, DiscMode discretization,
+                            Container<float, list>* unused);
+
+  // The current parts and the sample; each writes its error line and gives
+  // null when it has none to give.
+  MLSample<float>* getTrainingSample();
+  MLSample<float>* getTestSample();
+  MLSample<float>* getSample();
+
+  // The selection of the last split (null when none ran) and the completed
+  // class column of the last split (null when none was completed); both
+  // still belong to the test.
+  Container<int, list>* getSelection() const { return selection; }
+  Container<float, list>* getCompletedColumn() const { return completedColumn; }
+
+  TestMode getTestMode() const { return testMode; }
+  int getFolds() const { return folds; }
+  int getClassPosition() const { return givenClass; }
+  int getCurrentClass() const { return currentClass; }
+  MLSample<float>* getTestCopy() const { return testCopy; }
+
+ private:
+  // Whether a split classifies its test part into a record.
+  bool buildsRecord() const;
+  // The switches the selection step works with.
+  VerbosityClass selectionVerbosity() const;
+  // The folds of a cross-validation over all rows of the sample; the total
+  // of the hits of every fold goes to *hits when records are built.
+  ClassificationResults* runFolds(AlgType algorithm, DiscMode discretization,
+                                  Container<float, list>* discretizationParameters,
+                                  SelMode selection, int flag,
+                                  Container<float, list>* selectionParameters,
+                                  const std::string& selectionFile, double* hits);
+  // Frees a part; rows it borrows stay with their owner.
+  void freePart(MLSample<float>*& part, bool& borrowed);
+  // Replaces a part by its copy of the selected columns.
+  void keepSelection(MLSample<float>*& part, bool& borrowed);
+
+  Container<int, list>* selection = nullptr;          // owned
+  Container<float, list>* completedColumn = nullptr;  // owned
+  TestMode testMode = testLeaveOneOut;
+  int folds = 0;
+  MLSample<float>* sample = nullptr;     // owned; leave-one-out and cross-validation
+  MLSample<float>* training = nullptr;   // owned; its rows borrowed in a fold
+  MLSample<float>* test = nullptr;       // owned; its rows borrowed in a fold
+  MLSample<float>* testCopy = nullptr;   // owned
+  int currentClass = 0;
+  int givenClass = 0;
+  Container<float, list>* splitParameters = nullptr;  // owned, one split long
+  Container<float, list>* algorithmParameters = nullptr;  // borrowed
+  VerbosityClass verbosity;
+  LossFunction* lossFunction = nullptr;  // borrowed
+  bool trainingBorrowed = false;  // its rows belong to the sample
+  bool testBorrowed = false;      // its rows belong to the sample
+  bool schemaShared = false;      // the borrowing parts read the sample's schema
+};
+
+}  // namespace Ondrel
+
+#endif

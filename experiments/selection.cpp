@@ -1,0 +1,605 @@
+#include "experiments/selection.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "experiments/classifier_test.h"
+#include "experiments/modes.h"
+#include "foundation/errors.h"
+#include "foundation/pointers.h"
+#include "models/bn.h"
+
+namespace Ondrel {
+
+namespace {
+
+// The largest single-precision real: the threshold before any candidate.
+constexpr float kNoThreshold = 3.4028235e38f;
+
+int sizeOf(Container<float, list>* l) { return l == nullptr ? 0 : l->GetSize(); }
+
+bool given(Container<float, list>* l, int pos) { return sizeOf(l) > pos; }
+
+float elementAt(Container<float, list>* l, int pos) { return l->GetElement(pos); }
+
+Container<int, list>* positionsOf(std::initializer_list<int> values) {
+  auto* result = new Container<int, list>(',');
+  for (int v : values) result->list<int>::insertElement(v);
+  return result;
+}
+
+void append(Container<int, list>* l, int v) { l->list<int>::insertElement(v); }
+
+// The positions as reals, for the parameters of a manual selection.
+Container<float, list>* asReals(Container<int, list>* positions) {
+  return positions->getFloatList();
+}
+
+// One mark per attribute position: whether the list holds it.
+std::vector<char> marksOf(Container<int, list>* l, int n) {
+  std::vector<char> marks(static_cast<std::size_t>(n > 0 ? n : 0), 0);
+  for (auto* q = l->GetFirst(); q != nullptr; q = q->next)
+    if (q->element >= 0 && q->element < n) marks[static_cast<std::size_t>(q->element)] = 1;
+  return marks;
+}
+
+// The Bayes type and prior weight of the filters: the first two selection
+// parameters, 0 and 0 when absent.
+BayesType bayesTypeOf(Container<float, list>* parameters) {
+  return static_cast<BayesType>(given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0);
+}
+
+float alphaOf(Container<float, list>* parameters) {
+  return given(parameters, 1) ? elementAt(parameters, 1) : 0.0f;
+}
+
+// The measure of a class-association filter code, or null for a code
+// without one.
+std::unique_ptr<DependenceMeasure<int>> filterMeasure(SelMode code, BayesType bayesType,
+                                                      float alpha) {
+  switch (code) {
+    case selOneByOneEntropy:
+    case selConditionalEntropy:
+      return std::make_unique<Entropy<int>>(bayesType, alpha);
+    case selOneByOneMDL:
+    case selConditionalMDL:
+    case selPairsMDL:
+    case selOneByOneLDMDL:
+    case selOneByOneMDLDistance:
+      return std::make_unique<MDL<int>>(bayesType, alpha);
+    case selOneByOneBayes:
+    case selConditionalBayes:
+    case selPairsBayes:
+    case selOneByOneLDBayes:
+    case selOneByOneBayesDistance:
+      return std::make_unique<BayesScore<int>>(bayesType, alpha);
+    default:
+      return nullptr;
+  }
+}
+
+// The measure type of a forward code on measures.
+MeasureType forwardMeasure(SelMode code) {
+  switch (code) {
+    case selForwardERM: return measureERM;
+    case selForwardSRM: return measureSRM;
+    case selForwardEntropy: return measureEntropy;
+    case selForwardMDL: return measureMDL;
+    default: return measureBayesScore;
+  }
+}
+
+// The list without the class position.
+Container<int, list>* withoutClass(Container<int, list>* l, int classPosition) {
+  auto* rest = new Container<int, list>(',');
+  for (auto* n = l->GetFirst(); n != nullptr; n = n->next)
+    if (n->element != classPosition) append(rest, n->element);
+  return rest;
+}
+
+}  // namespace
+
+// --- the learning sample's entry ------------------------------------------------------
+
+template <>
+Container<int, list>* MLSample<float>::select(int classPosition, AlgType algorithm, SelMode code,
+                                              VerbosityClass verbosity,
+                                              LossFunction* lossFunction,
+                                              Container<float, list>* parameters,
+                                              const std::string& selectionFile,
+                                              Container<float, list>* algorithmParameters) {
+  try {
+    Selection selection(this, classPosition, verbosity);
+    return selection.getSelection(code, algorithm, lossFunction, parameters, selectionFile,
+                                  algorithmParameters);
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("MLSample<T>::select");
+  }
+}
+
+// --- Selection ------------------------------------------------------------------------
+
+Selection::Selection(MLSample<float>* sample, int classPosition, VerbosityClass verbosity)
+    : classPosition(classPosition),
+      allPositions(sample->getListOfAttributes()->GetSize(), ','),
+      sample(sample),
+      verbosity(verbosity) {
+  // The discrete view is made when a code needs it; a schema that has none
+  // is refused now, as making it would.
+  delete sample->getListOfAttributes()->GetDiscreteListOfAttributes();
+}
+
+Selection::~Selection() = default;
+
+MLSample<int>* Selection::getDiscreteSample() {
+  if (!discrete) discrete.reset(sample->getDiscreteSample());
+  return discrete.get();
+}
+
+Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
+                                              LossFunction* lossFunction,
+                                              Container<float, list>* parameters,
+                                              const std::string& selectionFile,
+                                              Container<float, list>* algorithmParameters) {
+  try {
+    switch (code) {
+      case selNone:
+        sample->getListOfAttributes()->selectAll();
+        return nullptr;
+      case selOneByOneWrapper:
+        return oneByOneWrapperSelection(code, algorithm, algorithmParameters, lossFunction);
+      case selTreeWrapper:
+        return windowSelection(algorithm, algorithmParameters, lossFunction);
+      case selUserList: {
+        if (parameters == nullptr) {
+          std::cout << "Error 1 in manual selection";
+          stop();
+        }
+        auto* result = new Container<int, list>(',');
+        for (auto* n = parameters->GetFirst(); n != nullptr; n = n->next)
+          append(result, truncateToInt(n->element));
+        return result;
+      }
+      case selFromFile: {
+        int submode = given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0;
+        if (selectionFile.empty()) {
+          std::cout << "Error 2 in manual selection";
+          stop();
+        }
+        SelSubmodeClass file(static_cast<SelSubmode>(submode), selectionFile);
+        switch (submode) {
+          case subRowsFrom1: return file.rowSelectionStartingAt1(classPosition);
+          case subRowsFrom0: return file.rowSelection(classPosition);
+          case subBlocks: return file.blockSelection(classPosition);
+          default: return nullptr;
+        }
+      }
+      case selOneByOneEntropy:
+      case selOneByOneMDL:
+      case selOneByOneBayes:
+      case selOneByOneLDMDL:
+      case selOneByOneLDBayes:
+      case selOneByOneMDLDistance:
+      case selOneByOneBayesDistance:
+        return classAssociationSelection(code, parameters, nullptr);
+      case selConditionalEntropy:
+      case selConditionalMDL:
+      case selConditionalBayes: {
+        Container<int, list>* first = classAssociationSelection(code, parameters, nullptr);
+        return classAssociationSelection(code, parameters, first);
+      }
+      case selPairsMDL:
+      case selPairsBayes: {
+        Container<int, list>* result = classAssociationSelection(code, parameters, nullptr);
+        Container<int, list>* pairs = classAssociationByPairsSelection(code, parameters, result);
+        for (auto* n = pairs->GetFirst(); n != nullptr; n = n->next) append(result, n->element);
+        zap(pairs);
+        return result;
+      }
+      case selReliefF:
+        return reliefFSelection(algorithm, lossFunction, parameters, algorithmParameters);
+      case selWrapperForward:
+      case selForwardERM:
+      case selForwardSRM:
+      case selForwardEntropy:
+      case selForwardMDL:
+      case selForwardBayes:
+        return hillClimbingSelection(code, true, algorithm, algorithmParameters, lossFunction);
+      case selForwardCorrelation: {
+        correlation = std::make_unique<Correlation<int>>(classPosition, getDiscreteSample(),
+                                                    bayesMaximumLikelihood, 0.0f);
+        Container<int, list>* result =
+            hillClimbingSelection(code, true, algorithm, algorithmParameters, lossFunction);
+        correlation.reset();
+        return result;
+      }
+      default:
+        return nullptr;
+    }
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("Selection::getSelection");
+  }
+}
+
+// --- filters ----------------------------------------------------------------------------
+
+Container<int, list>* Selection::classAssociationSelection(SelMode code,
+                                                           Container<float, list>* parameters,
+                                                           Container<int, list>* earlier) {
+  sample->getListOfAttributes()->selectAll();
+  std::unique_ptr<DependenceMeasure<int>> measure =
+      filterMeasure(code, bayesTypeOf(parameters), alphaOf(parameters));
+  if (!measure) {
+    std::cout << "Selection::classAssociationSelection not implemented yet";
+    end();
+  }
+  MLSample<int>* view = getDiscreteSample();
+  ListOfAttributes* schema = view->getListOfAttributes();
+  const int n = schema->GetSize();
+  auto print = [this](long double conditional, long double marginal) {
+    if (verbosity.selectionScores)
+      std::cout << "\nConditional: " << conditional << " , marginal: " << marginal;
+  };
+  std::unique_ptr<Container<int, list>> first(positionsOf({0}));
+
+  if (earlier == nullptr) {
+    auto* result = positionsOf({classPosition});
+    const bool snp = schema->getTotalModalidades(classPosition) == 3;
+    const bool ld = code == selOneByOneLDMDL || code == selOneByOneLDBayes;
+    const bool neighbours = code == selOneByOneMDLDistance || code == selOneByOneBayesDistance;
+    std::unique_ptr<Container<int, list>> second(positionsOf({1}));
+    double reference = 0;
+    for (int i = 0; i < n; ++i) {
+      if (i == classPosition) continue;
+      std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, i}));
+      std::unique_ptr<MLSample<int>> pair(view->copyColumns(columns.get(), false));
+      pair->removeMissingPatterns();
+      const bool snpCandidate = schema->getTotalModalidades(i) == 3;
+      long double marginal;
+      long double conditional;
+      if (ld) {
+        marginal = snp && snpCandidate ? measure->getLDMeasure(pair.get(), first.get(), nullptr)
+                                       : measure->getMeasure(pair.get(), first.get(), nullptr);
+        conditional = measure->getLDMeasure(pair.get(), first.get(), second.get());
+      } else {
+        marginal = measure->getMeasure(pair.get(), first.get(), nullptr);
+        conditional = measure->getMeasure(pair.get(), first.get(), second.get());
+      }
+      bool chosen = measure->better(static_cast<double>(conditional), static_cast<double>(marginal));
+      if (ld) chosen = chosen && snp && snpCandidate;
+      if (chosen) append(result, i);
+      if (neighbours && !chosen && std::abs(classPosition - i) == 1) {
+        ListOfAttributes* pairSchema = pair->getListOfAttributes();
+        if (classPosition == 0 || classPosition == n - 1) {
+          append(result, i);
+        } else if (i == classPosition - 1) {
+          reference = pairSchema->getDistance(0, 1);
+        } else if (pairSchema->getDistance(0, 1) > reference) {
+          append(result, classPosition - 1);
+        } else {
+          append(result, i);
+        }
+      }
+      print(conditional, marginal);
+    }
+    return result;
+  }
+
+  // Second pass: each attribute not yet chosen, given those chosen.
+  auto* result = earlier->clone();
+  const int chosenCount = earlier->GetSize();
+  std::vector<char> inEarlier = marksOf(earlier, n);
+  std::unique_ptr<Container<int, list>> conditioning(new Container<int, list>(','));
+  for (int c = 1; c <= chosenCount; ++c) append(conditioning.get(), c);
+  std::unique_ptr<Container<int, list>> alone(positionsOf({chosenCount}));
+  for (int i = 0; i < n; ++i) {
+    if (inEarlier[static_cast<std::size_t>(i)]) continue;
+    std::unique_ptr<Container<int, list>> columns(earlier->clone());
+    append(columns.get(), i);
+    std::unique_ptr<MLSample<int>> part(view->copyColumns(columns.get(), false));
+    part->removeMissingPatterns();
+    long double marginal = measure->getMeasure(part.get(), first.get(), alone.get());
+    long double conditional = measure->getMeasure(part.get(), first.get(), conditioning.get());
+    if (measure->better(static_cast<double>(conditional), static_cast<double>(marginal)))
+      append(result, i);
+    print(conditional, marginal);
+  }
+  zap(earlier);
+  return result;
+}
+
+Container<int, list>* Selection::classAssociationByPairsSelection(
+    SelMode code, Container<float, list>* parameters, Container<int, list>* earlier) {
+  sample->getListOfAttributes()->selectAll();
+  BayesType bayesType = bayesTypeOf(parameters);
+  float alpha = alphaOf(parameters);
+  std::unique_ptr<DependenceMeasure<int>> measure;
+  if (code == selPairsMDL) measure = std::make_unique<MDL<int>>(bayesType, alpha);
+  if (code == selPairsBayes) measure = std::make_unique<BayesScore<int>>(bayesType, alpha);
+  if (!measure) {
+    std::cout << "Selection::classAssociationByPairsSelection not implemented yet";
+    end();
+  }
+  MLSample<int>* view = getDiscreteSample();
+  const int n = view->getListOfAttributes()->GetSize();
+  std::vector<char> inEarlier = marksOf(earlier, n);
+  std::vector<char> inPairs(static_cast<std::size_t>(n), 0);
+  auto* pairs = new Container<int, list>(',');
+  std::unique_ptr<Container<int, list>> variable(positionsOf({1}));
+  std::unique_ptr<Container<int, list>> conditioning(positionsOf({0, 2}));
+  for (int i = 0; i < n; ++i) {
+    if (i == classPosition) continue;
+    for (int j = i + 1; j < n; ++j) {
+      if (j == classPosition) continue;
+      if (inEarlier[static_cast<std::size_t>(i)] && inEarlier[static_cast<std::size_t>(j)]) continue;
+      std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, i, j}));
+      std::unique_ptr<MLSample<int>> triple(view->copyColumns(columns.get(), false));
+      long double alone = measure->getMeasure(triple.get(), variable.get(), nullptr);
+      long double with = measure->getMeasure(triple.get(), variable.get(), conditioning.get());
+      if (!measure->better(static_cast<double>(with), static_cast<double>(alone))) continue;
+      for (int x : {i, j}) {
+        std::size_t at = static_cast<std::size_t>(x);
+        if (inEarlier[at] || inPairs[at]) continue;
+        inPairs[at] = 1;
+        append(pairs, x);
+      }
+    }
+  }
+  return pairs;
+}
+
+// --- ReliefF ----------------------------------------------------------------------------------
+
+Container<int, list>* Selection::reliefFSelection(AlgType /*algorithm*/,
+                                                  LossFunction* lossFunction,
+                                                  Container<float, list>* parameters,
+                                                  Container<float, list>* algorithmParameters) {
+  const int rows = getDiscreteSample()->getSize();
+  int m = rows;
+  if (given(parameters, 0) && truncateToInt(elementAt(parameters, 0)) != 0)
+    m = truncateToInt(elementAt(parameters, 0));
+  // At most every row, once each; a negative count stands for all of them.
+  if (m < 0 || m > rows) m = rows;
+  int k = 10;
+  if (given(parameters, 1) && truncateToInt(elementAt(parameters, 1)) != 0)
+    k = truncateToInt(elementAt(parameters, 1));
+  double threshold = 1 / std::sqrt(static_cast<double>(m));
+  if (given(parameters, 2) && elementAt(parameters, 2) != 0) threshold = elementAt(parameters, 2);
+
+  NB learner(sample, classPosition, algorithmParameters, verbosity, lossFunction);
+  std::unique_ptr<double[]> weights(
+      getAttributesQualityUsingReliefF(m, k, classPosition, learner.getCPTs()));
+  auto* result = new Container<int, list>(',');
+  const int n = getDiscreteSample()->getListOfAttributes()->GetSize();
+  for (int i = 0; i < n; ++i)
+    if (weights[static_cast<std::size_t>(i)] > threshold) append(result, i);
+  return result;
+}
+
+// --- wrappers and hill climbing ------------------------------------------------------------
+
+ClassificationResults* Selection::innerAccuracy(Container<float, list>* positions,
+                                                AlgType algorithm,
+                                                Container<float, list>* algorithmParameters,
+                                                LossFunction* lossFunction) {
+  ClassifierTest inner(sample, nullptr, nullptr, testCrossValidation, 2, verbosity, classPosition,
+                       lossFunction);
+  // Deterministic decisions, so that every candidate is measured alike.
+  return inner.getAveragedAccuracy(algorithm, discNone, algorithmParameters, nullptr, selUserList,
+                                   positions, std::string(), 0);
+}
+
+Container<int, list>* Selection::oneByOneWrapperSelection(
+    SelMode code, AlgType algorithm, Container<float, list>* algorithmParameters,
+    LossFunction* lossFunction) {
+  auto* result = positionsOf({classPosition});
+  float best = kNoThreshold;
+  int found = findAttribute(result, code, true, best, algorithm, algorithmParameters, lossFunction);
+  if (found != -1) append(result, found);
+  return result;
+}
+
+Container<int, list>* Selection::hillClimbingSelection(SelMode code, bool forward,
+                                                       AlgType algorithm,
+                                                       Container<float, list>* algorithmParameters,
+                                                       LossFunction* lossFunction) {
+  const int n = sample->getListOfAttributes()->GetSize();
+  float best = kNoThreshold;
+  Container<int, list>* current =
+      forward ? positionsOf({classPosition}) : allPositions.clone();
+  for (int iteration = 0; iteration < n - 1; ++iteration) {
+    int found =
+        findAttribute(current, code, forward, best, algorithm, algorithmParameters, lossFunction);
+    if (found == -1) break;
+    if (forward) {
+      append(current, found);
+    } else {
+      current->removeNode(current->findElement(found));
+    }
+  }
+  return current;
+}
+
+int Selection::findAttribute(Container<int, list>* current, SelMode code, bool forward,
+                             float& best, AlgType algorithm,
+                             Container<float, list>* algorithmParameters,
+                             LossFunction* lossFunction) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  const int n = schema->GetSize();
+  std::vector<char> inCurrent = marksOf(current, n);
+  int chosen = -1;
+  for (int i = 0; i < n; ++i) {
+    std::unique_ptr<Container<int, list>> candidate;
+    if (forward) {
+      if (inCurrent[static_cast<std::size_t>(i)]) continue;
+      candidate.reset(current->clone());
+      append(candidate.get(), i);
+    } else {
+      if (!inCurrent[static_cast<std::size_t>(i)] || i == classPosition) continue;
+      candidate.reset(current->clone());
+      candidate->removeNode(candidate->findElement(i));
+    }
+    schema->select(candidate.get());
+    float threshold = getThreshold(code, candidate.get(), algorithm, lossFunction,
+                                   algorithmParameters);
+    if (best > threshold) {
+      best = threshold;
+      chosen = i;
+    }
+    schema->removeSelection();
+  }
+  return chosen;
+}
+
+float Selection::getThreshold(SelMode code, Container<int, list>* candidates, AlgType algorithm,
+                              LossFunction* lossFunction,
+                              Container<float, list>* algorithmParameters) {
+  switch (code) {
+    case selWrapperForward: {
+      std::unique_ptr<Container<float, list>> positions(asReals(candidates));
+      std::unique_ptr<ClassificationResults> record(
+          innerAccuracy(positions.get(), algorithm, algorithmParameters, lossFunction));
+      return 1 - record->accuracy;
+    }
+    case selForwardERM:
+    case selForwardSRM:
+    case selForwardEntropy:
+    case selForwardMDL:
+    case selForwardBayes: {
+      std::unique_ptr<Container<int, list>> target(positionsOf({classPosition}));
+      std::unique_ptr<Container<int, list>> rest(withoutClass(candidates, classPosition));
+      return -getDiscreteSample()->getMeasure(forwardMeasure(code), target.get(), rest.get());
+    }
+    case selForwardCorrelation: {
+      if (!correlation)
+        correlation = std::make_unique<Correlation<int>>(classPosition, getDiscreteSample(),
+                                                    bayesMaximumLikelihood, 0.0f);
+      std::unique_ptr<Container<int, list>> rest(withoutClass(candidates, classPosition));
+      return -correlation->getMeasure(rest.get());
+    }
+    default:
+      std::cout << "Error in Selection::getThreshold";
+      end();
+  }
+}
+
+Container<int, list>* Selection::windowSelection(AlgType algorithm,
+                                                 Container<float, list>* algorithmParameters,
+                                                 LossFunction* lossFunction) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  float outer = static_cast<float>(schema->getMaxBasicDistance(classPosition));
+  Container<float, list>* current = asReals(&allPositions);
+  ClassificationResults* best =
+      innerAccuracy(current, algorithm, algorithmParameters, lossFunction);
+  int lastSize = 0;
+  treeWrapperSelection(lossFunction, algorithm, algorithmParameters, outer, outer / 2, best,
+                       current, lastSize);
+  zap(best);
+  auto* result = new Container<int, list>(',');
+  for (auto* n = current->GetFirst(); n != nullptr; n = n->next)
+    append(result, truncateToInt(n->element));
+  zap(current);
+  return result;
+}
+
+void Selection::treeWrapperSelection(LossFunction* lossFunction, AlgType& algorithm,
+                                     Container<float, list>*& algorithmParameters, float outer,
+                                     float trial, ClassificationResults*& best,
+                                     Container<float, list>*& current, int& lastSize) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  for (;;) {
+    Pair<int> extremes = schema->getExtremes(classPosition, trial);
+    auto* window = new Container<float, list>(',');
+    for (int i = extremes.getFirst(); i <= extremes.getSecond(); ++i)
+      window->list<float>::insertElement(static_cast<float>(i));
+    const int size = window->GetSize();
+    if (size == current->GetSize() || size == lastSize) {
+      zap(window);
+      return;
+    }
+    ClassificationResults* record =
+        innerAccuracy(window, algorithm, algorithmParameters, lossFunction);
+    if (record->accuracy == best->accuracy) {
+      zap(record);
+      zap(window);
+      return;
+    }
+    if (record->accuracy > best->accuracy) {
+      lastSize = current->GetSize();
+      zap(current);
+      current = window;
+      zap(best);
+      best = record;
+      outer = trial;
+      trial = trial / 2;
+    } else {
+      lastSize = size;
+      zap(window);
+      zap(record);
+      trial = (outer + trial) / 2;
+    }
+  }
+}
+
+// --- the selection file ---------------------------------------------------------------------
+
+namespace {
+
+// The rows of the selection file: one row of integers per line.
+std::unique_ptr<Sample<int>> readSelectionFile(const std::string& file) {
+  return std::make_unique<Sample<int>>(file, "\t ,\n");
+}
+
+// A row as a position list, each value lowered by `shift`.
+Container<int, list>* positionsOfRow(const Row<int>& row, int shift) {
+  auto* result = new Container<int, list>(',');
+  for (int v : row) append(result, v - shift);
+  return result;
+}
+
+// The row of the class in a file of one row per class attribute.
+Container<int, list>* rowOfClass(const std::string& file, int classPosition, int shift) {
+  if (file.empty()) {
+    std::cout << "Error in SelSubmodeClass.rowSelection";
+    end();
+  }
+  std::unique_ptr<Sample<int>> rows = readSelectionFile(file);
+  const int lines = rows->GetSize();
+  if (classPosition > lines) {
+    std::cout << "Error 2 in SelSubmodeClass::rowSelection, i=" << classPosition
+              << " is greater than " << lines << "\nKernels: " << *rows;
+    end();
+  }
+  if (classPosition == lines) return positionsOf({classPosition});
+  return positionsOfRow(*rows->GetElement(classPosition), shift);
+}
+
+}  // namespace
+
+Container<int, list>* SelSubmodeClass::rowSelection(int classPosition) {
+  return rowOfClass(fileName, classPosition, 0);
+}
+
+Container<int, list>* SelSubmodeClass::rowSelectionStartingAt1(int classPosition) {
+  return rowOfClass(fileName, classPosition, 1);
+}
+
+Container<int, list>* SelSubmodeClass::blockSelection(int classPosition) {
+  if (fileName.empty()) {
+    std::cout << "Error in SelSubmodeClass.rowSelection";
+    end();
+  }
+  std::unique_ptr<Sample<int>> rows = readSelectionFile(fileName);
+  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+    const Row<int>& row = *n->element;
+    for (int v : row)
+      if (v == classPosition + 1) return positionsOfRow(row, 1);
+  }
+  return positionsOf({classPosition});
+}
+
+}  // namespace Ondrel

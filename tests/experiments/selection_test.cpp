@@ -1,0 +1,259 @@
+#include "experiments/selection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/files.h"
+#include "experiments/experiment_fixture.h"
+#include "experiments/modes.h"
+#include "models/classifier.h"
+#include "support/child.h"
+
+namespace {
+
+using Ondrel::Container;
+using Ondrel::list;
+using Ondrel::LossFunction;
+using Ondrel::MLSample;
+using Ondrel::Selection;
+using Ondrel::SelMode;
+using OndrelTest::codedAttribute;
+using OndrelTest::ExitCase;
+using OndrelTest::expectExits;
+using OndrelTest::floats;
+using OndrelTest::letters;
+using OndrelTest::runInChild;
+using OndrelTest::sampleOf;
+using OndrelTest::schemaOf;
+using OndrelTest::valuesOf;
+
+// Columns a, b and the class: a is the class, b is independent of it.
+MLSample<float>* determinedAndIndependent() {
+  return sampleOf(schemaOf({codedAttribute("a", 2), codedAttribute("b", 2),
+                            codedAttribute("class", 2)}),
+                  {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 1}});
+}
+
+// The selection of a code on a sample, with the parameters given.
+std::vector<int> selectionOf(MLSample<float>* sample, int classPosition, SelMode code,
+                             std::vector<float> parameters = {},
+                             Ondrel::AlgType algorithm = Ondrel::algKNN,
+                             Ondrel::VerbosityClass verbosity = letters("a")) {
+  auto* list = new Container<float, Ondrel::list>(',');
+  for (float p : parameters) list->Ondrel::list<float>::insertElement(p);
+  std::unique_ptr<Container<float, Ondrel::list>> owned(list);
+  LossFunction loss(false, 2, "d.all");
+  Selection selection(sample, classPosition, verbosity);
+  std::unique_ptr<Container<int, Ondrel::list>> result(
+      selection.getSelection(code, algorithm, &loss, list, "", nullptr));
+  return valuesOf(result.get());
+}
+
+TEST(SelectionFilters, ClassAssociationKeepsTheAttributesThatLowerTheScore) {
+  std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+  // a: H(class | a) = 0 below H(class) = 1; b: H(class | b) = 1, not below.
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selOneByOneEntropy), (std::vector<int>{2, 0}));
+  // Bayesian scores with a prior weight of 0 are not numbers: nothing wins.
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selOneByOneBayes), (std::vector<int>{2}));
+}
+
+TEST(SelectionFilters, SwitchRWritesOneLinePerCandidateAndPass) {
+  auto result = runInChild([] {
+    std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+    selectionOf(sample.get(), 2, Ondrel::selOneByOneEntropy, {}, Ondrel::algKNN, letters("ar"));
+  });
+  EXPECT_EQ(result.out, "\nConditional: 0 , marginal: 1\nConditional: 1 , marginal: 1");
+}
+
+TEST(SelectionFilters, SecondPassJudgesEachAttributeGivenTheFirstChoice) {
+  // class = a xor b, d = class: the first pass keeps d alone; given d, a
+  // and b each leave no uncertainty (0 against H(class | a) = 1).
+  std::unique_ptr<MLSample<float>> sample(sampleOf(
+      schemaOf({codedAttribute("a", 2), codedAttribute("b", 2), codedAttribute("d", 2),
+                codedAttribute("class", 2)}),
+      {{0, 0, 0, 0}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 0, 0}}));
+  auto result = runInChild([&] {
+    std::vector<int> chosen =
+        selectionOf(sample.get(), 3, Ondrel::selConditionalEntropy, {}, Ondrel::algKNN,
+                    letters("ar"));
+    std::cout << "\nchosen";
+    for (int p : chosen) std::cout << " " << p;
+  });
+  EXPECT_EQ(result.out,
+            "\nConditional: 1 , marginal: 1\nConditional: 1 , marginal: 1"
+            "\nConditional: 0 , marginal: 1"
+            "\nConditional: 0 , marginal: 1\nConditional: 0 , marginal: 1"
+            "\nchosen 3 2 0 1");
+}
+
+TEST(SelectionFilters, PairsAddAttributesThatExplainEachOtherWithTheClass) {
+  // class = a xor b, each pattern four times (16 rows).  Alone, a does not
+  // lower the description length of the class (16 + 2 * 3 = 22 against
+  // 16 + 2 * 1 = 18); given the class and b, a costs 0 + 2 * 7 = 14
+  // against 16 + 2 * 1 = 18 alone.
+  std::vector<std::vector<float>> rows;
+  for (int copy = 0; copy < 4; ++copy)
+    for (std::vector<float> r : {std::vector<float>{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}})
+      rows.push_back(r);
+  std::unique_ptr<MLSample<float>> sample(sampleOf(
+      schemaOf({codedAttribute("a", 2), codedAttribute("b", 2), codedAttribute("class", 2)}),
+      rows));
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selOneByOneMDL), (std::vector<int>{2}));
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selPairsMDL), (std::vector<int>{2, 0, 1}));
+}
+
+// A sample read from files in dir: the metadata, the positions and the rows.
+MLSample<float>* readSample(const OndrelTest::TempDir& dir, const std::string& mas,
+                            const std::string& pos, const std::string& rows) {
+  dir.write("d.mas", mas);
+  if (!pos.empty()) dir.write("d.pos", pos);
+  dir.write("d.all", rows);
+  return new MLSample<float>(dir.file("d.all"), Ondrel::VerbosityClass(), nullptr);
+}
+
+TEST(SelectionFilters, NeighbourRuleAddsANeighbourOfTheClass) {
+  // Every attribute is independent of the class, so the filter alone keeps
+  // none of them.
+  const std::string mas = "0 x0: 0, 1 .\n0 c: 0, 1 .\n0 x2: 0, 1 .\n";
+  const std::string rows = "0,0,0\n1,0,1\n0,1,1\n1,1,0\n";
+  struct Case {
+    std::string positions;
+    std::vector<int> selection;
+  };
+  // The class in the middle: the left neighbour's distance is the
+  // reference; a right neighbour farther away brings the left one in, a
+  // nearer one comes in itself.
+  for (const Case& c : {Case{"0\n1000\n3000\n", {1, 0}}, Case{"0\n1000\n1500\n", {1, 2}}}) {
+    OndrelTest::TempDir dir;
+    std::unique_ptr<MLSample<float>> sample(readSample(dir, mas, c.positions, rows));
+    EXPECT_EQ(selectionOf(sample.get(), 1, Ondrel::selOneByOneMDLDistance), c.selection)
+        << c.positions;
+  }
+  // The class first: its right neighbour comes in, the other stays out.
+  const std::string first = "0 c: 0, 1 .\n0 x1: 0, 1 .\n0 x2: 0, 1 .\n";
+  OndrelTest::TempDir dir;
+  std::unique_ptr<MLSample<float>> sample(readSample(dir, first, "0\n10\n20\n", rows));
+  EXPECT_EQ(selectionOf(sample.get(), 0, Ondrel::selOneByOneBayesDistance, {0, 1}),
+            (std::vector<int>{0, 1}));
+}
+
+TEST(SelectionClimbing, ForwardEntropyAddsTheCandidateOfLowestThreshold) {
+  // Thresholds are minus H(class | list): with a 0, with b -1; b is added,
+  // then a (0 given b) does not lower -1 and the search stops.
+  std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selForwardEntropy), (std::vector<int>{2, 1}));
+}
+
+TEST(SelectionClimbing, WrapperAddsTheAttributeThatRemovesEveryError) {
+  // a is the class, b is noise: with a the inner cross-validation makes no
+  // error, and nothing can do better afterwards.
+  std::unique_ptr<MLSample<float>> sample(sampleOf(
+      schemaOf({codedAttribute("a", 2), codedAttribute("b", 2), codedAttribute("class", 2)}),
+      {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 1}, {1, 1, 1}, {1, 0, 1}}));
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selWrapperForward), (std::vector<int>{2, 0}));
+}
+
+TEST(SelectionClimbing, WindowOfEqualAccuracyKeepsEveryAttribute) {
+  // Every attribute is a copy of the class: the half-radius window (x0 and
+  // the class) is no more accurate than all of them.
+  OndrelTest::TempDir dir;
+  std::unique_ptr<MLSample<float>> sample(
+      readSample(dir, "0 x0: 0, 1 .\n0 c: 0, 1 .\n0 x2: 0, 1 .\n", "0\n10000\n100000\n",
+                 "0,0,0\n1,1,1\n0,0,0\n1,1,1\n0,0,0\n1,1,1\n0,0,0\n1,1,1\n"));
+  EXPECT_EQ(selectionOf(sample.get(), 1, Ondrel::selTreeWrapper), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(SelectionManual, UserListIsTruncated) {
+  std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+  EXPECT_EQ(selectionOf(sample.get(), 2, Ondrel::selUserList, {1.9f, 0.2f, 2}),
+            (std::vector<int>{1, 0, 2}));
+}
+
+TEST(SelectionManual, FileReadersGiveTheClassItsPositions) {
+  OndrelTest::TempDir dir;
+  std::string rows = dir.write("rows.txt", "1 2\n2\n0 1 2\n");
+  std::string blocks = dir.write("blocks.txt", "1 2 3\n4 5\n");
+  struct Case {
+    Ondrel::SelSubmode submode;
+    std::string file;
+    int classPosition;
+    std::vector<int> selection;
+  };
+  for (const Case& c : {
+           Case{Ondrel::subRowsFrom0, rows, 0, {1, 2}},
+           Case{Ondrel::subRowsFrom0, rows, 3, {3}},  // exactly as many lines as the class
+           Case{Ondrel::subRowsFrom1, rows, 2, {-1, 0, 1}},
+           Case{Ondrel::subRowsFrom1, rows, 1, {1}},
+           Case{Ondrel::subBlocks, blocks, 3, {3, 4}},
+           Case{Ondrel::subBlocks, blocks, 0, {0, 1, 2}},
+           Case{Ondrel::subBlocks, blocks, 7, {7}},  // in no block
+       }) {
+    Ondrel::SelSubmodeClass file(c.submode, c.file);
+    std::unique_ptr<Container<int, list>> result(
+        c.submode == Ondrel::subRowsFrom0   ? file.rowSelection(c.classPosition)
+        : c.submode == Ondrel::subRowsFrom1 ? file.rowSelectionStartingAt1(c.classPosition)
+                                            : file.blockSelection(c.classPosition));
+    EXPECT_EQ(valuesOf(result.get()), c.selection) << c.submode << " " << c.classPosition;
+  }
+}
+
+TEST(SelectionManual, SelectionFileThroughTheCode) {
+  OndrelTest::TempDir dir;
+  std::string file = dir.write("sel.txt", "1 2\n2\n3 1\n");
+  std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+  LossFunction loss(false, 2, "d.all");
+  Selection selection(sample.get(), 2, letters("a"));
+  for (float submode : {1.0f, 2.0f, 3.0f, 4.0f}) {
+    std::unique_ptr<Container<float, list>> parameters(floats({submode}));
+    std::unique_ptr<Container<int, list>> result(
+        selection.getSelection(Ondrel::selFromFile, Ondrel::algKNN, &loss, parameters.get(), file,
+                               nullptr));
+    std::vector<int> expected = submode == 1   ? std::vector<int>{2, 0}
+                                : submode == 2 ? std::vector<int>{3, 1}
+                                : submode == 3 ? std::vector<int>{2, 0}
+                                               : std::vector<int>{};
+    if (submode == 4) {
+      EXPECT_EQ(result, nullptr);
+    } else {
+      EXPECT_EQ(valuesOf(result.get()), expected) << submode;
+    }
+  }
+}
+
+TEST(SelectionManual, RefusalsEndTheRun) {
+  OndrelTest::TempDir dir;
+  std::string rows = dir.write("rows.txt", "0 1\n1 2\n2\n");
+  auto run = [](SelMode code, std::vector<float> parameters, const std::string& file) {
+    std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+    LossFunction loss(false, 2, "d.all");
+    Selection selection(sample.get(), 2, letters("a"));
+    std::unique_ptr<Container<float, list>> list;
+    if (!parameters.empty()) {
+      list.reset(new Container<float, Ondrel::list>(','));
+      for (float p : parameters) list->Ondrel::list<float>::insertElement(p);
+    }
+    selection.getSelection(code, Ondrel::algKNN, &loss, list.get(), file, nullptr);
+  };
+  expectExits({
+      {"user list without parameters", [&] { run(Ondrel::selUserList, {}, ""); },
+       "Error 1 in manual selection"},
+      {"selection file without a name", [&] { run(Ondrel::selFromFile, {1}, ""); },
+       "Error 2 in manual selection"},
+      {"a class beyond the lines",
+       [&] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, rows).rowSelection(4); },
+       "Error 2 in SelSubmodeClass::rowSelection, i=4 is greater than 3\nKernels: 0,1\n1,2\n2\n"},
+      {"a reader without a file name",
+       [] { Ondrel::SelSubmodeClass(Ondrel::subBlocks, "").blockSelection(0); },
+       "Error in SelSubmodeClass.rowSelection\n"},
+      {"a wrapper of one attribute has no threshold",
+       [&] { run(Ondrel::selOneByOneWrapper, {}, ""); }, "Error in Selection::getThreshold\n"},
+      {"the structural risk has no measure",
+       [&] { run(Ondrel::selForwardSRM, {}, ""); },
+       "Error in getMeasure: mSRM not implemented yet\n"},
+  });
+}
+
+}  // namespace
