@@ -15,6 +15,11 @@
 //
 // The sample is not changed: the row p is left out of the search by reading
 // around it, and the distances from p are computed once for all classes.
+//
+// The early build: P(y) is the share of the rows of class y, neighbours are
+// exactly k (the earlier row first among equal distances) by the plain sum
+// of absolute differences, a missing value differs by 0 from anything, and
+// every term is divided by k m instead of |N(y)| m.
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -250,14 +255,6 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
           const int row = rowAt(p, e->element->getElementPos());
           const int* other = data[static_cast<std::size_t>(row)];
           const int otherClass = other[classPosition];
-          if (early) {
-            for (int a = 0; a < n; ++a)
-              if (a != classPosition)
-                apply(a, terms[static_cast<std::size_t>(a)].attribute->getDistance<int>(
-                             instance[a], other[a], absoluteDifference, true, cls, otherClass,
-                             nullptr));
-            continue;
-          }
           // Categorical attributes present in both rows: a difference of 1
           // where the codes differ.
           double* w = weights.get();
@@ -265,6 +262,15 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
             const int vb = other[a];
             const bool differs = (fast[a] != 0) & (vb != instance[a]) & (vb != missingCode[a]);
             w[a] = differs ? w[a] + delta : w[a];
+          }
+          // The early build: a missing value makes no difference, and the
+          // others differ by the attribute's own absolute difference.
+          if (early) {
+            for (int a : slow)
+              apply(a, terms[static_cast<std::size_t>(a)].attribute->getDistance<int>(
+                           instance[a], other[a], absoluteDifference, true, cls, otherClass,
+                           nullptr));
+            continue;
           }
           // Those the neighbour lacks: estimated.
           for (int a : gaps[static_cast<std::size_t>(row)])

@@ -235,6 +235,11 @@ TEST(EarlyProgram, Failures) {
       {{"single", "-t=3", "-v=a"},
        "Error in Pravik::Pravik, no attribute of one.all is used as a class\n"},
       {{"nopoint", "-t=3"}, "Error in basic::ChangeExtension\n"},
+      // The categorical difference of the normalised method does not exist.
+      {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
+      // Nor do the filters weighted with distances.
+      {{"list", "-t=3", "-c=2", "-s=3242"}, "error in ClassifierTest::selectAttributes\n"},
+      {{"list", "-t=3", "-c=2", "-a=9"}, "\nThis learning algorithmParameters is not implemented yet.\n"},
   };
   for (const Case& c : cases) {
     ChildResult r = runEarly(dir.path(), c.args);
