@@ -21,6 +21,14 @@ namespace Ondrel {
 Pravik::Pravik(int argc, char** argv) {
   reader = new InputTUI(argc, argv, "Pravik");
   const VerbosityClass& verbosity = reader->verbosity;
+  // Only the four protocols evaluate anything; any other code would report
+  // accuracies of 0 that no test measured.
+  if (reader->testMode < testLeaveOneOut || reader->testMode > testTraining) {
+    std::cout << "Error in Pravik::Pravik, test mode " << reader->testMode
+              << " does not exist: it must be 0 (leave one out), 1 (cross-validation), "
+                 "2 (hold-out) or 3 (training)";
+    end();
+  }
   const std::string& listFile = reader->dataFileName;
   const std::string directory = GetFilePath(listFile);
   // A missing or empty list file ends the run here.
@@ -113,11 +121,16 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
     if (verbosity.selectedAttributes && test->getSelection() != nullptr)
       std::cout << *test->getSelection() << "\n";
   }
-  // The means of a file need a class attribute (a schema of one attribute
-  // has none but its last).
+  // The means of a file need a class attribute.
   if (run == 0) {
-    std::cout << "Error in Pravik::Pravik, no attribute of " << dataFile
-              << " is used as a class";
+    if (attributes == 0) {
+      std::cout << "Error in Pravik::Pravik, the metadata file " << ChangeExtension(dataFile, "mas")
+                << " declares no attribute, so there is no class to test";
+    } else {
+      std::cout << "Error in Pravik::Pravik, without -c every attribute but the last is a class "
+                   "and "
+                << dataFile << " has only one attribute, so there is no class to test";
+    }
     end();
   }
   results.accuracy /= static_cast<float>(run);

@@ -233,7 +233,11 @@ TEST(EarlyProgram, Failures) {
        "Error in InputTUI::readClassPosition, selected class must be greater than -2\n"},
       // Every attribute but the last, of one attribute: no class to run.
       {{"single", "-t=3", "-v=a"},
-       "Error in Pravik::Pravik, no attribute of one.all is used as a class\n"},
+       "Error in Pravik::Pravik, without -c every attribute but the last is a class and one.all "
+       "has only one attribute, so there is no class to test\n"},
+      {{"list", "-t=4"},
+       "Error in Pravik::Pravik, test mode 4 does not exist: it must be 0 (leave one out), 1 "
+       "(cross-validation), 2 (hold-out) or 3 (training)\n"},
       {{"nopoint", "-t=3"}, "Error in basic::ChangeExtension\n"},
       // The categorical difference of the normalised method does not exist.
       {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
