@@ -100,18 +100,19 @@ int main(int argc, char** argv) {
     int above = 0;
     for (int i = 0; i < cols - 1; ++i)
       if (weights[static_cast<std::size_t>(i)] > 0) ++above;
-    std::printf("early ReliefF weights, k = 10, every row, %d rows x %d attributes: %.3f s; "
-                "%d weights above 0; peak %.1f MB\n",
-                rows, cols, seconds, above, statusMegabytes("VmHWM:"));
+    std::printf(
+        "early ReliefF weights, k = 10, every row, %d rows x %d attributes: %.3f s; "
+        "%d weights above 0; peak %.1f MB\n",
+        rows, cols, seconds, above, statusMegabytes("VmHWM:"));
   } else if (scenario == "cv") {
     ClassifierTest test(sample.get(), nullptr, nullptr, testCrossValidation, 10, VerbosityClass(),
                         classPosition, &loss);
     std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
         algNaiveBayes, discNone, nullptr, nullptr, selNone, nullptr, "", 0));
-    std::printf("early cross-validation, 10 folds, naive Bayes, %d rows x %d attributes: %.3f s; "
-                "accuracy %g, variance %g; peak %.1f MB\n",
-                rows, cols, since(start), record->accuracy, record->deviation,
-                statusMegabytes("VmHWM:"));
+    std::printf(
+        "early cross-validation, 10 folds, naive Bayes, %d rows x %d attributes: %.3f s; "
+        "accuracy %g, variance %g; peak %.1f MB\n",
+        rows, cols, since(start), record->accuracy, record->deviation, statusMegabytes("VmHWM:"));
   } else {
     std::fprintf(stderr, "usage: %s relieff|cv [ROWS COLS]\n", argv[0]);
     return 2;

@@ -88,8 +88,8 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
   FileResults results;
   int run = 0;
   for (int i = 0; i < attributes; ++i) {
-    const bool isClass = classPosition == -1 || classPosition == i ||
-                         (classPosition == -2 && i < attributes - 1);
+    const bool isClass =
+        classPosition == -1 || classPosition == i || (classPosition == -2 && i < attributes - 1);
     if (!isClass) continue;
     ++run;
     const int k = classPosition < 0 ? i : classPosition;
@@ -100,8 +100,8 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
       test.reset(new ClassifierTest(nullptr, sample.get(), testSample.get(), mode, reader->folds,
                                     verbosity, k, loss.get()));
     } else {
-      test.reset(new ClassifierTest(sample.get(), nullptr, nullptr, mode, reader->folds,
-                                    verbosity, k, loss.get()));
+      test.reset(new ClassifierTest(sample.get(), nullptr, nullptr, mode, reader->folds, verbosity,
+                                    k, loss.get()));
     }
     std::unique_ptr<ClassificationResults> record(test->getAveragedAccuracy(
         static_cast<AlgType>(reader->algorithmCode),

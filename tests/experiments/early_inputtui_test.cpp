@@ -139,7 +139,8 @@ const std::string kVerbosity = "\nVerbosity values:\t\tConfiguration,";
 }  // namespace
 
 TEST(EarlyInputTUI, UsageWithoutDataFile) {
-  expectExits({readerCase({}, earlyUsage("Pravik"), 0), readerCase({"-v=c"}, earlyUsage("Pravik"), 0)});
+  expectExits(
+      {readerCase({}, earlyUsage("Pravik"), 0), readerCase({"-v=c"}, earlyUsage("Pravik"), 0)});
 }
 
 TEST(EarlyInputTUI, Failures) {
@@ -226,16 +227,19 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
   const std::vector<Case> cases = {
       mdl,
       equal,
-      alg({"-a=1", "0", "1", "2.5"}, "TAN Bayes, MAP estimator with criterion uniform and alpha= 2.5"),
+      alg({"-a=1", "0", "1", "2.5"},
+          "TAN Bayes, MAP estimator with criterion uniform and alpha= 2.5"),
       alg({"-a=7"}, "k-nearest neighbour, k=1, distance method=Euclidean"),
       alg({"-a=7", "3", "1"}, "k-nearest neighbour, k=3, distance method=1"),
       alg({"-a=9"}, ""),
       alg({"-a=10"}, ""),
       // The estimator of the Bayesian scores only; the prior weight always.
       sel({"-s=325"}, "OneByOne Bayes score with MLE and alpha 0"),
-      sel({"-s=345", "1", "2.5"}, "OneByOneAndConditional Bayes Score with Bayes type 1 and alpha 2.5"),
+      sel({"-s=345", "1", "2.5"},
+          "OneByOneAndConditional Bayes Score with Bayes type 1 and alpha 2.5"),
       sel({"-s=355", "4"}, "OneByOneAndPairs Bayes score with Bayes type 4 and alpha 0"),
-      sel({"-s=3251"}, "OneByOne LD Bayes score (only for SNP genotype data sets with MLE and alpha 0"),
+      sel({"-s=3251"},
+          "OneByOne LD Bayes score (only for SNP genotype data sets with MLE and alpha 0"),
       sel({"-s=31511"}, "Forward Bayes score with MLE and alpha 0"),
       sel({"-s=323", "1", "2"}, "OneByOne entropy and alpha 2"),
       sel({"-s=3241"}, "OneByOne LD MDL (only for SNP genotype data sets and alpha 0"),
@@ -251,7 +255,8 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
     std::vector<std::string> args{"list"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back("-v=c");
-    runs.push_back(readerCase(args, c.algorithm + kTest + c.disc + c.selection + kVerbosity + "\n", 0));
+    runs.push_back(
+        readerCase(args, c.algorithm + kTest + c.disc + c.selection + kVerbosity + "\n", 0));
   }
   // The selection file: no check of its name.
   runs.push_back(readerCase({"list", "-s=210", "1", "", "-v=c"},
@@ -265,8 +270,8 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
 
 TEST(EarlyInputTUI, BayesianSelections) {
   const int bayesian[] = {325, 345, 355, 3251, 31511};
-  const int others[] = {0, 120, 140, 200, 210, 323, 324, 343, 344, 354, 3241, 3242, 3252, 367,
-                        11011, 31111, 31211, 31311, 31411, 31611};
+  const int others[] = {0,    120,  140,  200, 210,   323,   324,   343,   344,   354,
+                        3241, 3242, 3252, 367, 11011, 31111, 31211, 31311, 31411, 31611};
   for (int code : bayesian)
     EXPECT_TRUE(Ondrel::SelModeClass(static_cast<Ondrel::SelMode>(code), nullptr).isBayesian())
         << code;

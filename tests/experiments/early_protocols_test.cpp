@@ -137,8 +137,8 @@ TEST(EarlyProtocols, SelectionStepWorksWithTheTestsSwitches) {
     OndrelTest::ChildResult r = runInChild([&] {
       if (earlyBuild) Ondrel::setProgramVariant(ProgramVariant::PravikEarly);
       LossFunction loss(false, 2, "d.all");
-      ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("s"),
-                          2, &loss);
+      ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("s"), 2,
+                          &loss);
       delete test.getAveragedAccuracy(Ondrel::algNaiveBayes, Ondrel::discNone, nullptr, nullptr,
                                       Ondrel::selWrapperForward, nullptr, "", 0);
     });
@@ -210,8 +210,8 @@ TEST(EarlySelection, SelectionFileReaders) {
   OndrelTest::TempDir dir;
   std::string rows = dir.write("rows.txt", "0 1\n1 2\n2\n");
   auto throughTheCode = [] {
-    std::unique_ptr<MLSample<float>> sample(sampleOf(
-        schemaOf({codedAttribute("a", 2), codedAttribute("class", 2)}), {{0, 0}, {1, 1}}));
+    std::unique_ptr<MLSample<float>> sample(
+        sampleOf(schemaOf({codedAttribute("a", 2), codedAttribute("class", 2)}), {{0, 0}, {1, 1}}));
     LossFunction loss(false, 2, "d.all");
     Selection selection(sample.get(), 1, letters("a"));
     std::unique_ptr<Container<float, Ondrel::list>> parameters(OndrelTest::floats({1}));
@@ -251,8 +251,7 @@ namespace {
 // Columns a, b and the class.
 MLSample<float>* twoAttributes(const std::vector<std::vector<float>>& rows) {
   return sampleOf(
-      schemaOf({codedAttribute("a", 2), codedAttribute("b", 2), codedAttribute("class", 2)}),
-      rows);
+      schemaOf({codedAttribute("a", 2), codedAttribute("b", 2), codedAttribute("class", 2)}), rows);
 }
 
 // The ReliefF weights of a sample for m rows and k neighbours; pravik reads
@@ -261,8 +260,8 @@ std::vector<double> weightsOf(MLSample<float>* sample, int classPosition, int m,
   LossFunction loss(false, 2, "d.all");
   std::unique_ptr<Ondrel::NB> learner;
   if (!Ondrel::earlyBuild())
-    learner = std::make_unique<Ondrel::NB>(sample, classPosition, nullptr,
-                                           Ondrel::VerbosityClass(), &loss);
+    learner = std::make_unique<Ondrel::NB>(sample, classPosition, nullptr, Ondrel::VerbosityClass(),
+                                           &loss);
   Selection selection(sample, classPosition, letters("a"));
   std::unique_ptr<double[]> weights(selection.getAttributesQualityUsingReliefF(
       m, k, classPosition, learner ? learner->getCPTs() : nullptr));

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,11 +147,11 @@ TEST(EarlyAccuracy, HitIndicatorVariance) {
   struct Case {
     double hits, rows, variance;
   } cases[] = {
-      {3, 4, 0.25},         // 0.75 / 3
-      {5, 5, 0},            // all right
-      {0, 10, 0},           // all wrong
-      {2.5, 4, 0.3125},     // ((3/8)^2 2.5 + (5/8)^2 1.5) / 3 with a fractional loss
-      {1, 1, 0},            // one row
+      {3, 4, 0.25},      // 0.75 / 3
+      {5, 5, 0},         // all right
+      {0, 10, 0},        // all wrong
+      {2.5, 4, 0.3125},  // ((3/8)^2 2.5 + (5/8)^2 1.5) / 3 with a fractional loss
+      {1, 1, 0},         // one row
       {0, 1, 0},
   };
   for (const Case& c : cases)

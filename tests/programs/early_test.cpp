@@ -226,8 +226,7 @@ TEST(EarlyProgram, Failures) {
       {{"empty"}, "\nFile empty does not have data.\n"},
       {{"blank", "-v=a"}, "Error in Pravik::Pravik, the list file blank names no data file\n"},
       // The first file is reported before the second fails.
-      {{"missing", "-t=3", "-c=2", "-v=a"},
-       "0.8\nError, file none.mas does not exist\n"},
+      {{"missing", "-t=3", "-c=2", "-v=a"}, "0.8\nError, file none.mas does not exist\n"},
       {{"list", "-c=3"}, "Error in selected class 2, out of range\n"},
       {{"list", "-c=-2"},
        "Error in InputTUI::readClassPosition, selected class must be greater than -2\n"},
@@ -243,7 +242,8 @@ TEST(EarlyProgram, Failures) {
       {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
       // Nor do the filters weighted with distances.
       {{"list", "-t=3", "-c=2", "-s=3242"}, "error in ClassifierTest::selectAttributes\n"},
-      {{"list", "-t=3", "-c=2", "-a=9"}, "\nThis learning algorithmParameters is not implemented yet.\n"},
+      {{"list", "-t=3", "-c=2", "-a=9"},
+       "\nThis learning algorithmParameters is not implemented yet.\n"},
   };
   for (const Case& c : cases) {
     ChildResult r = runEarly(dir.path(), c.args);
@@ -289,9 +289,17 @@ TEST(EarlyProgram, ShippedExamples) {
   put(dir, "lists/examples", "../data/garden.all\n../data/sensors.all\n../data/snps.all\n");
   const std::regex number("-?[0-9.e+-]+");
   const std::vector<std::vector<std::string>> runs = {
-      {"-t=0"}, {"-t=1"}, {"-t=1", "3"}, {"-t=2"}, {"-t=3"},
-      {"-t=1", "-a=1"}, {"-t=1", "-a=4"}, {"-t=1", "-a=7", "3"},
-      {"-t=1", "-a=0", "0", "1"}, {"-t=1", "-s=323"}, {"-t=1", "-s=367", "30", "3"},
+      {"-t=0"},
+      {"-t=1"},
+      {"-t=1", "3"},
+      {"-t=2"},
+      {"-t=3"},
+      {"-t=1", "-a=1"},
+      {"-t=1", "-a=4"},
+      {"-t=1", "-a=7", "3"},
+      {"-t=1", "-a=0", "0", "1"},
+      {"-t=1", "-s=323"},
+      {"-t=1", "-s=367", "30", "3"},
       {"-t=1", "-d=1"},
   };
   for (const auto& options : runs) {
@@ -304,7 +312,8 @@ TEST(EarlyProgram, ShippedExamples) {
     // Three accuracy lines, then the means.
     std::smatch m;
     const std::regex shape(
-        "([0-9.e-]+)\n([0-9.e-]+)\n([0-9.e-]+)\n\n\nTotal prueba medio: ([0-9.e-]+)\\+-([0-9.e-]+)\n");
+        "([0-9.e-]+)\n([0-9.e-]+)\n([0-9.e-]+)\n\n\nTotal prueba medio: "
+        "([0-9.e-]+)\\+-([0-9.e-]+)\n");
     ASSERT_TRUE(std::regex_match(r.out, m, shape)) << what << r.out;
     for (int k = 1; k <= 4; ++k) {
       double a = std::stod(m[k].str());
