@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
+#include "foundation/variant.h"
 #include "models/bn.h"
 #include "models/c45.h"
 #include "models/em.h"
@@ -112,16 +113,23 @@ void ClassifierTest::set(TestMode mode, int folds, VerbosityClass verbosity, int
     default:
       break;
   }
-  if (this->test != nullptr && (verbosity.accuracies || verbosity.trueValueTable ||
-                                verbosity.euclideanDistance || verbosity.completeSample))
+  // The early build keeps no test copy: it completes nothing and measures
+  // no distance.
+  if (this->test != nullptr && !earlyBuild() &&
+      (verbosity.accuracies || verbosity.trueValueTable || verbosity.euclideanDistance ||
+       verbosity.completeSample))
     testCopy = copyOf(this->test);
 }
 
 bool ClassifierTest::buildsRecord() const {
-  return verbosity.accuracies || verbosity.trueValueTable || verbosity.euclideanDistance;
+  // The early build always classifies the test part.
+  return earlyBuild() || verbosity.accuracies || verbosity.trueValueTable ||
+         verbosity.euclideanDistance;
 }
 
 VerbosityClass ClassifierTest::selectionVerbosity() const {
+  // The early build's selection works with the test's own switches.
+  if (earlyBuild()) return verbosity;
   VerbosityClass v;
   v.accuracies = true;
   v.selectionScores = verbosity.selectionScores;
@@ -160,7 +168,8 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
         return Training(algorithm, discretization, discretizationParameters, selection, flag,
                         selectionParameters, selectionFile);
       default:
-        return nullptr;
+        // No protocol: the early build's record of three zeros.
+        return earlyBuild() ? new ClassificationResults() : nullptr;
     }
   } catch (ZeroValue& e) {
     ZeroValue copy = e;
@@ -179,9 +188,13 @@ ClassificationResults* ClassifierTest::LeaveOneOut(AlgType algorithm, DiscMode d
       runFolds(algorithm, discretization, discretizationParameters, selection, flag,
                selectionParameters, selectionFile, &hits);
   // Each fold holds one row, whose own deviation is 0/0: the deviation is
-  // that of the hit indicator over all rows instead.
-  if (buildsRecord() && folds > 0)
-    result->deviation = static_cast<float>(getAccuraciesSampleSD(static_cast<int>(hits), folds));
+  // that of the hit indicator over all rows instead (the early build: its
+  // variance).
+  if (buildsRecord() && folds > 0) {
+    result->deviation =
+        earlyBuild() ? static_cast<float>(hitIndicatorVariance(hits, folds))
+                     : static_cast<float>(getAccuraciesSampleSD(static_cast<int>(hits), folds));
+  }
   return result;
 }
 
@@ -313,8 +326,10 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
   VerbosityClass stepVerbosity = selectionVerbosity();
   if (code == selNone) return;
   currentClass = givenClass;
+  const bool early = earlyBuild();
   if (training == nullptr) {
-    std::cout << "Error 2 in ClassifierTest::selectAttributes";
+    std::cout << (early ? "Error in ClassifierTest::selectAttributes"
+                        : "Error 2 in ClassifierTest::selectAttributes");
     end();
   }
   try {
@@ -322,6 +337,10 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
     selection = training->select(currentClass, algorithm, code, stepVerbosity, lossFunction,
                                  parameters, selectionFile, splitParameters);
     if (selection == nullptr) {
+      if (early) {
+        std::cout << "error in ClassifierTest::selectAttributes";
+        end();
+      }
       std::cout << "Error in ClassifierTest::selectAttributes";
       throw NullValue();
     }
@@ -363,6 +382,13 @@ Classifier* ClassifierTest::getClassifier(AlgType algorithm, DiscMode discretiza
                                           Container<float, list>* /*unused*/) {
   try {
     VerbosityClass v = verbosity;
+    // The early build has no learner but those of the codes 0, 1, 2, 4, 5,
+    // 7 and 8.
+    if (earlyBuild() && (algorithm == algFuncDep || algorithm == algBT || algorithm > algUserBN ||
+                         algorithm < algNaiveBayes)) {
+      std::cout << "\nThis learning algorithmParameters is not implemented yet.";
+      end();
+    }
     switch (algorithm) {
       case algNaiveBayes:
         return new NB(training, currentClass, splitParameters, v, lossFunction);

@@ -27,6 +27,13 @@
 // split changes a row it did not make), and, when no step can change it (no
 // selection, no continuous attribute), the sample's schema too.
 //
+// The early build (see foundation/variant.h): every split classifies its
+// test part into a record (accuracy, variance, doubt share), whatever the
+// switches, and no protocol gives an empty one (an unknown protocol gives
+// three zeros); there is no test copy, so nothing is completed; the
+// selection step works with the test's own switches; and only the codes 0,
+// 1, 2, 4, 5, 7 and 8 have a learner.
+//
 // Calling order: construct, getAveragedAccuracy once, read the selection and
 // the completed column if wanted, destroy.
 #ifndef ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H

@@ -8,6 +8,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -472,7 +473,15 @@ void TAN::setParents() {
   }
 }
 
-void TAN::set() { junction->setJunctionTreeTAN(classPosition); }
+void TAN::set() {
+  // The early build gives the tree-augmented network the general junction
+  // tree of the augmented and user-defined networks.
+  if (earlyBuild()) {
+    junction->setJunctionTree();
+  } else {
+    junction->setJunctionTreeTAN(classPosition);
+  }
+}
 
 int TAN::getSecondParent(int position) {
   if (tree == nullptr) return -1;
@@ -528,7 +537,7 @@ std::string TAN::print() { return formatAlpha("TAN", priorWeight); }
 AN::AN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
        VerbosityClass verbosity, LossFunction* lossFunction)
     : TAN(sample, classPosition, parameters, verbosity, lossFunction) {
-  if (!direct) junction->setJunctionTreeTAN(classPosition);
+  if (!direct) TAN::set();
   dag = nullptr;
   measure = (parameters != nullptr && parameters->GetSize() >= 2)
                 ? static_cast<int>(parameters->GetElement(1))

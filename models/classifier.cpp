@@ -11,6 +11,7 @@
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
+#include "foundation/variant.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -93,12 +94,18 @@ ClassificationResults& ClassificationResults::operator=(const ClassificationResu
 ClassificationResults::~ClassificationResults() { zap(decisionCounts); }
 
 void ClassificationResults::GetMean(ClassificationResults** records, int n) {
-  for (int field = 1; field <= 6; ++field) GetMean(records, n, field);
+  const int fields = earlyBuild() ? 3 : 6;
+  for (int field = 1; field <= fields; ++field) GetMean(records, n, field);
 }
 
 void ClassificationResults::GetMean(ClassificationResults** records, int n, int field) {
   static const char* const kPlace = "ClassificationResults::GetMean";
-  if (field < 1 || field > 6) OutOfBounds(0, 5).PrintMessage(kPlace);
+  // The early build's record has three figures only.
+  if (earlyBuild()) {
+    if (field < 1 || field > 3) OutOfBounds(0, 3).PrintMessage(kPlace);
+  } else if (field < 1 || field > 6) {
+    OutOfBounds(0, 5).PrintMessage(kPlace);
+  }
   if (n <= 0) return;  // nothing to average
   std::vector<float> values(static_cast<std::size_t>(n));
   auto meanOf = [&](auto read) {
@@ -151,6 +158,13 @@ void ClassificationResults::GetMean(ClassificationResults** records, int n, int 
 }
 
 std::ostream& operator<<(std::ostream& out, const ClassificationResults&) { return out; }
+
+double hitIndicatorVariance(double hits, double rows) {
+  // One row (or none) gives no spread to measure.
+  if (rows <= 1) return 0;
+  double a = hits / rows;
+  return ((1 - a) * (1 - a) * hits + a * a * (rows - hits)) / (rows - 1);
+}
 
 // ===========================================================================
 // BriselDistances
@@ -265,7 +279,8 @@ int Classifier::getDecision(const double* scores, int flag) {
   }
   int decision = ties[static_cast<std::size_t>(std::rand()) % ties.size()];
   if (lossFunction != nullptr && lossFunction->doubtThreshold > best - second) return n;
-  if (flag != 0) {
+  // The early build has no stochastic decision: the flag is not read there.
+  if (flag != 0 && !earlyBuild()) {
     Multinomial draw(1, n, scores);
     decision = draw.getValue(0);
   }
@@ -326,6 +341,15 @@ ClassificationResults* Classifier::getAccuracy(MLSample<float>* test, int flag,
     distance = histograms.getEuclideanDistance(inferred.get(), observed.get(), classCount);
   }
   double hits = rowCount - totalLoss;
+  if (earlyBuild()) {
+    // The early record: accuracy, the variance of the hit indicator and the
+    // share of rows decided as doubt.  Like the deviation, it has no value
+    // over no rows.
+    if (rowCount == 0) throw NanValue();
+    return new ClassificationResults({static_cast<float>(hits / rowCount),
+                                      static_cast<float>(hitIndicatorVariance(hits, rowCount)),
+                                      doubts / rowCount, -1, nullptr, classCount});
+  }
   float accuracy = static_cast<float>(hits / rowCount);
   float deviation = static_cast<float>(
       getAccuraciesSampleSD(static_cast<int>(hits), static_cast<int>(rowCount)));
