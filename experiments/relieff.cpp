@@ -138,6 +138,19 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
       estimates.emplace_back(t.attribute, tables[a], t.missing, classes);
     }
 
+    // The codes of the categorical attributes, and for every row the
+    // categorical attributes it lacks.
+    std::vector<int> missingCode(static_cast<std::size_t>(n));
+    for (int a = 0; a < n; ++a) missingCode[static_cast<std::size_t>(a)] = terms[static_cast<std::size_t>(a)].missing;
+    std::vector<std::vector<int>> gaps(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+      for (int a = 0; a < n; ++a)
+        if (terms[static_cast<std::size_t>(a)].categorical &&
+            data[static_cast<std::size_t>(r)][a] == missingCode[static_cast<std::size_t>(a)])
+          gaps[static_cast<std::size_t>(r)].push_back(a);
+    std::vector<unsigned char> fast(static_cast<std::size_t>(n), 0);
+    std::vector<int> slow;
+
     Sampling order(m, false);
     const int* permutation = order.getPositionsTable();
     const DistanceMethodClass settings(physicalDistance, normalizedAbsoluteDifference);
@@ -152,6 +165,14 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
       const int p = permutation[t];
       const int* instance = data[static_cast<std::size_t>(p)];
       const int cls = instance[classPosition];
+      // The categorical attributes the instance holds go the quick way;
+      // the other attributes but the class go one by one.
+      slow.clear();
+      for (int a = 0; a < n; ++a) {
+        const Term& c = terms[static_cast<std::size_t>(a)];
+        fast[static_cast<std::size_t>(a)] = c.categorical && instance[a] != c.missing;
+        if (a != classPosition && !fast[static_cast<std::size_t>(a)]) slow.push_back(a);
+      }
       int w = 0;
       for (int a = 0; a < n; ++a)
         if (a != classPosition) pattern[static_cast<std::size_t>(w++)] = instance[a];
@@ -198,20 +219,37 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
           return hit ? d / share : (prior * d / missShare) / share;
         };
         const double unit = term(1.0f);
+        const double delta = hit ? -unit : unit;  // w - unit is w + (-unit)
+        auto apply = [&](int a, float d) {
+          if (d == 0) return;
+          double& weight = weights[static_cast<std::size_t>(a)];
+          const double change = d == 1.0f ? unit : term(d);
+          weight = hit ? weight - change : weight + change;
+        };
         for (auto* e = neighbours->GetFirst(); e != nullptr; e = e->next) {
-          const int* other = data[static_cast<std::size_t>(rowAt(p, e->element->getElementPos()))];
+          const int row = rowAt(p, e->element->getElementPos());
+          const int* other = data[static_cast<std::size_t>(row)];
           const int otherClass = other[classPosition];
+          // Categorical attributes present in both rows: a difference of 1
+          // where the codes differ.
+          double* w = weights.get();
           for (int a = 0; a < n; ++a) {
+            const int vb = other[a];
+            const bool differs = (fast[a] != 0) & (vb != instance[a]) & (vb != missingCode[a]);
+            w[a] = differs ? w[a] + delta : w[a];
+          }
+          // Those the neighbour lacks: estimated.
+          for (int a : gaps[static_cast<std::size_t>(row)])
+            if (fast[static_cast<std::size_t>(a)])
+              apply(a, estimates[static_cast<std::size_t>(a)].get(instance[a], other[a], cls,
+                                                                  otherClass));
+          // The others: ordinal attributes and those the instance lacks.
+          for (int a : slow) {
             const int va = instance[a];
             const int vb = other[a];
             const Term& c = terms[static_cast<std::size_t>(a)];
             float d;
-            if (c.categorical && va != c.missing && vb != c.missing) {
-              if (va == vb) continue;
-              d = 1.0f;
-            } else if (a == classPosition) {
-              continue;
-            } else if (c.plain && va != c.missing && vb != c.missing) {
+            if (c.plain && va != c.missing && vb != c.missing) {
               d = codeDifference(c.kind, normalizedAbsoluteDifference, c.range,
                                  static_cast<float>(va), static_cast<float>(vb));
             } else if (c.plain) {
@@ -220,10 +258,7 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
               d = c.attribute->getDistance<int>(va, vb, normalizedAbsoluteDifference, true, cls,
                                                 otherClass, tables[a]);
             }
-            if (d == 0) continue;
-            double& weight = weights[static_cast<std::size_t>(a)];
-            const double change = d == 1.0f ? unit : term(d);
-            weight = hit ? weight - change : weight + change;
+            apply(a, d);
           }
         }
       }

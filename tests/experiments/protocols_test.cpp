@@ -204,6 +204,20 @@ TEST(ProtocolCompletion, HoldoutCompletesEveryRowOfTheTestSample) {
   EXPECT_EQ(test->getSize(), 4);                      // the caller's sample is untouched
 }
 
+TEST(ProtocolCompletion, ATrainingPartAloneIsLearnedFromAndCompleted) {
+  std::unique_ptr<MLSample<float>> training(
+      sampleOf(schemaOf({continuousAttribute("x"), codedAttribute("class", 2)}),
+               {{0, 0}, {1, kMissing}, {10, 1}, {11, 1}}));
+  LossFunction loss(false, 2, "d.all");
+  ClassifierTest protocol(nullptr, training.get(), nullptr, Ondrel::testTraining, 0,
+                          letters("am"), 1, &loss);
+  std::unique_ptr<ClassificationResults> record(runKnn(protocol));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->accuracy, 1.0f);
+  EXPECT_EQ(OndrelTest::valuesOf(protocol.getCompletedColumn()),
+            (std::vector<float>{0, 0, 1, 1}));
+}
+
 TEST(ProtocolSelection, FoldsKeepTheSampleIntactAndMoveTheClassDown) {
   // Columns x0, x1, class, x3; the user keeps x1 and the class.
   std::vector<std::vector<float>> rows = {{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 1, 1},
@@ -254,6 +268,42 @@ TEST(ProtocolSelection, ASelectionWithoutTheClassGetsItInOrder) {
     EXPECT_EQ(test.getTrainingSample()->getListOfAttributes()->GetSize(),
               static_cast<int>(c.selection.size()));
   }
+}
+
+TEST(ProtocolDiscretisation, TrainingPartsAreCutAndTheSampleKeepsItsReals) {
+  // x is 0 for class 0 and 10 for class 1: ten rows give two intervals of
+  // equal width, cut at 5.
+  std::vector<std::vector<float>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({i % 2 == 0 ? 0.0f : 10.0f, float(i % 2)});
+  auto schema = [] { return schemaOf({continuousAttribute("x"), codedAttribute("class", 2)}); };
+  auto result = runInChild([&] {
+    std::vector<std::vector<float>> ten(rows.begin(), rows.begin() + 10);
+    std::unique_ptr<MLSample<float>> sample(sampleOf(schema(), ten));
+    LossFunction loss(false, 2, "d.all");
+    ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("ad"),
+                        1, &loss);
+    std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
+        Ondrel::algNaiveBayes, Ondrel::discEqualIntervals, nullptr, nullptr, Ondrel::selNone,
+        nullptr, "", 0));
+    std::cout << "\naccuracy " << record->accuracy << " caller "
+              << sample->getListOfAttributes()->getAttribute(0)->GetTipoDistancia();
+  });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.rfind("\n\nAtt: x, type: discretized, cut points:  5\n", 0), 0u)
+      << result.out;
+  EXPECT_NE(result.out.find("\naccuracy 1 caller 2"), std::string::npos) << result.out;
+
+  std::unique_ptr<MLSample<float>> sample(sampleOf(schema(), rows));
+  LossFunction loss(false, 2, "d.all");
+  ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testCrossValidation, 2,
+                      letters("a"), 1, &loss);
+  std::unique_ptr<ClassificationResults> record(test.getAveragedAccuracy(
+      Ondrel::algNaiveBayes, Ondrel::discEqualIntervals, nullptr, nullptr, Ondrel::selNone,
+      nullptr, "", 0));
+  ASSERT_NE(record, nullptr);
+  Ondrel::Attribute* x = test.getSample()->getListOfAttributes()->getAttribute(0);
+  EXPECT_EQ(x->GetTipoDistancia(), Ondrel::continuous);
+  EXPECT_EQ(rowsOf(test.getSample()), rows);
 }
 
 TEST(ProtocolMessages, RefusalsEndTheRun) {
@@ -332,6 +382,18 @@ TEST(ProtocolMessages, RefusalsEndTheRun) {
        },
        "Error in ClassifierTest::selectAttributes\nNull value (pointer == NULL) at function "
        "ClassifierTest::selectAttributes called from .\n"},
+      {"allele tables of an attribute that is no SNP",
+       [&] {
+         std::unique_ptr<MLSample<float>> s(
+             sampleOf(schemaOf({codedAttribute("a", 2), codedAttribute("class", 3)}),
+                      {{0, 0}, {1, 1}, {0, 2}}));
+         LossFunction loss(false, 3, "d.all");
+         ClassifierTest test(s.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("a"), 1,
+                             &loss);
+         runKnn(test, Ondrel::selOneByOneLDMDL);
+       },
+       "Error at ClassifierTest::selectAttributes, incorrect format called from "
+       "AlleleProbabilityTable::AlleleProbabilityTable, dimension is 2\n"},
   };
   expectExits(cases);
 }

@@ -91,6 +91,17 @@ TEST(ReliefF, AClassAloneHasHitsOnly) {
   EXPECT_EQ(w[1], 1.0);
 }
 
+TEST(ReliefF, OrdinalDifferencesAreNormalised) {
+  // An ordinal attribute of three values (range 2) and one row of each
+  // class: each row's miss differs by 1 / 2, a term of (0.5 * 0.5 / 0.5) /
+  // (1 * 2).
+  std::unique_ptr<MLSample<float>> sample(sampleOf(
+      schemaOf({OndrelTest::discreteAttribute("a", {"low", "mid", "high"}, Ondrel::ordinal),
+                codedAttribute("class", 2)}),
+      {{0, 0}, {1, 1}}));
+  EXPECT_EQ(weightsOf(sample.get(), 1, 2, 1), (std::vector<double>{0.5, 1.0}));
+}
+
 TEST(ReliefF, ClassAtPositionZeroComparesTheSameColumns) {
   // The columns of kPlain with the class moved first.
   std::vector<std::vector<float>> rows;
