@@ -103,6 +103,8 @@ std::string Brisel::formatValue(float value) {
 }
 
 void Brisel::checkWritable(const std::string& name) {
+  std::string::size_type slash = name.rfind('/');
+  if (name.size() - (slash == std::string::npos ? 0 : slash + 1) > kLongestEntry) cannotWrite(name);
   struct stat status;
   if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) cannotWrite(name);
   std::string probe;

@@ -56,7 +56,8 @@ class Brisel {
   static void writeCompleted(const std::string& name, Sample<float>* rows);
 
   // Ends the process with the message of a file that cannot be created when
-  // no file can be created beside the named one.  Leaves nothing behind.
+  // the name is longer than a directory entry may be, names a directory, or
+  // no file can be created beside it.  Leaves nothing behind.
   static void checkWritable(const std::string& name);
 };
 

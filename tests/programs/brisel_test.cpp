@@ -350,6 +350,29 @@ TEST(BriselFailures, MessagesAndTheCompletedFile) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Names of any length: a completed-sample name that fits in a directory
+// entry (255 bytes) is written, even when a temporary name beside it built
+// from it would not fit; a longer one cannot be created.
+TEST(BriselFailures, LongNames) {
+  TempDir dir;
+  const std::string fits(240, 'w');  // 240 + ".allCompleted" = 253 bytes
+  dir.write(fits + ".mas", "0 a: x, y .\n");
+  const std::string data = dir.write(fits + ".all", "x\n?\ny\n");
+  ChildResult r = brisel({data, "1"});
+  EXPECT_EQ(r.out, successOutput(1, 1, data + "Completed"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{fits + ".mas", fits + ".all",
+                                                          fits + ".allCompleted"}));
+
+  const std::string tooLong(243, 'w');  // 256 bytes
+  dir.write(tooLong + ".mas", "0 a: x, y .\n");
+  const std::string other = dir.write(tooLong + ".all", "x\n");
+  r = brisel({other, "1"});
+  EXPECT_EQ(r.out, kMethodLines[0] + std::string("\nFile \"") + other +
+                       "Completed\" does not exist, is damaged or cannot be created.\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 // A successful run replaces an earlier file and leaves nothing else beside
 // it (methods 3 and 4 add the decision tree's work files).
 TEST(BriselFailures, SuccessReplacesTheEarlierFileOnly) {
