@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
+#include "foundation/pointers.h"
 
 namespace Ondrel {
 
@@ -128,29 +129,38 @@ InputTUI::InputTUI(int argCount, char** argVector, const char* name)
   }
   argc = argCount;
   argv = argVector;
-  readInputFile();
-  readDiscretization();
-  readSelection();
-  readAlgorithm();
-  readTestMode();
-  readVerbosity();
-  readClassPosition();
-  readLossFunction();
-  readDecision();
-  takeCodes();
-  buildModes();
+  try {
+    readInputFile();
+    readDiscretization();
+    readSelection();
+    readAlgorithm();
+    readTestMode();
+    readVerbosity();
+    readClassPosition();
+    readLossFunction();
+    readDecision();
+    takeCodes();
+    buildModes();
+  } catch (...) {
+    // A refused option leaves the reader unbuilt: its destructor never
+    // runs, so what it holds goes here.
+    release();
+    throw;
+  }
   if (verbosity.configuration) printConfiguration();
 }
 
-InputTUI::~InputTUI() {
-  delete algorithm;
-  delete testModeObject;
-  delete selection;
-  delete discretization;
-  delete algorithmParameters;
-  delete testParameters;
-  delete selectionParameters;
-  delete discretizationParameters;
+InputTUI::~InputTUI() { release(); }
+
+void InputTUI::release() {
+  zap(algorithm);
+  zap(testModeObject);
+  zap(selection);
+  zap(discretization);
+  zap(algorithmParameters);
+  zap(testParameters);
+  zap(selectionParameters);
+  zap(discretizationParameters);
 }
 
 void InputTUI::printHelp(const char* name) { writeUsage(std::cout, name); }
