@@ -1,6 +1,7 @@
 #include "experiments/classifier_test.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -39,6 +40,63 @@ void addClassPosition(Container<int, list>* positions, int classPosition) {
     if (before == nullptr && n->element > classPosition) before = n;
   }
   positions->insertElementAtPointer(classPosition, before);
+}
+
+// The cut points of a continuous class column: the sorted values of the
+// rows are parted into ClassifierTest::kClassIntervals groups of about equal
+// size (group g starts at row g * n / groups; fewer groups than rows only),
+// and each boundary between two different values gets a cut point midway
+// between them (computed in double precision).  A boundary inside a run of
+// equal values gets none, so no interval is empty and no cut point repeats.
+Container<float, list>* classCutPoints(MLSample<float>* part, int classPosition) {
+  std::vector<float> values;
+  values.reserve(static_cast<std::size_t>(part->getSize()));
+  if (Sample<float>* rows = part->getSample())
+    for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+      float v = (*n->element)[classPosition];
+      if (v != kMissingReal) values.push_back(v);
+    }
+  std::sort(values.begin(), values.end());
+  const long n = static_cast<long>(values.size());
+  const long groups = std::min<long>(ClassifierTest::kClassIntervals, n);
+  auto* cuts = new Container<float, list>(',');
+  for (long g = 1; g < groups; ++g) {
+    const std::size_t at = static_cast<std::size_t>(g * n / groups);
+    const float below = values[at - 1];
+    const float above = values[at];
+    if (!(below < above)) continue;
+    float cut = static_cast<float>((static_cast<double>(below) + above) / 2);
+    // Rounding may bring the middle onto the lower value, which must stay
+    // below the cut.
+    if (!(cut > below)) cut = above;
+    cuts->list<float>::insertElement(cut);
+  }
+  return cuts;
+}
+
+// Gives every continuous attribute of the part that has no cut point one
+// cut point just above its largest present value (0 when it has none), so
+// that it has two intervals, the second one empty.
+void keepTwoIntervals(MLSample<float>* part) {
+  ListOfAttributes* schema = part->getListOfAttributes();
+  Sample<float>* rows = part->getSample();
+  int position = 0;
+  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next, ++position) {
+    Attribute* attribute = a->element;
+    if (!attribute->isContinuous() || !attribute->isSelected()) continue;
+    if (attribute->GetIntervals() != nullptr && attribute->GetIntervals()->GetSize() > 0) continue;
+    bool any = false;
+    float largest = 0;
+    for (auto* n = rows == nullptr ? nullptr : rows->GetFirst(); n != nullptr; n = n->next) {
+      float v = (*n->element)[position];
+      if (v == kMissingReal) continue;
+      if (!any || v > largest) largest = v;
+      any = true;
+    }
+    Container<float, list> cut(',');
+    cut.list<float>::insertElement(any ? std::nextafter(largest, kMissingReal) : 0.0f);
+    attribute->SetIntervals(&cut);
+  }
 }
 
 }  // namespace
@@ -300,7 +358,13 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
     if (buildsRecord()) record = classifier->getAccuracy(test, flag, testCopy);
     if (verbosity.completeSample && testCopy != nullptr) {
       zap(completedColumn);
-      completedColumn = classifier->completeMissing(testCopy, flag);
+      // A continuous class was discretised with the training part: its
+      // column is completed with reals, not with interval codes.
+      bool reals = continuousImputation &&
+                   testCopy->getListOfAttributes()->getAttribute(currentClass)->isContinuous() &&
+                   classifier->getClassAttribute()->isDiscretized();
+      completedColumn = reals ? classifier->completeMissingReals(testCopy, flag)
+                              : classifier->completeMissing(testCopy, flag);
     }
     classifier.reset();
     zap(splitParameters);
@@ -314,7 +378,19 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
 void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) {
   ListOfAttributes* schema = training->getListOfAttributes();
   schema->removeIntervals();
-  training->setIntervals(code, true, verbosity, currentClass);
+  Attribute* classAttribute = schema->getAttribute(currentClass);
+  if (continuousImputation && classAttribute->isContinuous() && classAttribute->isSelected()) {
+    // The class is cut on its own first; while the others are cut against
+    // its intervals it is left out, so that it keeps its own cut points.
+    std::unique_ptr<Container<float, list>> cuts(classCutPoints(training, currentClass));
+    classAttribute->SetIntervals(cuts.get());
+    classAttribute->removeSelection();
+    training->setIntervals(code, true, verbosity, currentClass);
+    classAttribute->select();
+  } else {
+    training->setIntervals(code, true, verbosity, currentClass);
+  }
+  if (continuousImputation) keepTwoIntervals(training);
   schema = training->getListOfAttributes();
   if (verbosity.attributeDescription && schema->isContinuous()) std::cout << "\n" << *schema;
 }

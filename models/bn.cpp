@@ -250,8 +250,17 @@ void GBN::releaseRows() {
 
 Row<int>* BN::discretizePattern(Row<float>* row, int placeholder) {
   Row<float> whole(*row);
-  whole.insertElementAtPos(static_cast<float>(placeholder), classPosition);
+  whole.insertElementAtPos(storedPlaceholder(placeholder), classPosition);
   return GetAttributeList()->getDiscretePositions(&whole);
+}
+
+float BN::storedPlaceholder(int placeholder) const {
+  // A discretised class (a continuous one, cut for imputation) stores reals:
+  // its missing code is stored as the missing real, which every real below
+  // it would not be.
+  if (placeholder == classCount && classAttribute != nullptr && classAttribute->isDiscretized())
+    return kMissingReal;
+  return static_cast<float>(placeholder);
 }
 
 double* BN::GetClassFrequencies(Row<float>* row) {
@@ -267,7 +276,7 @@ double* BN::GetClassFrequencies(Row<float>* row) {
     for (auto* n = schema->GetFirst(); n != nullptr; n = n->next) coding_.push_back(n->element);
     codes_.assign(coding_.size(), 0);
   }
-  const float placeholder = static_cast<float>(classCount);
+  const float placeholder = storedPlaceholder(classCount);
   int j = 0;
   for (int i = 0; i < attributeCount; i++) {
     const Attribute* a = coding_[static_cast<std::size_t>(i)];

@@ -204,6 +204,18 @@ CompleteMissing::CompleteMissing(Sample<float>* rows)
 
 CompleteMissing::~CompleteMissing() { zap(sample); }
 
+void CompleteMissing::completeAttribute(int position, Container<float, list>* column) {
+  int rows = sample->GetSize();
+  int values = column == nullptr ? 0 : column->GetSize();
+  if (values < rows) throw BadSize("CompleteMissing::completeAttribute", rows, values);
+  auto* value = column == nullptr ? nullptr : column->GetFirst();
+  for (auto* n = sample->GetFirst(); n != nullptr; n = n->next, value = value->next) {
+    Row<float>* row = n->element;
+    if (position < 0 || position >= row->GetSize()) throw OutOfBounds(position, row->GetSize());
+    (*row)[position] = value->element;
+  }
+}
+
 // ===========================================================================
 // Classifier
 
@@ -368,6 +380,54 @@ Container<float, list>* Classifier::completeMissing(MLSample<float>* target, int
     } else {
       column->list<float>::insertElement(x);
     }
+    row->insertElementAtPos(x, classPosition);
+  }
+  return column.release();
+}
+
+Container<float, list>* Classifier::completeMissingReals(MLSample<float>* target, int flag) {
+  // The mean of the training values of each interval, from the learner's
+  // own copy of the training part (whose class values are all present).
+  const int intervals = classCount > 0 ? classCount : 0;
+  std::vector<double> sums(static_cast<std::size_t>(intervals), 0.0);
+  std::vector<int> counts(static_cast<std::size_t>(intervals), 0);
+  bool seen = false;
+  float smallest = 0;
+  float largest = 0;
+  Sample<float>* training = sample == nullptr ? nullptr : sample->getSample();
+  for (auto* n = training == nullptr ? nullptr : training->GetFirst(); n != nullptr; n = n->next) {
+    float v = (*n->element)[classPosition];
+    if (v == kMissingReal) continue;
+    int d = classAttribute->intervalOf(v);
+    if (d < 0 || d >= intervals) continue;
+    sums[static_cast<std::size_t>(d)] += v;
+    ++counts[static_cast<std::size_t>(d)];
+    if (!seen || v < smallest) smallest = v;
+    if (!seen || v > largest) largest = v;
+    seen = true;
+  }
+  std::vector<float> cuts;
+  if (Container<float, list>* c = classAttribute->GetIntervals())
+    for (auto* n = c->GetFirst(); n != nullptr; n = n->next) cuts.push_back(n->element);
+  auto fill = [&](int d) -> float {
+    if (d < 0 || d >= intervals) return kMissingReal;  // doubt
+    std::size_t i = static_cast<std::size_t>(d);
+    if (counts[i] > 0) return static_cast<float>(sums[i] / counts[i]);
+    if (i > 0 && i < cuts.size())
+      return static_cast<float>((static_cast<double>(cuts[i - 1]) + cuts[i]) / 2);
+    // An unbounded interval has no middle: the training value nearest to it.
+    if (seen) return i == 0 ? smallest : largest;
+    if (cuts.empty()) return kMissingReal;
+    return i == 0 ? cuts.front() : cuts.back();
+  };
+
+  auto column = std::make_unique<Container<float, list>>(',');
+  Sample<float>* rows = target->getSample();
+  for (auto* n = rows == nullptr ? nullptr : rows->GetFirst(); n != nullptr; n = n->next) {
+    Row<float>* row = n->element;
+    float x = row->removeNode(classPosition);
+    float value = x == kMissingReal ? fill(getDecision(row, flag)) : x;
+    column->list<float>::insertElement(value);
     row->insertElementAtPos(x, classPosition);
   }
   return column.release();

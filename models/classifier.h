@@ -189,6 +189,14 @@ class CompleteMissing {
 
   Sample<float>* getSample() const { return sample; }
 
+  // Writes a column into the copy: walking the rows and the column's values
+  // in step, from the first, each row's value at the 0-based position
+  // becomes the column's value.  Values beyond the last row are not read.
+  // A column shorter than the copy throws BadSize
+  // "CompleteMissing::completeAttribute" (rows, values) before anything is
+  // written; a row without that position throws OutOfBounds.
+  void completeAttribute(int position, Container<float, list>* column);
+
   Sample<float>* sample = nullptr;  // owned
 };
 
@@ -261,6 +269,18 @@ class Classifier {
   // the stored value truncated to a whole number, or the decision of the row
   // where the value is missing (possibly the doubt code).
   Container<float, list>* completeMissing(MLSample<float>* target, int flag);
+  // completeMissing for a class attribute that was continuous before the
+  // training part was discretised: a new list (separator ',') with one
+  // value per row of the target, in row order, each a real in the
+  // attribute's own terms.  A present value is the stored real, untouched
+  // (the row keeps it too); a missing one (kMissingReal) is decided as
+  // completeMissing decides it, with the same draws, and becomes the mean of
+  // the training values of the decided interval, or, when no training value
+  // falls in it, the interval's middle; an unbounded first or last interval
+  // has none and takes the training value nearest to it (the smallest or
+  // the largest; the cut point when there is no training value).  A doubt
+  // decision leaves the value missing.
+  Container<float, list>* completeMissingReals(MLSample<float>* target, int flag);
   // A new array of classCount counts: the histogram of completeMissing.  A
   // doubt decision adds to no entry.
   int* getInferedMissing(MLSample<float>* target, int flag);
