@@ -2,10 +2,15 @@
 
 #include <ostream>
 
+#include "foundation/variant.h"
+
 namespace Ondrel {
 
 void setVerbosityLetters(VerbosityClass& v, const std::string& letters) {
+  // The early build has eight switches: r, t, e, o and m name none there.
+  const bool early = earlyBuild();
   for (char c : letters) {
+    if (early && (c == 'r' || c == 't' || c == 'e' || c == 'o' || c == 'm')) continue;
     switch (c) {
       case 'a': v.accuracies = true; break;
       case 'S': v.selectedAttributes = true; break;
@@ -36,6 +41,8 @@ std::ostream& operator<<(std::ostream& out, const VerbosityClass& v) {
   if (v.discretization) out << "Discretization,";
   if (v.structure) out << "Structure,";
   if (v.individualResults) out << "Individual accuracy,";
+  // The early build knows the eight switches above only.
+  if (earlyBuild()) return out;
   if (v.trueValueTable) out << "True/predicted values table,";
   if (v.euclideanDistance) out << "Euclidean distance,";
   if (v.selectionScores) out << "Selection scores,";

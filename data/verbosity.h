@@ -38,11 +38,14 @@ static_assert(sizeof(VerbosityClass) == 13,
 
 // Turns on the switch of every letter of `letters` that names one (a S r p c
 // d D s i t e o m, case-sensitive).  Letters may repeat and come in any
-// order; other characters are ignored; no switch is ever turned off.
+// order; other characters are ignored; no switch is ever turned off.  The
+// early build has the eight switches a S p c d D s i only: there the letters
+// r, t, e, o and m are ignored like any other character.
 void setVerbosityLetters(VerbosityClass& verbosity, const std::string& letters);
 
 // "\nVerbosity values:\t\t", then the name of every switch that is on, each
-// followed by a comma, in the order a S p c d D s i t e r o m.
+// followed by a comma, in the order a S p c d D s i t e r o m (the early
+// build: a S p c d D s i).
 std::ostream& operator<<(std::ostream& out, const VerbosityClass& verbosity);
 
 }  // namespace Ondrel

@@ -1,6 +1,7 @@
 #include "experiments/classifier_test.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
+#include "foundation/variant.h"
 #include "models/bn.h"
 #include "models/c45.h"
 #include "models/em.h"
@@ -38,6 +40,63 @@ void addClassPosition(Container<int, list>* positions, int classPosition) {
     if (before == nullptr && n->element > classPosition) before = n;
   }
   positions->insertElementAtPointer(classPosition, before);
+}
+
+// The cut points of a continuous class column: the sorted values of the
+// rows are parted into ClassifierTest::kClassIntervals groups of about equal
+// size (group g starts at row g * n / groups; fewer groups than rows only),
+// and each boundary between two different values gets a cut point midway
+// between them (computed in double precision).  A boundary inside a run of
+// equal values gets none, so no interval is empty and no cut point repeats.
+Container<float, list>* classCutPoints(MLSample<float>* part, int classPosition) {
+  std::vector<float> values;
+  values.reserve(static_cast<std::size_t>(part->getSize()));
+  if (Sample<float>* rows = part->getSample())
+    for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+      float v = (*n->element)[classPosition];
+      if (v != kMissingReal) values.push_back(v);
+    }
+  std::sort(values.begin(), values.end());
+  const long n = static_cast<long>(values.size());
+  const long groups = std::min<long>(ClassifierTest::kClassIntervals, n);
+  auto* cuts = new Container<float, list>(',');
+  for (long g = 1; g < groups; ++g) {
+    const std::size_t at = static_cast<std::size_t>(g * n / groups);
+    const float below = values[at - 1];
+    const float above = values[at];
+    if (!(below < above)) continue;
+    float cut = static_cast<float>((static_cast<double>(below) + above) / 2);
+    // Rounding may bring the middle onto the lower value, which must stay
+    // below the cut.
+    if (!(cut > below)) cut = above;
+    cuts->list<float>::insertElement(cut);
+  }
+  return cuts;
+}
+
+// Gives every continuous attribute of the part that has no cut point one
+// cut point just above its largest present value (0 when it has none), so
+// that it has two intervals, the second one empty.
+void keepTwoIntervals(MLSample<float>* part) {
+  ListOfAttributes* schema = part->getListOfAttributes();
+  Sample<float>* rows = part->getSample();
+  int position = 0;
+  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next, ++position) {
+    Attribute* attribute = a->element;
+    if (!attribute->isContinuous() || !attribute->isSelected()) continue;
+    if (attribute->GetIntervals() != nullptr && attribute->GetIntervals()->GetSize() > 0) continue;
+    bool any = false;
+    float largest = 0;
+    for (auto* n = rows == nullptr ? nullptr : rows->GetFirst(); n != nullptr; n = n->next) {
+      float v = (*n->element)[position];
+      if (v == kMissingReal) continue;
+      if (!any || v > largest) largest = v;
+      any = true;
+    }
+    Container<float, list> cut(',');
+    cut.list<float>::insertElement(any ? std::nextafter(largest, kMissingReal) : 0.0f);
+    attribute->SetIntervals(&cut);
+  }
 }
 
 }  // namespace
@@ -112,16 +171,23 @@ void ClassifierTest::set(TestMode mode, int folds, VerbosityClass verbosity, int
     default:
       break;
   }
-  if (this->test != nullptr && (verbosity.accuracies || verbosity.trueValueTable ||
-                                verbosity.euclideanDistance || verbosity.completeSample))
+  // The early build keeps no test copy: it completes nothing and measures
+  // no distance.
+  if (this->test != nullptr && !earlyBuild() &&
+      (verbosity.accuracies || verbosity.trueValueTable || verbosity.euclideanDistance ||
+       verbosity.completeSample))
     testCopy = copyOf(this->test);
 }
 
 bool ClassifierTest::buildsRecord() const {
-  return verbosity.accuracies || verbosity.trueValueTable || verbosity.euclideanDistance;
+  // The early build always classifies the test part.
+  return earlyBuild() || verbosity.accuracies || verbosity.trueValueTable ||
+         verbosity.euclideanDistance;
 }
 
 VerbosityClass ClassifierTest::selectionVerbosity() const {
+  // The early build's selection works with the test's own switches.
+  if (earlyBuild()) return verbosity;
   VerbosityClass v;
   v.accuracies = true;
   v.selectionScores = verbosity.selectionScores;
@@ -160,7 +226,8 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
         return Training(algorithm, discretization, discretizationParameters, selection, flag,
                         selectionParameters, selectionFile);
       default:
-        return nullptr;
+        // No protocol: the early build's record of three zeros.
+        return earlyBuild() ? new ClassificationResults() : nullptr;
     }
   } catch (ZeroValue& e) {
     ZeroValue copy = e;
@@ -179,9 +246,13 @@ ClassificationResults* ClassifierTest::LeaveOneOut(AlgType algorithm, DiscMode d
       runFolds(algorithm, discretization, discretizationParameters, selection, flag,
                selectionParameters, selectionFile, &hits);
   // Each fold holds one row, whose own deviation is 0/0: the deviation is
-  // that of the hit indicator over all rows instead.
-  if (buildsRecord() && folds > 0)
-    result->deviation = static_cast<float>(getAccuraciesSampleSD(static_cast<int>(hits), folds));
+  // that of the hit indicator over all rows instead (the early build: its
+  // variance).
+  if (buildsRecord() && folds > 0) {
+    result->deviation =
+        earlyBuild() ? static_cast<float>(hitIndicatorVariance(hits, folds))
+                     : static_cast<float>(getAccuraciesSampleSD(static_cast<int>(hits), folds));
+  }
   return result;
 }
 
@@ -287,7 +358,13 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
     if (buildsRecord()) record = classifier->getAccuracy(test, flag, testCopy);
     if (verbosity.completeSample && testCopy != nullptr) {
       zap(completedColumn);
-      completedColumn = classifier->completeMissing(testCopy, flag);
+      // A continuous class was discretised with the training part: its
+      // column is completed with reals, not with interval codes.
+      bool reals = continuousImputation &&
+                   testCopy->getListOfAttributes()->getAttribute(currentClass)->isContinuous() &&
+                   classifier->getClassAttribute()->isDiscretized();
+      completedColumn = reals ? classifier->completeMissingReals(testCopy, flag)
+                              : classifier->completeMissing(testCopy, flag);
     }
     classifier.reset();
     zap(splitParameters);
@@ -301,7 +378,19 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
 void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) {
   ListOfAttributes* schema = training->getListOfAttributes();
   schema->removeIntervals();
-  training->setIntervals(code, true, verbosity, currentClass);
+  Attribute* classAttribute = schema->getAttribute(currentClass);
+  if (continuousImputation && classAttribute->isContinuous() && classAttribute->isSelected()) {
+    // The class is cut on its own first; while the others are cut against
+    // its intervals it is left out, so that it keeps its own cut points.
+    std::unique_ptr<Container<float, list>> cuts(classCutPoints(training, currentClass));
+    classAttribute->SetIntervals(cuts.get());
+    classAttribute->removeSelection();
+    training->setIntervals(code, true, verbosity, currentClass);
+    classAttribute->select();
+  } else {
+    training->setIntervals(code, true, verbosity, currentClass);
+  }
+  if (continuousImputation) keepTwoIntervals(training);
   schema = training->getListOfAttributes();
   if (verbosity.attributeDescription && schema->isContinuous()) std::cout << "\n" << *schema;
 }
@@ -313,8 +402,10 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
   VerbosityClass stepVerbosity = selectionVerbosity();
   if (code == selNone) return;
   currentClass = givenClass;
+  const bool early = earlyBuild();
   if (training == nullptr) {
-    std::cout << "Error 2 in ClassifierTest::selectAttributes";
+    std::cout << (early ? "Error in ClassifierTest::selectAttributes"
+                        : "Error 2 in ClassifierTest::selectAttributes");
     end();
   }
   try {
@@ -322,6 +413,10 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
     selection = training->select(currentClass, algorithm, code, stepVerbosity, lossFunction,
                                  parameters, selectionFile, splitParameters);
     if (selection == nullptr) {
+      if (early) {
+        std::cout << "error in ClassifierTest::selectAttributes";
+        end();
+      }
       std::cout << "Error in ClassifierTest::selectAttributes";
       throw NullValue();
     }
@@ -363,6 +458,13 @@ Classifier* ClassifierTest::getClassifier(AlgType algorithm, DiscMode discretiza
                                           Container<float, list>* /*unused*/) {
   try {
     VerbosityClass v = verbosity;
+    // The early build has no learner but those of the codes 0, 1, 2, 4, 5,
+    // 7 and 8.
+    if (earlyBuild() && (algorithm == algFuncDep || algorithm == algBT || algorithm > algUserBN ||
+                         algorithm < algNaiveBayes)) {
+      std::cout << "\nThis learning algorithmParameters is not implemented yet.";
+      end();
+    }
     switch (algorithm) {
       case algNaiveBayes:
         return new NB(training, currentClass, splitParameters, v, lossFunction);

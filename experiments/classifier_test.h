@@ -12,7 +12,8 @@
 // learns the classifier and, when the verbosity asks for it (a, t or e),
 // classifies the test part into an accuracy record; under m it completes the
 // class column of an untouched copy of the test part (hold-out and training
-// only, the protocols that keep one).
+// only, the protocols that keep one): value codes for a discrete class, reals
+// for a continuous one (see Classifier::completeMissingReals).
 //
 // The generator.  Every construction seeds the C library's generator with
 // 24226616, the inner tests of the wrapper selections included; a
@@ -26,6 +27,13 @@
 // from the test's copy of the sample instead of copying them (nothing in a
 // split changes a row it did not make), and, when no step can change it (no
 // selection, no continuous attribute), the sample's schema too.
+//
+// The early build (see foundation/variant.h): every split classifies its
+// test part into a record (accuracy, variance, doubt share), whatever the
+// switches, and no protocol gives an empty one (an unknown protocol gives
+// three zeros); there is no test copy, so nothing is completed; the
+// selection step works with the test's own switches; and only the codes 0,
+// 1, 2, 4, 5, 7 and 8 have a learner.
 //
 // Calling order: construct, getAveragedAccuracy once, read the selection and
 // the completed column if wanted, destroy.
@@ -114,6 +122,23 @@ class ClassifierTest {
                                   Container<float, list>* selectionParameters,
                                   const std::string& selectionFile);
 
+  // Imputation of continuous attributes (off by default).  When on:
+  // - a continuous class is learned and completed instead of reaching the
+  //   discretiser, which refuses it: each split first cuts the class column
+  //   of its training part alone into at most kClassIntervals intervals of
+  //   about equal frequency (cut points only between different values, so no
+  //   interval is empty), then discretises the other attributes against
+  //   those intervals, and the learner decides one of them; under m the
+  //   completed column holds reals (Classifier::completeMissingReals);
+  // - a continuous attribute that the discretiser leaves without a cut point
+  //   (no cut is worth its cost, or too few rows) gets one just above its
+  //   largest value, so that it keeps two values, one of them empty: it
+  //   stays as uninformative as one interval, but the tables and measures,
+  //   which refuse a variable of a single value, take it.
+  void setContinuousImputation(bool on) { continuousImputation = on; }
+  bool getContinuousImputation() const { return continuousImputation; }
+  static constexpr int kClassIntervals = 10;
+
   // The steps of a split, on the current training and test parts.
   //
   // Drops the training part's cut points and discretises it for the current
@@ -182,6 +207,7 @@ class ClassifierTest {
   bool trainingBorrowed = false;  // its rows belong to the sample
   bool testBorrowed = false;      // its rows belong to the sample
   bool schemaShared = false;      // the borrowing parts read the sample's schema
+  bool continuousImputation = false;  // see setContinuousImputation
 };
 
 }  // namespace Ondrel

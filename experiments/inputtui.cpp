@@ -6,6 +6,8 @@
 
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
+#include "foundation/pointers.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -14,16 +16,22 @@ const char* const kLossFileAddress =
 
 namespace {
 
-// The letters that make an argument an option.
+// The letters that make an argument an option (the early build has no -D).
 const char kOptionLetters[] = "sdDtahvcl";
+const char kEarlyOptionLetters[] = "sdtahvcl";
 
 // Writes the usage text under `name`.  It describes the options as the
-// users know them, including a -m option this reader does not take.
+// users know them, including a -m option this reader does not take.  The
+// early build's text has its own heading of -a, no EM, other codes of the
+// one-variable selections, eight verbosity letters, its own -c and -m texts
+// and no -D.
 void writeUsage(std::ostream& out, const char* name) {
+  const bool early = earlyBuild();
   out << "\nUsage: " << name << " [<INPUTFILE>] [<OPTION>] ...";
   out << "\n\nOPTIONS:";
   out << "\n -h\t help";
-  out << "\n\n -a=[0..12]\tLEARNING ALGORITHM \n\t\t";
+  out << (early ? "\n\n -a=[0..12]\t LEARNING ALGORITHM \n\t\t"
+                : "\n\n -a=[0..12]\tLEARNING ALGORITHM \n\t\t");
   out << "0 (default): NB (modifiers: <inference (0 (default): junction "
       "tree, 1: direct)>, <estimationMethod (0 (default): MLE, uniform "
       "Bayes: 1, Uniform Bayes with distance: 4>, <alpha for Bayes "
@@ -45,17 +53,21 @@ void writeUsage(std::ostream& out, const char* name) {
       "1, Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
       "real number - >):, \n\t\t";
   out << "4: c4.5, \n\t\t5: continuous c4.5\n\t\t6: BT, \n"
-      "\t\t7: knn, \n\t\t8: user-chosen BN (in file .mod), \n"
-      "\t\t9: EM, \n\t\t10: continuous EM";
+      "\t\t7: knn, \n\t\t8: user-chosen BN (in file .mod)";
+  if (!early) out << ", \n\t\t9: EM, \n\t\t10: continuous EM";
   out << "\n\n -s=[0..5]\t SELECTION ALGORITHM \n\t\t0 (default): no "
       "selection, \n\t\t312: forward SRM, \n\t\t311: forward ERM, \n"
       "\t\t200: user-specified (starting in 1), \n"
       "\t\t140: tree-wrapper, \n\t\t110: forward-wrapper, \n"
       "\t\t313: forward Entropy, \n\t\t314: forward LDM, \n"
-      "\t\t316: forward correlation, \n\t\t325: oneVarBayesScore, \n"
-      "\t\t3251: oneVarLDBayesScore, \n\t\t323: oneVarEntropy, \n"
-      "\t\t324: oneVarMDL, \n\t\t3241: oneVarLDMDL, \n"
-      "\t\t210: manual from a file (param1: 1, a row for each var read "
+      "\t\t316: forward correlation, \n";
+  out << (early ? "\t\t335: oneVarBayesScore, \n"
+                  "\t\t3351: oneVarLDBayesScore, \n\t\t333: oneVarEntropy, \n"
+                  "\t\t334: oneVarMDL, \n\t\t3341: oneVarLDMDL, \n"
+                : "\t\t325: oneVarBayesScore, \n"
+                  "\t\t3251: oneVarLDBayesScore, \n\t\t323: oneVarEntropy, \n"
+                  "\t\t324: oneVarMDL, \n\t\t3241: oneVarLDMDL, \n");
+  out << "\t\t210: manual from a file (param1: 1, a row for each var read "
       "from a file starting in 1; 2, a row for each var read from a file "
       "starting in 0; 3, block file (starting in 1); param2: file name)\n"
       "\t\t367: RelieF with 3 parameters: m (number of instance for "
@@ -83,25 +95,35 @@ void writeUsage(std::ostream& out, const char* name) {
       "\t\tc: configuration, \n\t\td: attribute description, \n"
       "\t\tD: attribute discretization, \n\t\tS: selected attributes\n"
       "\t\ts: structure, \n\t\tp: parameters, \n"
-      "\t\ti: individual test results, \n\t\tt: true/predicted value "
-      "table, \n\t\te: Euclidean distance, \n\t\tr: Selection scores, \n"
-      "\t\to: Show progress,  \n\t\tm: Complete sample";
-  out << "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
-      "class for classification algorithms. Default is n -the last "
-      "attribute-, attributes start at 1, 0 means all the attributes "
-      "will be used as classes,-1 if only the last will be used as the "
-      "class and -2 if all except the last one will be used as classes";
+      "\t\ti: individual test results";
+  if (!early) {
+    out << ", \n\t\tt: true/predicted value "
+        "table, \n\t\te: Euclidean distance, \n\t\tr: Selection scores, \n"
+        "\t\to: Show progress,  \n\t\tm: Complete sample";
+  }
+  out << (early ? "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
+                  "class for classification algorithms (default is n (the last "
+                  "attribute, attributes start at 1, 0 means all the attributes "
+                  "will be used as classes)"
+                : "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
+                  "class for classification algorithms. Default is n -the last "
+                  "attribute-, attributes start at 1, 0 means all the attributes "
+                  "will be used as classes,-1 if only the last will be used as the "
+                  "class and -2 if all except the last one will be used as classes");
   out << "\n\n -m=[0..2]\t METADATA\n\t\t0 (default): do not create "
       "metadata file, \n\t\t1: create if it does not exist, \n"
-      "\t\t2: create always (replace old if it exists)";
+      "\t\t2: create always ";
+  out << (early ? "(replace old in it exists" : "(replace old if it exists)");
   out << "\n\n -l=[0..1]\t LOSS FUNCTION\n\t\tthe loss function to be used "
       "to compute accuracy in classification algorithms (default is 0 "
       "(all errors have the same penalty, a class is always chosen) or,  "
       "1 if the loss function is specified in the file with same name "
       "but extension .los. Format for the los file is explained at "
       << kLossFileAddress;
-  out << "\n\n -D=[0..1]\t DECISION\n\t\t\twhether decision will be "
-      "stochastic (1) or deterministic (0, default)";
+  if (!early) {
+    out << "\n\n -D=[0..1]\t DECISION\n\t\t\twhether decision will be "
+        "stochastic (1) or deterministic (0, default)";
+  }
   out << "\n" << "\n";
 }
 
@@ -128,29 +150,40 @@ InputTUI::InputTUI(int argCount, char** argVector, const char* name)
   }
   argc = argCount;
   argv = argVector;
-  readInputFile();
-  readDiscretization();
-  readSelection();
-  readAlgorithm();
-  readTestMode();
-  readVerbosity();
-  readClassPosition();
-  readLossFunction();
-  readDecision();
-  takeCodes();
-  buildModes();
+  try {
+    readInputFile();
+    readDiscretization();
+    readSelection();
+    readAlgorithm();
+    readTestMode();
+    readVerbosity();
+    readClassPosition();
+    readLossFunction();
+    // The early build has no decision option: its decisions always take the
+    // best score.
+    if (!earlyBuild()) readDecision();
+    takeCodes();
+    buildModes();
+  } catch (...) {
+    // A refused option leaves the reader unbuilt: its destructor never
+    // runs, so what it holds goes here.
+    release();
+    throw;
+  }
   if (verbosity.configuration) printConfiguration();
 }
 
-InputTUI::~InputTUI() {
-  delete algorithm;
-  delete testModeObject;
-  delete selection;
-  delete discretization;
-  delete algorithmParameters;
-  delete testParameters;
-  delete selectionParameters;
-  delete discretizationParameters;
+InputTUI::~InputTUI() { release(); }
+
+void InputTUI::release() {
+  zap(algorithm);
+  zap(testModeObject);
+  zap(selection);
+  zap(discretization);
+  zap(algorithmParameters);
+  zap(testParameters);
+  zap(selectionParameters);
+  zap(discretizationParameters);
 }
 
 void InputTUI::printHelp(const char* name) { writeUsage(std::cout, name); }
@@ -159,8 +192,9 @@ void InputTUI::printHelp(const char* name) { writeUsage(std::cout, name); }
 // Option search.
 
 bool InputTUI::isAModifier(const char* text) {
+  const char* letters = earlyBuild() ? kEarlyOptionLetters : kOptionLetters;
   return text != nullptr && text[0] == '-' && text[1] != '\0' &&
-         std::strchr(kOptionLetters, text[1]) != nullptr && text[2] == '=';
+         std::strchr(letters, text[1]) != nullptr && text[2] == '=';
 }
 
 bool InputTUI::isHelp(const char* text) {
@@ -306,6 +340,13 @@ void InputTUI::readVerbosity() {
 
 void InputTUI::readClassPosition() {
   int value = getArgument('c');
+  // The early build knows no value below -1: its default (-1) already runs
+  // every attribute but the last.
+  if (earlyBuild() && value < -1) {
+    std::cout << "Error in InputTUI::readClassPosition, selected class must be "
+                 "greater than -2";
+    end();
+  }
   if (value < -2) {
     std::cout << "Error in InputTUI::readClassPosition, selected class must be "
                  "greater than -3";
@@ -352,14 +393,22 @@ void InputTUI::buildModes() {
 
 void InputTUI::printConfiguration() {
   std::ostream& out = std::cout;
-  out << (decision != 0 ? "Decision: \t\t\tStochastic"
-                        : "Decision: \t\t\tDeterministic");
+  const bool early = earlyBuild();
+  if (!early) {
+    out << (decision != 0 ? "Decision: \t\t\tStochastic"
+                          : "Decision: \t\t\tDeterministic");
+  }
   out << *algorithm;
   out << testModeObject->print();
   out << discretization->print();
   out << *selection;
   if (selectionCode == selFromFile) out << selectionFile;
   out << verbosity;
+  // The early build's echo has no decision line (above) and no class line.
+  if (early) {
+    out << "\n";
+    return;
+  }
   out << "\n" << "Class attribute: \t\t";
   switch (classPosition) {
     case -2: out << "Only the last attribute used as class"; break;

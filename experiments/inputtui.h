@@ -114,6 +114,8 @@ class InputTUI {
   void takeCodes();
   void buildModes();
   void printConfiguration();
+  // Frees the lists and mode records the reader holds.
+  void release();
 };
 
 }  // namespace Ondrel

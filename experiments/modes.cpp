@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "foundation/errors.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -32,7 +33,7 @@ const char* discretizationName(DiscMode code) {
     case discPRPRMR: return "PRPRMR";
     case discPRPEME: return "PRPEME";
     case discRM: return "RM";
-    case discMDL: return "Fayyad & Irani's MDL";
+    case discMDL: return earlyBuild() ? "Fayyad & Irani's LDM" : "Fayyad & Irani's MDL";
     case discPEPRMR: return "PEPRMR";
     case discEM: return "EM";
     case discYang: return "Yang's equal frequency";
@@ -52,8 +53,11 @@ const char* discretizationName(DiscMode code) {
   }
 }
 
-// The name of a selection code, or null for a code that has none.
+// The name of a selection code, or null for a code that has none (the
+// early build has no selections weighted with distances).
 const char* selectionName(SelMode code) {
+  if (earlyBuild() && (code == selOneByOneMDLDistance || code == selOneByOneBayesDistance))
+    return nullptr;
   switch (code) {
     case selNone: return "No selection";
     case selOneByOneWrapper: return "OneByOne wrapper";
@@ -109,7 +113,10 @@ bool AlgTypeClass::requiresDiscretization(AlgType code) {
 
 std::ostream& operator<<(std::ostream& out, const AlgTypeClass& a) {
   Container<float, list>* p = a.parameters;
+  const bool early = earlyBuild();
   out << "\nLearning algorithm:\t\t";
+  // The early build names the codes 0 to 8 only.
+  if (early && a.code > algUserBN) return out;
   switch (a.code) {
     case algNaiveBayes:
     case algTAN:
@@ -153,7 +160,7 @@ std::ostream& operator<<(std::ostream& out, const AlgTypeClass& a) {
       if (given(p, 1)) {
         out << truncateToInt(elementAt(p, 1));
       } else {
-        out << "Constant";
+        out << (early ? "Euclidean" : "Constant");
       }
       break;
     case algEM: out << "EM classifier"; break;
@@ -223,6 +230,24 @@ std::ostream& operator<<(std::ostream& out, const SelModeClass& s) {
       out << " and threshold  " << elementAt(p, 2);
     }
   }
+  if (earlyBuild()) {
+    // The early build names the estimator of the Bayesian scores only, and
+    // the prior weight after every code.
+    if (s.isBayesian()) {
+      if (sizeOf(p) == 0) {
+        out << " with MLE";
+      } else {
+        out << " with Bayes type " << elementAt(p, 0);
+      }
+    }
+    out << " and alpha ";
+    if (sizeOf(p) < 2) {
+      out << 0;
+    } else {
+      out << elementAt(p, 1);
+    }
+    return out;
+  }
   switch (s.code) {
     case selNone:
     case selTreeWrapper:
@@ -248,8 +273,22 @@ std::ostream& operator<<(std::ostream& out, const SelModeClass& s) {
   return out;
 }
 
+bool SelModeClass::isBayesian() const {
+  switch (code) {
+    case selOneByOneBayes:
+    case selConditionalBayes:
+    case selPairsBayes:
+    case selOneByOneLDBayes:
+    case selForwardBayes:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::ostream& operator<<(std::ostream& out, const SelSubmodeClass& s) {
-  if (s.fileName.empty()) {
+  // The early build does not check the name.
+  if (s.fileName.empty() && !earlyBuild()) {
     out << "Error in SelSubmodeClass.<<";
     end();
   }

@@ -64,6 +64,10 @@ class SelModeClass {
   SelModeClass(SelMode code, Container<float, list>* parameters)
       : code(code), parameters(parameters) {}
 
+  // Whether the selection scores with the Bayesian score (the codes 325,
+  // 345, 355, 3251 and 31511).
+  bool isBayesian() const;
+
   SelMode code;
   Container<float, list>* parameters;  // borrowed
 };
@@ -98,16 +102,21 @@ class SelSubmodeClass {
   std::string fileName;
 };
 
-// "\nLearning algorithm:\t\t", the algorithm's name and its parameters.
+// "\nLearning algorithm:\t\t", the algorithm's name and its parameters.  The
+// early build names the codes 0 to 8 only, and the default distance of the
+// nearest neighbours "Euclidean".
 std::ostream& operator<<(std::ostream& out, const AlgTypeClass& algorithm);
 
 // "\nSelection algorithm:\t\t", the selection's name, its parameters and,
 // for the filters and forward selections, the estimator.  An unknown code
 // ends the process after "Invalid selection algorithm code " and the code.
+// The early build knows no 3242 and 3252, names the estimator of the
+// Bayesian scores only (isBayesian) and the prior weight after every code.
 std::ostream& operator<<(std::ostream& out, const SelModeClass& selection);
 
 // "\nMode for selection from file ", the file name, ":\t\t" and the way the
-// file is read.  An empty file name or an unknown code ends the process.
+// file is read.  An empty file name (pravik only) or an unknown code ends
+// the process.
 std::ostream& operator<<(std::ostream& out, const SelSubmodeClass& submode);
 
 }  // namespace Ondrel

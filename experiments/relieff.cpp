@@ -15,6 +15,11 @@
 //
 // The sample is not changed: the row p is left out of the search by reading
 // around it, and the distances from p are computed once for all classes.
+//
+// The early build: P(y) is the share of the rows of class y, neighbours are
+// exactly k (the earlier row first among equal distances) by the plain sum
+// of absolute differences, a missing value differs by 0 from anything, and
+// every term is divided by k m instead of |N(y)| m.
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "data/distance.h"
 #include "experiments/selection.h"
 #include "foundation/errors.h"
+#include "foundation/variant.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -94,6 +100,12 @@ struct Term {
 
 double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosition,
                                                     CPT** tables) {
+  // The early build weighs otherwise: the class prior is the class's share
+  // of the rows (no tables are read, they may be null), neighbours are found
+  // and values compared by the absolute difference with no estimate of a
+  // missing value (its difference is 0), and every difference is divided by
+  // k m whatever the number of neighbours found.
+  const bool early = earlyBuild();
   try {
     MLSample<int>* view = getDiscreteSample();
     ListOfAttributes* schema = view->getListOfAttributes();
@@ -133,10 +145,21 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
 
     std::vector<Estimates> estimates;
     estimates.reserve(static_cast<std::size_t>(n));
-    for (int a = 0; a < n; ++a) {
+    for (int a = 0; a < n && !early; ++a) {
       const Term& t = terms[static_cast<std::size_t>(a)];
       estimates.emplace_back(t.attribute, tables[a], t.missing, classes);
     }
+    // The early build's class prior: the share of the rows of each class.
+    std::vector<double> classShare(static_cast<std::size_t>(classes > 0 ? classes : 0), 0.0);
+    if (early) {
+      for (int y : classOf)
+        if (y >= 0 && y < classes) classShare[static_cast<std::size_t>(y)] += 1;
+      for (double& share : classShare) share /= rows;
+    }
+    auto priorOf = [&](int y) {
+      return early ? classShare[static_cast<std::size_t>(y)]
+                   : tables[classPosition]->getValue(y).convert();
+    };
 
     // The codes of the categorical attributes, and for every row the
     // categorical attributes it lacks.
@@ -153,7 +176,8 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
 
     Sampling order(m, false);
     const int* permutation = order.getPositionsTable();
-    const DistanceMethodClass settings(physicalDistance, normalizedAbsoluteDifference);
+    const DistanceMethodClass settings(
+        physicalDistance, early ? absoluteDifference : normalizedAbsoluteDifference);
     std::vector<int> pattern(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
     std::vector<const int*> others(static_cast<std::size_t>(rows > 0 ? rows - 1 : 0));
     std::vector<float> distances(others.size());
@@ -201,16 +225,17 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
             nearest[static_cast<std::size_t>(y)].result());
         const int found = neighbours->GetSize();
         if (found == 0) continue;
-        const double share = static_cast<double>(static_cast<long long>(found) * m);
+        const double share =
+            static_cast<double>(static_cast<long long>(early ? k : found) * m);
         const bool hit = y == cls;
         double prior = 0;
         if (!hit) {
           if (!missShareRead) {
-            missShare = 1 - tables[classPosition]->getValue(cls).convert();
+            missShare = 1 - priorOf(cls);
             missShareRead = true;
           }
           if (missShare == 0) continue;
-          prior = tables[classPosition]->getValue(y).convert();
+          prior = priorOf(y);
         }
         // The term of a difference d, as the formulas give it; a difference
         // of 0 adds nothing (a weight is never -0), one of 1 the same term
@@ -237,6 +262,15 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
             const int vb = other[a];
             const bool differs = (fast[a] != 0) & (vb != instance[a]) & (vb != missingCode[a]);
             w[a] = differs ? w[a] + delta : w[a];
+          }
+          // The early build: a missing value makes no difference, and the
+          // others differ by the attribute's own absolute difference.
+          if (early) {
+            for (int a : slow)
+              apply(a, terms[static_cast<std::size_t>(a)].attribute->getDistance<int>(
+                           instance[a], other[a], absoluteDifference, true, cls, otherClass,
+                           nullptr));
+            continue;
           }
           // Those the neighbour lacks: estimated.
           for (int a : gaps[static_cast<std::size_t>(row)])

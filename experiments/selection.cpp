@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "experiments/classifier_test.h"
 #include "experiments/modes.h"
 #include "foundation/errors.h"
 #include "foundation/pointers.h"
+#include "foundation/variant.h"
 #include "models/bn.h"
 
 namespace Ondrel {
@@ -165,7 +167,8 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
       }
       case selFromFile: {
         int submode = given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0;
-        if (selectionFile.empty()) {
+        // The early build does not check the name (its readers meet it).
+        if (selectionFile.empty() && !earlyBuild()) {
           std::cout << "Error 2 in manual selection";
           stop();
         }
@@ -184,6 +187,9 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
       case selOneByOneLDBayes:
       case selOneByOneMDLDistance:
       case selOneByOneBayesDistance:
+        // The early build has no filters weighted with distances.
+        if (earlyBuild() && (code == selOneByOneMDLDistance || code == selOneByOneBayesDistance))
+          return nullptr;
         return classAssociationSelection(code, parameters, nullptr);
       case selConditionalEntropy:
       case selConditionalMDL:
@@ -370,9 +376,14 @@ Container<int, list>* Selection::reliefFSelection(AlgType /*algorithm*/,
   double threshold = 1 / std::sqrt(static_cast<double>(m));
   if (given(parameters, 2) && elementAt(parameters, 2) != 0) threshold = elementAt(parameters, 2);
 
-  NB learner(sample, classPosition, algorithmParameters, verbosity, lossFunction);
-  std::unique_ptr<double[]> weights(
-      getAttributesQualityUsingReliefF(m, k, classPosition, learner.getCPTs()));
+  // The early build reads no tables: its prior is the class's share of the
+  // rows and its differences estimate nothing.
+  std::unique_ptr<NB> learner;
+  if (!earlyBuild())
+    learner = std::make_unique<NB>(sample, classPosition, algorithmParameters, verbosity,
+                                   lossFunction);
+  std::unique_ptr<double[]> weights(getAttributesQualityUsingReliefF(
+      m, k, classPosition, learner ? learner->getCPTs() : nullptr));
   auto* result = new Container<int, list>(',');
   const int n = getDiscreteSample()->getListOfAttributes()->GetSize();
   for (int i = 0; i < n; ++i)
@@ -562,13 +573,20 @@ Container<int, list>* positionsOfRow(const Row<int>& row, int shift) {
 }
 
 // The row of the class in a file of one row per class attribute.
+// The early build checks no name and reports a class beyond the rows
+// without the figures and the rows.
 Container<int, list>* rowOfClass(const std::string& file, int classPosition, int shift) {
-  if (file.empty()) {
+  const bool early = earlyBuild();
+  if (file.empty() && !early) {
     std::cout << "Error in SelSubmodeClass.rowSelection";
     end();
   }
   std::unique_ptr<Sample<int>> rows = readSelectionFile(file);
   const int lines = rows->GetSize();
+  if (classPosition > lines && early) {
+    std::cout << "Error in SelSubmodeClass::rowSelection";
+    end();
+  }
   if (classPosition > lines) {
     std::cout << "Error 2 in SelSubmodeClass::rowSelection, i=" << classPosition
               << " is greater than " << lines << "\nKernels: " << *rows;

@@ -8,6 +8,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -291,8 +292,17 @@ void GBN::releaseRows() {
 
 Row<int>* BN::discretizePattern(Row<float>* row, int placeholder) {
   Row<float> whole(*row);
-  whole.insertElementAtPos(static_cast<float>(placeholder), classPosition);
+  whole.insertElementAtPos(storedPlaceholder(placeholder), classPosition);
   return GetAttributeList()->getDiscretePositions(&whole);
+}
+
+float BN::storedPlaceholder(int placeholder) const {
+  // A discretised class (a continuous one, cut for imputation) stores reals:
+  // its missing code is stored as the missing real, which every real below
+  // it would not be.
+  if (placeholder == classCount && classAttribute != nullptr && classAttribute->isDiscretized())
+    return kMissingReal;
+  return static_cast<float>(placeholder);
 }
 
 double* BN::GetClassFrequencies(Row<float>* row) {
@@ -308,7 +318,7 @@ double* BN::GetClassFrequencies(Row<float>* row) {
     for (auto* n = schema->GetFirst(); n != nullptr; n = n->next) coding_.push_back(n->element);
     codes_.assign(coding_.size(), 0);
   }
-  const float placeholder = static_cast<float>(classCount);
+  const float placeholder = storedPlaceholder(classCount);
   int j = 0;
   for (int i = 0; i < attributeCount; i++) {
     const Attribute* a = coding_[static_cast<std::size_t>(i)];
@@ -514,7 +524,15 @@ void TAN::setParents() {
   }
 }
 
-void TAN::set() { junction->setJunctionTreeTAN(classPosition); }
+void TAN::set() {
+  // The early build gives the tree-augmented network the general junction
+  // tree of the augmented and user-defined networks.
+  if (earlyBuild()) {
+    junction->setJunctionTree();
+  } else {
+    junction->setJunctionTreeTAN(classPosition);
+  }
+}
 
 int TAN::getSecondParent(int position) {
   if (tree == nullptr) return -1;
@@ -566,7 +584,7 @@ std::string TAN::print() { return formatAlpha("TAN", priorWeight); }
 AN::AN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
        VerbosityClass verbosity, LossFunction* lossFunction)
     : TAN(sample, classPosition, parameters, verbosity, lossFunction) {
-  if (!direct) junction->setJunctionTreeTAN(classPosition);
+  if (!direct) TAN::set();
   dag = nullptr;
   measure = (parameters != nullptr && parameters->GetSize() >= 2)
                 ? static_cast<int>(parameters->GetElement(1))

@@ -184,6 +184,10 @@ class BN : public Classifier, public GBN {
   // put at the class position, the row coded through the learner's schema
   // and the placeholder taken out again.  A new row the caller frees.
   Row<int>* discretizePattern(Row<float>* row, int placeholder);
+  // The stored real that codes as the placeholder at the class position:
+  // the placeholder itself, except the missing code of a discretised class,
+  // stored as the missing real.
+  float storedPlaceholder(int placeholder) const;
 
   // The table listing of every attribute (under the switch p), and its
   // pieces.

@@ -11,6 +11,7 @@
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
+#include "foundation/variant.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -93,12 +94,18 @@ ClassificationResults& ClassificationResults::operator=(const ClassificationResu
 ClassificationResults::~ClassificationResults() { zap(decisionCounts); }
 
 void ClassificationResults::GetMean(ClassificationResults** records, int n) {
-  for (int field = 1; field <= 6; ++field) GetMean(records, n, field);
+  const int fields = earlyBuild() ? 3 : 6;
+  for (int field = 1; field <= fields; ++field) GetMean(records, n, field);
 }
 
 void ClassificationResults::GetMean(ClassificationResults** records, int n, int field) {
   static const char* const kPlace = "ClassificationResults::GetMean";
-  if (field < 1 || field > 6) OutOfBounds(0, 5).PrintMessage(kPlace);
+  // The early build's record has three figures only.
+  if (earlyBuild()) {
+    if (field < 1 || field > 3) OutOfBounds(0, 3).PrintMessage(kPlace);
+  } else if (field < 1 || field > 6) {
+    OutOfBounds(0, 5).PrintMessage(kPlace);
+  }
   if (n <= 0) return;  // nothing to average
   std::vector<float> values(static_cast<std::size_t>(n));
   auto meanOf = [&](auto read) {
@@ -152,6 +159,13 @@ void ClassificationResults::GetMean(ClassificationResults** records, int n, int 
 
 std::ostream& operator<<(std::ostream& out, const ClassificationResults&) { return out; }
 
+double hitIndicatorVariance(double hits, double rows) {
+  // One row (or none) gives no spread to measure.
+  if (rows <= 1) return 0;
+  double a = hits / rows;
+  return ((1 - a) * (1 - a) * hits + a * a * (rows - hits)) / (rows - 1);
+}
+
 // ===========================================================================
 // BriselDistances
 
@@ -189,6 +203,18 @@ CompleteMissing::CompleteMissing(Sample<float>* rows)
     : sample(rows == nullptr ? new Sample<float>() : new Sample<float>(*rows, nullptr, nullptr)) {}
 
 CompleteMissing::~CompleteMissing() { zap(sample); }
+
+void CompleteMissing::completeAttribute(int position, Container<float, list>* column) {
+  int rows = sample->GetSize();
+  int values = column == nullptr ? 0 : column->GetSize();
+  if (values < rows) throw BadSize("CompleteMissing::completeAttribute", rows, values);
+  auto* value = column == nullptr ? nullptr : column->GetFirst();
+  for (auto* n = sample->GetFirst(); n != nullptr; n = n->next, value = value->next) {
+    Row<float>* row = n->element;
+    if (position < 0 || position >= row->GetSize()) throw OutOfBounds(position, row->GetSize());
+    (*row)[position] = value->element;
+  }
+}
 
 // ===========================================================================
 // Classifier
@@ -286,7 +312,8 @@ int Classifier::getDecision(const double* scores, int flag) {
   }
   int decision = ties[static_cast<std::size_t>(std::rand()) % ties.size()];
   if (lossFunction != nullptr && lossFunction->doubtThreshold > best - second) return n;
-  if (flag != 0) {
+  // The early build has no stochastic decision: the flag is not read there.
+  if (flag != 0 && !earlyBuild()) {
     Multinomial draw(1, n, scores);
     decision = draw.getValue(0);
   }
@@ -347,6 +374,15 @@ ClassificationResults* Classifier::getAccuracy(MLSample<float>* test, int flag,
     distance = histograms.getEuclideanDistance(inferred.get(), observed.get(), classCount);
   }
   double hits = rowCount - totalLoss;
+  if (earlyBuild()) {
+    // The early record: accuracy, the variance of the hit indicator and the
+    // share of rows decided as doubt.  Like the deviation, it has no value
+    // over no rows.
+    if (rowCount == 0) throw NanValue();
+    return new ClassificationResults({static_cast<float>(hits / rowCount),
+                                      static_cast<float>(hitIndicatorVariance(hits, rowCount)),
+                                      doubts / rowCount, -1, nullptr, classCount});
+  }
   float accuracy = static_cast<float>(hits / rowCount);
   float deviation = static_cast<float>(
       getAccuraciesSampleSD(static_cast<int>(hits), static_cast<int>(rowCount)));
@@ -365,6 +401,54 @@ Container<float, list>* Classifier::completeMissing(MLSample<float>* target, int
     } else {
       column->list<float>::insertElement(x);
     }
+    row->insertElementAtPos(x, classPosition);
+  }
+  return column.release();
+}
+
+Container<float, list>* Classifier::completeMissingReals(MLSample<float>* target, int flag) {
+  // The mean of the training values of each interval, from the learner's
+  // own copy of the training part (whose class values are all present).
+  const int intervals = classCount > 0 ? classCount : 0;
+  std::vector<double> sums(static_cast<std::size_t>(intervals), 0.0);
+  std::vector<int> counts(static_cast<std::size_t>(intervals), 0);
+  bool seen = false;
+  float smallest = 0;
+  float largest = 0;
+  Sample<float>* training = sample == nullptr ? nullptr : sample->getSample();
+  for (auto* n = training == nullptr ? nullptr : training->GetFirst(); n != nullptr; n = n->next) {
+    float v = (*n->element)[classPosition];
+    if (v == kMissingReal) continue;
+    int d = classAttribute->intervalOf(v);
+    if (d < 0 || d >= intervals) continue;
+    sums[static_cast<std::size_t>(d)] += v;
+    ++counts[static_cast<std::size_t>(d)];
+    if (!seen || v < smallest) smallest = v;
+    if (!seen || v > largest) largest = v;
+    seen = true;
+  }
+  std::vector<float> cuts;
+  if (Container<float, list>* c = classAttribute->GetIntervals())
+    for (auto* n = c->GetFirst(); n != nullptr; n = n->next) cuts.push_back(n->element);
+  auto fill = [&](int d) -> float {
+    if (d < 0 || d >= intervals) return kMissingReal;  // doubt
+    std::size_t i = static_cast<std::size_t>(d);
+    if (counts[i] > 0) return static_cast<float>(sums[i] / counts[i]);
+    if (i > 0 && i < cuts.size())
+      return static_cast<float>((static_cast<double>(cuts[i - 1]) + cuts[i]) / 2);
+    // An unbounded interval has no middle: the training value nearest to it.
+    if (seen) return i == 0 ? smallest : largest;
+    if (cuts.empty()) return kMissingReal;
+    return i == 0 ? cuts.front() : cuts.back();
+  };
+
+  auto column = std::make_unique<Container<float, list>>(',');
+  Sample<float>* rows = target->getSample();
+  for (auto* n = rows == nullptr ? nullptr : rows->GetFirst(); n != nullptr; n = n->next) {
+    Row<float>* row = n->element;
+    float x = row->removeNode(classPosition);
+    float value = x == kMissingReal ? fill(getDecision(row, flag)) : x;
+    column->list<float>::insertElement(value);
     row->insertElementAtPos(x, classPosition);
   }
   return column.release();

@@ -101,7 +101,8 @@ class ClassificationResults {
   ClassificationResults& operator=(const ClassificationResults& other);
   ~ClassificationResults();
 
-  // Makes this record the mean of n records (fields 1 to 6 in order).
+  // Makes this record the mean of n records (fields 1 to 6 in order; in
+  // the early build fields 1 to 3).
   void GetMean(ClassificationResults** records, int n);
   // Makes one field of this record the mean of that field over n records:
   // 1 accuracy, 2 deviation, 3 doubts, 4 distance (float means); 5 the
@@ -109,7 +110,9 @@ class ClassificationResults {
   // in a table shaped by the first record's class count; 6 the class count,
   // which every record must share (else BadFormat
   // "ClassificationResults::GetMean" to the caller).  Any other field number
-  // writes the OutOfBounds message and ends the process.
+  // writes the OutOfBounds message and ends the process.  The early build's
+  // record has the first three only (accuracy, variance, doubt share): there
+  // the fields beyond 3 are out of bounds too.
   void GetMean(ClassificationResults** records, int n, int field);
 
   float getAccuracy() const { return accuracy; }
@@ -121,9 +124,11 @@ class ClassificationResults {
 
   // (N - total loss) / N over the N rows of a test.
   float accuracy = 0;
-  // Sample standard deviation of the hit indicator.
+  // Sample standard deviation of the hit indicator (the early build: its
+  // variance).
   float deviation = 0;
-  // Rows decided as doubt (a mean of such numbers after averaging).
+  // Rows decided as doubt (a mean of such numbers after averaging; the
+  // early build: their share of the rows).
   float doubts = 0;
   // Euclidean distance between the normalised histograms of the completed
   // class column and of the true classes; -1 when not measured.
@@ -136,6 +141,12 @@ class ClassificationResults {
 
 // Writes nothing.
 std::ostream& operator<<(std::ostream& out, const ClassificationResults& results);
+
+// The sample variance of the hit indicator over `rows` rows of which `hits`
+// (a real: losses may be fractions) were right: with a = hits / rows,
+// ((1 - a)^2 hits + a^2 (rows - hits)) / (rows - 1); 0 for one row or
+// none.  The early build's records carry it in the place of the deviation.
+double hitIndicatorVariance(double hits, double rows);
 
 // The record in which the drivers keep their running sums.
 class ClassificationFinalResults : public ClassificationResults {
@@ -177,6 +188,14 @@ class CompleteMissing {
   CompleteMissing& operator=(const CompleteMissing&) = delete;
 
   Sample<float>* getSample() const { return sample; }
+
+  // Writes a column into the copy: walking the rows and the column's values
+  // in step, from the first, each row's value at the 0-based position
+  // becomes the column's value.  Values beyond the last row are not read.
+  // A column shorter than the copy throws BadSize
+  // "CompleteMissing::completeAttribute" (rows, values) before anything is
+  // written; a row without that position throws OutOfBounds.
+  void completeAttribute(int position, Container<float, list>* column);
 
   Sample<float>* sample = nullptr;  // owned
 };
@@ -241,7 +260,8 @@ class Classifier {
   // doubt.  One rand() call picks among the classes tied at the best score
   // (in ascending order); doubt when the doubt threshold is greater than the
   // gap between the best and the second-best score; otherwise, with a flag
-  // other than 0, a one-draw Multinomial over the scores gives the class.
+  // other than 0, a one-draw Multinomial over the scores gives the class
+  // (not in the early build, which always takes the best score).
   // Under the switch i the scores are written as "[s0;\t s1;\t ...]\t".
   int getDecision(const double* scores, int flag);
 
@@ -256,7 +276,9 @@ class Classifier {
   // A new accuracy record over a test sample, which the caller frees.  With
   // a completion sample, its completed class column is compared with the
   // test's true classes (the distance field); without one the distance is
-  // -1.
+  // -1.  The early build's record holds the accuracy, the variance of the
+  // hit indicator (hitIndicatorVariance) and the doubt share (rows decided
+  // as doubt over all rows), no table and no distance (-1).
   ClassificationResults* getAccuracy(MLSample<float>* test, int flag,
                                      MLSample<float>* completion);
 
@@ -264,6 +286,18 @@ class Classifier {
   // the stored value truncated to a whole number, or the decision of the row
   // where the value is missing (possibly the doubt code).
   Container<float, list>* completeMissing(MLSample<float>* target, int flag);
+  // completeMissing for a class attribute that was continuous before the
+  // training part was discretised: a new list (separator ',') with one
+  // value per row of the target, in row order, each a real in the
+  // attribute's own terms.  A present value is the stored real, untouched
+  // (the row keeps it too); a missing one (kMissingReal) is decided as
+  // completeMissing decides it, with the same draws, and becomes the mean of
+  // the training values of the decided interval, or, when no training value
+  // falls in it, the interval's middle; an unbounded first or last interval
+  // has none and takes the training value nearest to it (the smallest or
+  // the largest; the cut point when there is no training value).  A doubt
+  // decision leaves the value missing.
+  Container<float, list>* completeMissingReals(MLSample<float>* target, int flag);
   // A new array of classCount counts: the histogram of completeMissing.  A
   // doubt decision adds to no entry.
   int* getInferedMissing(MLSample<float>* target, int flag);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "foundation/container.h"
 #include "probability/potential.h"
@@ -129,6 +130,17 @@ class Separator : public Arc<Clique> {
     potential = p;
   }
   PotentialList* getPotential() const { return potential; }
+
+  // "weight:" and the weight with four decimals; then, when the separator
+  // has a common node set, "\nCommon nodes:" and its text; then, when it
+  // has a potential, "\npotentials:" and the potential list's text.  The
+  // structure texts of the early build are made of it.
+  std::string print() {
+    std::string text = "weight:" + Arc<Clique>::print();
+    if (commonNodes != nullptr) text += "\nCommon nodes:" + commonNodes->print(true);
+    if (potential != nullptr) text += "\npotentials:" + potential->print(true);
+    return text;
+  }
 
  private:
   static Set<Node, ListOfPointers>* copyOf(Set<Node, ListOfPointers>* s) {

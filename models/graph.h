@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <ostream>
@@ -29,6 +30,7 @@
 
 #include "foundation/container.h"
 #include "foundation/errors.h"
+#include "foundation/variant.h"
 
 namespace Ondrel {
 
@@ -113,6 +115,16 @@ class Arc {
 
   bool operator<(const Arc& other) const { return weight < other.weight; }
   bool operator>(const Arc& other) const { return weight > other.weight; }
+
+  // The weight as text: at least two characters, four decimals.  The
+  // structure texts of the early build are made of it.
+  std::string print() const {
+    const double w = weight;
+    int length = std::snprintf(nullptr, 0, "%2.4f", w);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    std::snprintf(&text[0], text.size() + 1, "%2.4f", w);
+    return text;
+  }
 
  protected:
   bool sameEndsEitherOrder(const Arc& other) const {
@@ -284,7 +296,11 @@ class Graph : public Set<A, ListOfPointers> {
         std::cout << " and ";
         std::cout << graphNodeText(getSecond(arc));
         std::cout << " already exist in Graph";
-        std::cout << *this;
+        if (earlyBuild()) {
+          std::cout << print(true);
+        } else {
+          std::cout << *this;
+        }
         stop();
       }
       if (arc->getFirst() == arc->getSecond()) {
@@ -308,6 +324,46 @@ class Graph : public Set<A, ListOfPointers> {
     }
     storeArc(arc);
     return this;
+  }
+
+  // --- text ---------------------------------------------------------------
+
+  // The set's text ("Empty set" without arcs, else the empty string).  The
+  // early build lists the graph instead: "\nNodes:\n", the nodes, "\nArcs:\n"
+  // and the arcs (structureText).  The flag is not used there.
+  std::string print(bool flag) override {
+    if (!earlyBuild()) return ArcSet::print(flag);
+    return structureText();
+  }
+
+  // The graph's nodes and arcs as text.  A graph of attribute nodes writes
+  // the node set's text ("Empty set" without nodes, else empty) and one line
+  // "(<first> - <second>): <weight>" per arc; a graph of cliques writes ","
+  // and the clique's text on a line per clique, and per separator a line
+  // break, then "(<first> - <second>): " and the separator's text.  An arc
+  // whose end cannot be read raises the null-value error to the caller.
+  std::string structureText() {
+    std::string text = "\nNodes:\n";
+    if constexpr (std::is_base_of_v<Integer, N>) {
+      text += nodes == nullptr ? std::string("Empty set") : nodes->print(true);
+      text += "\nArcs:\n";
+      for (arcNode* p = this->first; p != nullptr; p = p->next) {
+        A* a = p->element;
+        text += "(" + getFirst(a)->print() + " - " + getSecond(a)->print() + "): " + a->print() +
+                "\n";
+      }
+    } else {
+      if (nodes != nullptr)
+        for (handle h = nodes->GetFirst(); h != nullptr; h = h->next)
+          text += "," + h->element->print(true) + "\n";
+      text += "\nArcs:\n";
+      for (arcNode* p = this->first; p != nullptr; p = p->next) {
+        A* a = p->element;
+        text += "\n(" + getFirst(a)->print(true) + " - " + getSecond(a)->print(true) + "): " +
+                a->print();
+      }
+    }
+    return text;
   }
 
   // --- membership ---------------------------------------------------------

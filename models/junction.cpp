@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/numbers.h"
+#include "foundation/variant.h"
 #include "models/propagation.h"
 
 namespace Ondrel {
@@ -89,6 +90,13 @@ void UndirectedBN::insertSeparator(Separator* separator) {
 // builders
 
 void UndirectedBN::setJunctionTreeNB(int classPosition) {
+  // The early build refuses a class with parents: the star of cliques joined
+  // through the class has no place for them.
+  if (earlyBuild() && parents[classPosition] != nullptr &&
+      parents[classPosition]->GetSize() > 0) {
+    std::cout << "Error in UndirectedBN::setJunctionTreeNB";
+    end();
+  }
   fast_.reset();
   fastClass_ = -1;
   zap(junctionTree);

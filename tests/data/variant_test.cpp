@@ -9,6 +9,7 @@
 
 #include "data/ordered_schema.h"
 #include "data/row.h"
+#include "data/verbosity.h"
 #include "files.h"
 #include "support/child.h"
 #include "support/variant.h"
@@ -69,4 +70,28 @@ TEST(Variants, PositionsFile) {
   // 123456789 lies between the reals 123456784 and 123456792 of single
   // precision and rounds to the nearer.
   EXPECT_EQ(s.getPosition(2), 123456792.0);
+}
+
+TEST(Variants, EarlyVerbosityHasEightSwitches) {
+  auto printed = [](const Ondrel::VerbosityClass& v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  };
+  const std::string all = "mortediDscpSa";
+  Ondrel::VerbosityClass pravik;
+  Ondrel::setVerbosityLetters(pravik, all);
+  EXPECT_TRUE(pravik.selectionScores && pravik.trueValueTable && pravik.euclideanDistance &&
+              pravik.showProgress && pravik.completeSample);
+
+  UsingVariant as(ProgramVariant::PravikEarly);
+  Ondrel::VerbosityClass early;
+  Ondrel::setVerbosityLetters(early, all);
+  EXPECT_FALSE(early.selectionScores || early.trueValueTable || early.euclideanDistance ||
+               early.showProgress || early.completeSample);
+  EXPECT_EQ(printed(early),
+            "\nVerbosity values:\t\tAccuracy,Selection,Parameters,Configuration,"
+            "Attribute description,Discretization,Structure,Individual accuracy,");
+  // A record that has them on (set by pravik's letters) prints the eight.
+  EXPECT_EQ(printed(pravik), printed(early));
 }

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Imputation benchmark: generates a categorical data set (default 10000
+# rows x 50 attributes of three values, 5% "?") and times brisel on it with
+# a method (default 1, naive Bayes with the description-length selection),
+# with its peak memory.
+#
+#   bench/bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD]]]]
+set -e
+build=${1:?usage: bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD]]]]}
+work=${2:-/tmp/ondrel-bench}
+rows=${3:-10000}
+cols=${4:-50}
+method=${5:-1}
+timer=/usr/bin/time
+[ -x "$timer" ] || { echo "needs /usr/bin/time (apt-get install time)"; exit 1; }
+mkdir -p "$work"
+base="$work/impute-$rows-$cols"
+"$build/bench/gen_brisel" "$base" "$rows" "$cols" 5
+echo "data file: $(wc -c < "$base.all") bytes, $rows rows x $cols attributes," \
+  "$(tr -cd '?' < "$base.all" | wc -c) missing values"
+$timer -f "brisel method $method: %e s elapsed, %M KB peak" \
+  "$build/brisel" "$base.all" "$method" > "$work/brisel.out"
+tail -c 200 "$work/brisel.out"
+echo "completed values still missing: $(tr -cd '3' < "$base.allCompleted" | wc -c)"

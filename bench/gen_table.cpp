@@ -1,0 +1,100 @@
+// Writes a data set for the program benchmarks: BASE.all holds ROWS
+// instances of COLS attributes, the class last, separated by commas, and
+// BASE.mas declares the attributes.
+//
+//   gen_table BASE KIND [ROWS [COLS [SEED]]]   (defaults 100000, 50, 1)
+//
+// KIND categorical: attributes of 3 to 5 values and a class of two values,
+//   about 1% "?" outside the class.  The class is drawn first; every fifth
+//   attribute takes the class's value (modulo its values) with probability
+//   0.4, the others are uniform.
+// KIND mixed: categorical attributes of four values and continuous ones in
+//   turn, about 2% "?", and a class of three values: a categorical attribute
+//   takes the class's value with probability 0.3, and the class shifts the
+//   mean of each continuous one.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A uniform real in [0, 1).
+double uniform() { return std::rand() / (RAND_MAX + 1.0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || (std::strcmp(argv[2], "categorical") != 0 && std::strcmp(argv[2], "mixed") != 0)) {
+    std::fprintf(stderr, "usage: %s BASE categorical|mixed [ROWS [COLS [SEED]]]\n", argv[0]);
+    return 2;
+  }
+  std::string base = argv[1];
+  const bool mixed = std::strcmp(argv[2], "mixed") == 0;
+  long rows = argc > 3 ? std::atol(argv[3]) : 100000;
+  long cols = argc > 4 ? std::atol(argv[4]) : 50;
+  unsigned seed = argc > 5 ? static_cast<unsigned>(std::atol(argv[5])) : 1u;
+  if (cols < 2) cols = 2;
+  static const char* const kNames[] = {"v0", "v1", "v2", "v3", "v4"};
+  static const char* const kClasses[] = {"c0", "c1", "c2"};
+  const int classes = mixed ? 3 : 2;
+
+  // The number of values of attribute j; 0 for a continuous one.
+  auto values = [&](long j) -> int {
+    if (mixed) return j % 2 == 0 ? 4 : 0;
+    return 3 + static_cast<int>(j % 3);
+  };
+
+  std::FILE* mas = std::fopen((base + ".mas").c_str(), "w");
+  if (mas == nullptr) {
+    std::perror("mas");
+    return 1;
+  }
+  for (long j = 0; j + 1 < cols; ++j) {
+    int n = values(j);
+    if (n == 0) {
+      std::fprintf(mas, "2 x%ld:\n", j);
+      continue;
+    }
+    std::fprintf(mas, "0 x%ld:", j);
+    for (int v = 0; v < n; ++v) std::fprintf(mas, " %s%s", kNames[v], v + 1 < n ? "," : " .\n");
+  }
+  std::fprintf(mas, "0 class:");
+  for (int c = 0; c < classes; ++c) std::fprintf(mas, " %s%s", kClasses[c], c + 1 < classes ? "," : " .\n");
+  std::fclose(mas);
+
+  std::FILE* data = std::fopen((base + ".all").c_str(), "w");
+  if (data == nullptr) {
+    std::perror("data");
+    return 1;
+  }
+  std::srand(seed);
+  const double missing = mixed ? 0.02 : 0.01;
+  std::string line;
+  char number[32];
+  for (long r = 0; r < rows; ++r) {
+    const int c = static_cast<int>(uniform() * classes);
+    line.clear();
+    for (long j = 0; j + 1 < cols; ++j) {
+      const int n = values(j);
+      if (uniform() < missing) {
+        line += "?,";
+        continue;
+      }
+      if (n == 0) {
+        std::snprintf(number, sizeof number, "%.3f", c * 0.1 + 2.0 * uniform());
+        line += number;
+      } else {
+        int v = static_cast<int>(uniform() * n);
+        if (mixed ? uniform() < 0.3 : (j % 5 == 0 && uniform() < 0.4)) v = c % n;
+        line += kNames[v];
+      }
+      line += ',';
+    }
+    line += kClasses[c];
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), data);
+  }
+  std::fclose(data);
+  return 0;
+}

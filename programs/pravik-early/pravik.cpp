@@ -1,0 +1,141 @@
+#include "programs/pravik-early/pravik.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "data/ordered_schema.h"
+#include "data/sample.h"
+#include "data/schema.h"
+#include "experiments/classifier_test.h"
+#include "foundation/errors.h"
+#include "foundation/lines.h"
+#include "foundation/numbers.h"
+#include "foundation/pointers.h"
+#include "foundation/textfile.h"
+#include "models/classifier.h"
+
+namespace Ondrel {
+
+Pravik::Pravik(int argc, char** argv) {
+  reader = new InputTUI(argc, argv, "Pravik");
+  const VerbosityClass& verbosity = reader->verbosity;
+  // Only the four protocols evaluate anything; any other code would report
+  // accuracies of 0 that no test measured.
+  if (reader->testMode < testLeaveOneOut || reader->testMode > testTraining) {
+    std::cout << "Error in Pravik::Pravik, test mode " << reader->testMode
+              << " does not exist: it must be 0 (leave one out), 1 (cross-validation), "
+                 "2 (hold-out) or 3 (training)";
+    end();
+  }
+  const std::string& listFile = reader->dataFileName;
+  const std::string directory = GetFilePath(listFile);
+  // A missing or empty list file ends the run here.
+  GetTotalLines(listFile);
+  std::ifstream names;
+  OpenInput(listFile, &names);
+  if (verbosity.configuration) std::cout << "\n";
+
+  // Every name of the file is run, whatever the lines it stands on.
+  std::vector<float> accuracies;
+  std::vector<float> variances;
+  std::string name;
+  while (names >> name) {
+    FileResults file = runFile(directory, name);
+    accuracies.push_back(file.accuracy);
+    variances.push_back(file.variance);
+  }
+  names.close();
+  if (accuracies.empty()) {
+    std::cout << "Error in Pravik::Pravik, the list file " << listFile << " names no data file";
+    end();
+  }
+  const int files = static_cast<int>(accuracies.size());
+  const float meanAccuracy = GetMean(accuracies.data(), files);
+  const float meanVariance = GetMean(variances.data(), files);
+  if (verbosity.accuracies)
+    std::cout << "\n\nTotal prueba medio: " << meanAccuracy << "+-" << meanVariance << "\n";
+}
+
+Pravik::~Pravik() { zap(reader); }
+
+Pravik::FileResults Pravik::runFile(const std::string& directory, const std::string& name) {
+  const VerbosityClass& verbosity = reader->verbosity;
+  const TestMode mode = static_cast<TestMode>(reader->testMode);
+  const std::string dataFile = !name.empty() && name[0] == '/' ? name : directory + name;
+  std::string testFile;
+  if (mode == testHoldout) testFile = ChangeExtension(dataFile, "test");
+  if (verbosity.configuration) std::cout << name << "\n";
+
+  std::unique_ptr<ListOfAttributes> schema;
+  if (existFile(ChangeExtension(dataFile, "pos"))) {
+    schema.reset(new ListOfOrderedAttributes(dataFile, verbosity.attributeDescription, 1));
+  } else {
+    schema.reset(new ListOfAttributes(dataFile, verbosity.attributeDescription, 1));
+  }
+  const int attributes = schema->GetSize();
+  const int classPosition = reader->classPosition;
+  if (classPosition >= attributes) {
+    std::cout << "Error in selected class " << classPosition << ", out of range";
+    end();
+  }
+  std::unique_ptr<MLSample<float>> sample(new MLSample<float>(dataFile, verbosity, nullptr));
+  std::unique_ptr<MLSample<float>> testSample;
+  if (mode == testHoldout) testSample.reset(new MLSample<float>(testFile, verbosity, nullptr));
+
+  // -1 runs every attribute as the class, -2 every one but the last.
+  FileResults results;
+  int run = 0;
+  for (int i = 0; i < attributes; ++i) {
+    const bool isClass =
+        classPosition == -1 || classPosition == i || (classPosition == -2 && i < attributes - 1);
+    if (!isClass) continue;
+    ++run;
+    const int k = classPosition < 0 ? i : classPosition;
+    std::unique_ptr<LossFunction> loss(new LossFunction(
+        reader->lossFunction, schema->getAttribute(k)->GetTotalModalidades(), dataFile));
+    std::unique_ptr<ClassifierTest> test;
+    if (mode == testHoldout) {
+      test.reset(new ClassifierTest(nullptr, sample.get(), testSample.get(), mode, reader->folds,
+                                    verbosity, k, loss.get()));
+    } else {
+      test.reset(new ClassifierTest(sample.get(), nullptr, nullptr, mode, reader->folds, verbosity,
+                                    k, loss.get()));
+    }
+    std::unique_ptr<ClassificationResults> record(test->getAveragedAccuracy(
+        static_cast<AlgType>(reader->algorithmCode),
+        static_cast<DiscMode>(reader->discretizationCode), reader->algorithmParameters,
+        reader->discretizationParameters, static_cast<SelMode>(reader->selectionCode),
+        reader->selectionParameters, reader->selectionFile.fileName, 0));
+    // The early protocols always give a record; an empty one stands in
+    // should one not.
+    if (!record) record.reset(new ClassificationResults());
+    results.accuracy += record->accuracy;
+    results.variance += record->deviation;
+    if (verbosity.accuracies) {
+      std::cout << record->accuracy;
+      if (loss->getDoubtThreshold() > 0) std::cout << "\t" << record->doubts;
+      std::cout << "\n";
+    }
+    if (verbosity.selectedAttributes && test->getSelection() != nullptr)
+      std::cout << *test->getSelection() << "\n";
+  }
+  // The means of a file need a class attribute.
+  if (run == 0) {
+    if (attributes == 0) {
+      std::cout << "Error in Pravik::Pravik, the metadata file " << ChangeExtension(dataFile, "mas")
+                << " declares no attribute, so there is no class to test";
+    } else {
+      std::cout << "Error in Pravik::Pravik, without -c every attribute but the last is a class "
+                   "and "
+                << dataFile << " has only one attribute, so there is no class to test";
+    }
+    end();
+  }
+  results.accuracy /= static_cast<float>(run);
+  results.variance /= static_cast<float>(run);
+  return results;
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,49 @@
+// The early comparison program: the comparison of one learning algorithm
+// over the class attributes of a data set, run for every data file named in
+// a list file, with the mean accuracy over the list at the end.
+//
+//   pravik-early <list file> [options]
+//
+// List file: data-file names separated by blanks, tabs or line feeds (one
+// per line as a rule).  A name is taken relative to the list file's
+// directory (the list file's path up to and including its last '/'); a name
+// that begins with '/' is taken as it is.  Each data file is read with its
+// metadata file, its positions file when there is one, its test file
+// (hold-out) and its loss file (-l), all found beside it.
+//
+// Every name in the file is run, in order, and the closing means are over
+// the files run; a list without any name ends the process with a message.
+#ifndef ONDREL_PROGRAMS_PRAVIK_EARLY_PRAVIK_H
+#define ONDREL_PROGRAMS_PRAVIK_EARLY_PRAVIK_H
+
+#include <string>
+
+#include "experiments/inputtui.h"
+
+namespace Ondrel {
+
+class Pravik {
+ public:
+  // The whole run: the command line, then every listed data file.
+  Pravik(int argc, char** argv);
+  ~Pravik();
+  Pravik(const Pravik&) = delete;
+  Pravik& operator=(const Pravik&) = delete;
+
+ private:
+  // The accuracy and the variance of one data file: the means over its
+  // class attributes.
+  struct FileResults {
+    float accuracy = 0;
+    float variance = 0;
+  };
+
+  // Runs the comparison on one listed data file.
+  FileResults runFile(const std::string& directory, const std::string& name);
+
+  InputTUI* reader = nullptr;  // owned
+};
+
+}  // namespace Ondrel
+
+#endif

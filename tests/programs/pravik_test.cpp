@@ -1,0 +1,337 @@
+// End-to-end runs of the comparison program: the built program is run as a
+// user runs it, in a temporary directory, and its standard output, exit
+// status and files are checked.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "data/files.h"
+#include "support/child.h"
+
+namespace {
+
+using OndrelTest::ChildResult;
+using OndrelTest::readAll;
+using OndrelTest::runInChild;
+using OndrelTest::TempDir;
+
+const std::string kProgram = std::string(ONDREL_BINARY_DIR) + "/pravik";
+
+// The shipped examples: <source>/examples, two levels above this file's
+// directory.
+std::string examplesDir() {
+  std::string file = __FILE__;
+  for (int up = 0; up < 3; ++up) file = file.substr(0, file.rfind('/'));
+  return file + "/examples";
+}
+
+// Runs the program with the arguments, from the directory `dir`.
+ChildResult pravik(const std::string& dir, const std::vector<std::string>& args) {
+  return runInChild([&] {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(kProgram.c_str(), argv.data());
+    _exit(127);
+  });
+}
+
+// The five-row set: attribute A in {a, b}, class C in {y, n}, rows (a,y),
+// (a,y), (b,y), (b,n), (b,n).
+//
+// Naive Bayes, worked by hand: a table with a prior keeps (s n + A) /
+// (s (N + A)) per cell, s the cells of the table, A the prior weight, which
+// is the number of classes (2) under the default estimator.  So P(y) =
+// (2*3 + 2) / 14 = 4/7 and P(n) = 3/7; over the four cells of (A, C) the
+// joint is (4 n + 2) / 28, giving P(a|y) = 10/16, P(b|y) = 6/16, P(a|n) =
+// 2/12, P(b|n) = 10/12.  A row with a scores 4/7 * 10/16 against 3/7 * 2/12,
+// normalised 5/6 and 1/6; a row with b 4/7 * 6/16 against 3/7 * 10/12,
+// normalised 0.375 and 0.625.  On the training set: a -> y, b -> n, so
+// (b,y) is the only error: accuracy 4/5, deviation sqrt((4 - 16/5) / 4).
+void writeFiveRows(const TempDir& dir, const std::string& name = "d") {
+  dir.write(name + ".mas", "0 A: a, b .\n0 C: y, n .\n");
+  dir.write(name + ".all", "a,y\na,y\nb,y\nb,n\nb,n\n");
+}
+
+// --- results worked by hand ---------------------------------------------------
+
+TEST(PravikResults, TrainingSetRunWritesEveryDecisionAndTheMeans) {
+  TempDir dir;
+  writeFiveRows(dir);
+  const std::string rowA =
+      "\t0.8333\t0.1667\n\t0.833333\t0.166667[0.83333333;\t 0.16666667]\t";
+  const std::string rowB = "\t0.3750\t0.6250\n\t0.375\t0.625[0.37500000;\t 0.62500000]\t";
+  ChildResult r = pravik(dir.path(), {"d.all", "-t=3", "-v=ai"});
+  EXPECT_EQ(r.out, "\np(C=0)\tp(C=1)\tp(doubt)\t\n" + rowA + "\n0: 0 [0]" + rowA + "\n1: 0 [0]" +
+                       rowB + "\n2: 1 [0]" + rowB + "\n3: 1 [1]" + rowB + "\n4: 1 [1]" +
+                       "\n0.8\n\nTotal prueba medio: 0.8+-0.447214\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PravikResults, HoldOutReadsTheTestFileBesideTheDataFileInItsDirectory) {
+  TempDir dir;
+  mkdir((dir.path() + "/set.v2").c_str(), 0755);
+  writeFiveRows(dir, "set.v2/d");
+  // Decided: a -> y, b -> n.  Hits: (a,y), (b,n); errors: (b,y), (a,n); the
+  // row without a class is dropped.  Accuracy 2/4, deviation
+  // sqrt((2 - 4/4) / 3).
+  dir.write("set.v2/d.test", "a,y\nb,n\nb,y\na,n\na,?\n");
+  ChildResult r = pravik(dir.path(), {"set.v2/d.all", "-t=2", "-v=atc"});
+  EXPECT_EQ(r.out,
+            "Decision: \t\t\tDeterministic"
+            "\nLearning algorithm:\t\tNaive Bayes, MLE estimator"
+            "\nTest mode:\t\t\tHoldout"
+            "\nDiscretization algorithm:\tFayyad & Irani's MDL"
+            "\nSelection algorithm:\t\tNo selection"
+            "\nVerbosity values:\t\tAccuracy,Configuration,True/predicted values table,"
+            "\nClass attribute: \t\tOnly the last attribute used as class"
+            "\nset.v2/d.all\n"
+            "\n0.5"
+            "\t\t|\t0\t|\t1\t|\t2\t|\t\n"
+            "_______________________________________________________________\n"
+            "\t0\t|\t1\t|\t1\t|\t0\t|\t\n"
+            "\t1\t|\t1\t|\t1\t|\t0\t|\t\n"
+            "\n\n"
+            "\n\nTotal prueba medio: 0.5+-0.57735\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PravikResults, LossFileWithDoubtChargesTheDoubtsAndCountsThem) {
+  TempDir dir;
+  writeFiveRows(dir);
+  // Doubt costs 0.2 and is decided when the two scores are closer than 0.5:
+  // the rows with b (gap 0.25) are doubts, the rows with a (gap 2/3) are
+  // decided y.  Loss 3 * 0.2, accuracy (5 - 0.6) / 5; the hits counted for
+  // the deviation are the whole part of 4.4.
+  dir.write("d.los", "0\n1\n0.2\n1\n0\n0.2\n0.5\n");
+  ChildResult r = pravik(dir.path(), {"d.all", "-t=3", "-l=1", "-v=a"});
+  EXPECT_EQ(r.out, "\n0.88\t3\n\n\nTotal prueba medio: 0.88+-0.447214\n");
+  EXPECT_EQ(r.status, 0);
+  // Without -l the file is not read: the plain training-set result.
+  r = pravik(dir.path(), {"d.all", "-t=3", "-v=a"});
+  EXPECT_EQ(r.out, "\n0.8\n\nTotal prueba medio: 0.8+-0.447214\n");
+}
+
+TEST(PravikResults, UserDefinedNetworkTakesItsParentsFromTheStructureFile) {
+  struct Case {
+    std::string structure;
+    std::string out;
+  };
+  // With A's parent the class, the network is naive Bayes (4/5).  Without
+  // it, A says nothing of the class: every row gets the prior 4/7 : 3/7 and
+  // is decided y, 3 hits of 5, deviation sqrt((3 - 9/5) / 4).
+  const std::vector<Case> cases = {
+      {"0 1\n", "\n0.8\n\nTotal prueba medio: 0.8+-0.447214\n"},
+      {"1\n", "\n0.6\n\nTotal prueba medio: 0.6+-0.547723\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeFiveRows(dir);
+    dir.write("d.mod", c.structure);
+    for (const char* inference : {"0", "1"}) {
+      ChildResult r = pravik(dir.path(), {"d.all", "-t=3", "-a=8", inference, "-v=a"});
+      EXPECT_EQ(r.out, c.out) << c.structure << " inference " << inference;
+      EXPECT_EQ(r.status, 0);
+    }
+  }
+}
+
+TEST(PravikResults, CompletedSampleFileHoldsTheSampleAsReadWithItsMissingCodes) {
+  TempDir dir;
+  dir.write("m.mas", "0 A: a, b, c .\n2 X:\n0 C: y, n .\n");
+  dir.write("m.all", "a,1.5,y\n?,2,n\nc,?,?\nb,0.25,y\n");
+  ChildResult r = pravik(dir.path(), {"m.all", "-t=3", "-a=7", "-d=0", "-v=m"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  // Codes for the categorical values, reals as read, the missing codes 3
+  // (three values), 3.40282e+38 (continuous) and 2 (two values).
+  EXPECT_EQ(readAll(dir.file("m.allCompleted")), "0,1.5,0\n3,2,1\n2,3.40282e+38,2\n1,0.25,0\n");
+}
+
+TEST(PravikResults, EachClassOfTheRunSeesTheUserPositionsFollowedByItsOwnOnly) {
+  TempDir dir;
+  dir.write("e.mas", "0 A: a, b .\n0 B: a, b .\n0 C: y, n .\n");
+  dir.write("e.all", "a,a,y\na,b,y\nb,a,y\nb,b,n\nb,b,n\n");
+  ChildResult r = pravik(dir.path(), {"e.all", "-c=0", "-s=200", "1", "-t=3", "-v=S"});
+  EXPECT_EQ(r.out, "1,0\n1,1\n1,2\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PravikResults, ClosingMeansAreTheMeansOverTheClassAttributes) {
+  TempDir dir;
+  dir.write("e.mas", "0 A: a, b .\n0 B: a, b .\n0 C: y, n .\n");
+  dir.write("e.all", "a,a,y\na,b,y\nb,a,y\nb,b,n\nb,b,n\nb,b,y\na,a,y\n");
+  ChildResult r = pravik(dir.path(), {"e.all", "-c=0", "-t=3", "-v=a"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      r.out, m,
+      std::regex("\n(\\S+)\n(\\S+)\n(\\S+)\n\nTotal prueba medio: (\\S+)\\+-(\\S+)\n")))
+      << r.out;
+  // Each class's accuracy is printed with six digits; the mean is taken over
+  // the three in single precision, and written with six digits too.
+  float sum = 0;
+  for (int i = 1; i <= 3; ++i) sum += std::stof(m[i]);
+  char mean[32];
+  std::snprintf(mean, sizeof mean, "%g", static_cast<double>(sum / 3));
+  EXPECT_NEAR(std::stod(m[4]), std::stod(mean), 2e-6);
+
+  // With e in a cross-validation no test keeps a copy to complete, so every
+  // distance is -1, and so is their mean.
+  r = pravik(dir.path(), {"e.all", "-c=0", "-t=0", "-v=e"});
+  EXPECT_EQ(r.out, "\n\nTotal Euclidean distance: -1\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(PravikResults, ContinuousClassStopsTheRunAfterTheClassesBeforeIt) {
+  TempDir dir;
+  // A and B hold one value only: every nearest row agrees, so each is
+  // predicted without error; X cannot be a class.
+  dir.write("k.mas", "0 A: a, b .\n0 B: a, b .\n2 X:\n");
+  dir.write("k.all", "a,b,1\na,b,2\na,b,3\na,b,4\n");
+  ChildResult r = pravik(dir.path(), {"k.all", "-c=0", "-t=0", "-a=7", "-d=0", "-v=a"});
+  EXPECT_EQ(r.out,
+            "\n1\n1Error in ClassifierTest::ClassifierTest, attribute at position 2 is "
+            "continuous  so cannot be used as a class\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// --- messages -----------------------------------------------------------------------
+
+TEST(PravikMessages, UsageWithoutDataFileEndsWithStatusZero) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"-v=a"}}) {
+    ChildResult r = pravik(dir.path(), args);
+    EXPECT_EQ(r.out.rfind("\nUsage: Pravik [<INPUTFILE>] [<OPTION>] ...\n\nOPTIONS:", 0), 0u)
+        << r.out;
+    const std::string tail = "deterministic (0, default)\n\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"class past the last attribute", {"d.all", "-c=3"},
+       "Error in selected class 2, out of range\n"},
+      {"every attribute but the last, of one",
+       {"one.all", "-c=-2", "-v=a"},
+       "Error in Pravik::Pravik, -c=-2 takes every attribute but the last as the class and the "
+       "data set has only one attribute, so there is no class to test\n"},
+      {"no attribute at all", {"none.all", "-c=0", "-v=a"},
+       "Error in Pravik::Pravik, the metadata file none.mas declares no attribute, so there is "
+       "no class to test\n"},
+      {"protocol that does not exist", {"d.all", "-t=4", "-v=a"},
+       "Error in Pravik::Pravik, test mode 4 does not exist: it must be 0 (leave one out), 1 "
+       "(cross-validation), 2 (hold-out) or 3 (training)\n"},
+      {"no metadata file", {"nothing.all"}, "Error, file nothing.mas does not exist\n"},
+      {"data file name without extension", {"d"}, "Error in basic::ChangeExtension\n"},
+      {"no test file", {"d.all", "-t=2"},
+       "\nFile \"d.test\" does not exist, is damaged or cannot be created.\n"},
+      {"empty data file", {"empty.all"}, "\nFile empty.all does not have data.\n"},
+      {"completed-sample file that cannot be written", {"d.all", "-t=3", "-v=m"},
+       "\nFile \"d.allCompleted\" does not exist, is damaged or cannot be created.\n"},
+      {"algorithm without a learner", {"d.all", "-a=3"},
+       "\nError in ClassifierTest::getClassifier: This learning algorithm is not implemented "
+       "yet.\n"},
+      {"selection file without its mode", {"d.all", "-s=210", "sel.txt"},
+       "Error at main, incorrect format called from inputTUI::readSelection, selection "
+       "parameters with subtype and file with selection attributes are required\n"},
+  };
+  TempDir dir;
+  writeFiveRows(dir);
+  dir.write("one.mas", "0 C: y, n .\n");
+  dir.write("one.all", "y\nn\n");
+  dir.write("none.mas", "\n0 C: y, n .\n");
+  dir.write("none.all", "y\n");
+  dir.write("empty.mas", "0 C: y, n .\n");
+  dir.write("empty.all", "");
+  mkdir(dir.file("d.allCompleted").c_str(), 0755);  // a directory in the way
+  for (const Case& c : cases) {
+    ChildResult r = pravik(dir.path(), c.args);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+}
+
+// --- every algorithm under every protocol on the shipped examples -----------------
+
+TEST(PravikExamples, EveryAlgorithmUnderEveryProtocolEndsAsItShould) {
+  TempDir dir;
+  for (const char* set : {"garden", "sensors", "snps"})
+    for (const char* extension : {"all", "mas", "test", "mod", "pos"}) {
+      std::string name = std::string(set) + "." + extension;
+      std::string path = examplesDir() + "/" + name;
+      if (access(path.c_str(), R_OK) == 0) dir.write(name, readAll(path));
+    }
+  const std::string noLearner =
+      "\nError in ClassifierTest::getClassifier: This learning algorithm is not implemented "
+      "yet.\n";
+  const std::string recommendation =
+      "\nWe recommend to use non continuous C45 (-a=4), as there is no continuous atts in this "
+      "data set\n";
+  // One class attribute: its accuracy, then the same as the mean.
+  const std::regex result("\n([0-9.e-]+)\n\nTotal prueba medio: ([0-9.e-]+)\\+-([0-9.e-]+)\n");
+
+  for (std::string set : {"garden", "sensors", "snps"}) {
+    const bool continuous = set == "sensors";
+    for (int algorithm = 0; algorithm <= 10; ++algorithm) {
+      for (int protocol = 0; protocol <= 3; ++protocol) {
+        const std::string what =
+            set + " -a=" + std::to_string(algorithm) + " -t=" + std::to_string(protocol);
+        ChildResult r = pravik(dir.path(), {set + ".all", "-a=" + std::to_string(algorithm),
+                                            "-t=" + std::to_string(protocol), "-v=a"});
+        if (algorithm == 3 || algorithm == 6 || algorithm == 10) {
+          EXPECT_EQ(r.out, noLearner) << what;
+          EXPECT_EQ(r.status, 1) << what;
+          continue;
+        }
+        if (algorithm == 2) {  // the augmented network has no attribute order
+          EXPECT_EQ(r.out, "ERROR in AN::SetParents()") << what;
+          EXPECT_EQ(r.status, 1) << what;
+          continue;
+        }
+        if (algorithm == 9 && set == "snps") {  // one joint table over 21 attributes
+          EXPECT_EQ(r.out.rfind("Error in MultidimensionalTable::setSize, a table with "
+                                "dimensions (3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,2) cannot "
+                                "be held",
+                                0),
+                    0u)
+              << what << "\n" << r.out;
+          EXPECT_EQ(r.status, 1) << what;
+          continue;
+        }
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
+        std::string out = r.out;
+        // Only the folds of the sample itself are checked for continuous
+        // attributes.
+        if (algorithm == 5 && !continuous && protocol <= 1) {
+          EXPECT_EQ(out.rfind(recommendation, 0), 0u) << what << "\n" << out;
+          if (out.rfind(recommendation, 0) == 0) out = out.substr(recommendation.size());
+        }
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out, m, result)) << what << "\n" << out;
+        EXPECT_EQ(m[1], m[2]) << what;
+        const double accuracy = std::stod(m[1]);
+        EXPECT_GE(accuracy, 0.0) << what;
+        EXPECT_LE(accuracy, 1.0) << what;
+        EXPECT_GE(std::stod(m[3]), 0.0) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
