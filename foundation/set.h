@@ -58,6 +58,14 @@ class Set<T, ListOfPointers> : public Container<T, ListOfPointers> {
   // element equal to an earlier one of other is not copied twice.  The
   // separator is the comma whatever other has.
   Set(Set& other) : Base(',') {
+    if constexpr (SetKey<T>::indexed) {
+      // The index of a large copy is made at its full size at once.
+      if (other.GetSize() >= kWalkedSize) {
+        index_.reserve(static_cast<std::size_t>(other.GetSize()));
+        indexVersion_ = this->GetVersion();
+        built_ = true;
+      }
+    }
     for (node* n = other.GetFirst(); n != nullptr; n = n->next) insertElement(n->element);
   }
 

@@ -174,6 +174,24 @@ class MultidimensionalTable {
   T sumOver(long long base, const std::vector<int>& summed, long long count) const;
   void allocate();
 
+ protected:
+  // Takes the dimensions, cells and total of source as they are (what the
+  // copy constructor would copy); source is left the empty table.
+  void takeOver(MultidimensionalTable& source) {
+    empty();
+    size = source.size;
+    cells.swap(source.cells);
+    dimension = source.dimension;
+    totalCounts = source.totalCounts;
+    dimensionList = std::move(source.dimensionList);
+    sizes.swap(source.sizes);
+    strides.swap(source.strides);
+    totalCurrent = source.totalCurrent;
+    projections_.clear();
+    source.set();
+  }
+
+ private:
   int size = 0;
   std::vector<T> cells;
   int dimension = 0;

@@ -367,7 +367,8 @@ VarsTable<T>* VarsTable<T>::marginalize(intList* kept) {
     }
   }
   std::unique_ptr<Base> projected(this->project(&positions));
-  auto* result = new VarsTable(*projected);
+  auto* result = new VarsTable();
+  result->takeOver(*projected);
   result->set(&keptVariables, totalSample);
   return result;
 }
