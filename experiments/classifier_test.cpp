@@ -26,6 +26,19 @@ MLSample<float>* copyOf(MLSample<float>* source) {
   return source == nullptr ? nullptr : new MLSample<float>(*source, nullptr, nullptr);
 }
 
+// A learning sample with the names and a copy of the schema of source that
+// lists source's rows themselves (the caller unlinks them before freeing
+// it).
+MLSample<float>* borrowOf(MLSample<float>* source) {
+  auto* rows = new Sample<float>();
+  if (source->getSample() != nullptr)
+    for (auto* n = source->getSample()->GetFirst(); n != nullptr; n = n->next)
+      rows->adopt(n->element);
+  ListOfAttributes* schema = source->getListOfAttributes();
+  return new MLSample<float>(source->getFileName(), source->getPositionsFileName(), rows,
+                             source->getVerbosity(), schema == nullptr ? nullptr : schema->clone());
+}
+
 // A copy of a parameter list (null stays null).
 Container<float, list>* copyOf(Container<float, list>* source) {
   return source == nullptr ? nullptr : source->clone();
@@ -111,7 +124,7 @@ ClassifierTest::ClassifierTest(MLSample<float>* sample, MLSample<float>* trainin
 
 ClassifierTest::~ClassifierTest() {
   freePart(training, trainingBorrowed);
-  zap(sample);
+  freeSample();
   freePart(test, testBorrowed);
   zap(selection);
   zap(testCopy);
@@ -126,7 +139,7 @@ void ClassifierTest::set(TestMode mode, int folds, VerbosityClass verbosity, int
   zap(selection);
   this->lossFunction = lossFunction;
   std::srand(kTestSeed);
-  zap(this->sample);
+  freeSample();
   freePart(this->training, trainingBorrowed);
   freePart(this->test, testBorrowed);
   zap(testCopy);
@@ -145,7 +158,8 @@ void ClassifierTest::set(TestMode mode, int folds, VerbosityClass verbosity, int
         std::cout << "Error 1 in ClassifierTest::ClassifierTest";
         end();
       }
-      this->sample = copyOf(sample);
+      this->sample = borrowOf(sample);
+      sampleBorrowed = true;
       break;
     case testHoldout:
       if (training == nullptr || test == nullptr || sample != nullptr) {
@@ -204,7 +218,11 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
       std::cout << "\nWe recommend to use non continuous C45 (-a=4), as there is no continuous "
                    "atts in this data set\n";
     this->algorithmParameters = algorithmParameters;
-    if (sample != nullptr) sample->removePatternsWithMissingAttribute(givenClass);
+    if (sample != nullptr && sampleBorrowed) {
+      sample->unlinkPatternsWithMissingAttribute(givenClass);
+    } else if (sample != nullptr) {
+      sample->removePatternsWithMissingAttribute(givenClass);
+    }
     if (test != nullptr) test->removePatternsWithMissingAttribute(givenClass);
     if (training != nullptr) training->removePatternsWithMissingAttribute(givenClass);
     if (sample != nullptr && sample->getListOfAttributes()->getAttribute(givenClass)->isContinuous()) {
@@ -522,6 +540,15 @@ void ClassifierTest::freePart(MLSample<float>*& part, bool& borrowed) {
   }
   borrowed = false;
   zap(part);
+}
+
+void ClassifierTest::freeSample() {
+  if (sample != nullptr && sampleBorrowed) {
+    Sample<float>* rows = sample->getSample();
+    while (rows != nullptr && rows->GetFirst() != nullptr) rows->UnlinkElement(rows->GetFirst());
+  }
+  sampleBorrowed = false;
+  zap(sample);
 }
 
 void ClassifierTest::keepSelection(MLSample<float>*& part, bool& borrowed) {

@@ -1,9 +1,10 @@
 // The evaluation protocols: one evaluation of one learning algorithm for one
 // class attribute.
 //
-// A test keeps its own copies of the samples it is given, drops the rows
-// whose class value is missing, and splits the data into training and test
-// parts by its protocol:
+// A test keeps its own copies of the samples it is given (leave-one-out and
+// cross-validation: its own list of the sample's rows, see below), drops the
+// rows whose class value is missing from them, and splits the data into
+// training and test parts by its protocol:
 //   0 leave-one-out      one fold per row;
 //   1 cross-validation   f folds over one random order of the rows;
 //   2 hold-out           the given training part against the given test part;
@@ -35,6 +36,16 @@
 // selection step works with the test's own switches; and only the codes 0,
 // 1, 2, 4, 5, 7 and 8 have a learner.
 //
+// The rows of leave-one-out and cross-validation.  Those protocols read the
+// given sample's rows themselves rather than copies (a copy of a wide sample
+// costs as much as the sample): the test lists them in its own list with
+// its own copy of the schema, and a row whose class value is missing only
+// leaves that list.  The caller keeps the sample, with its rows unchanged,
+// until the test is destroyed.  Deciding a test row takes its class value
+// out and puts it back as a whole number, as in every protocol; the class
+// values of the given rows are whole numbers already when they are codes
+// read from a data file.
+//
 // Calling order: construct, getAveragedAccuracy once, read the selection and
 // the completed column if wanted, destroy.
 #ifndef ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
@@ -58,7 +69,9 @@ class ClassifierTest {
   // The sample, the training part and the test part (each may be null, as
   // the protocol requires), the protocol, the folds of cross-validation, the
   // verbosity, the class position and the loss function (borrowed).  The
-  // samples are copied; the caller keeps what it passed.
+  // parts are copied; the caller keeps what it passed, and keeps the sample
+  // of leave-one-out and cross-validation alive and unchanged while the test
+  // lives (its rows are read, not copied).
   ClassifierTest(MLSample<float>* sample, MLSample<float>* training, MLSample<float>* test,
                  TestMode mode, int folds, VerbosityClass verbosity, int classPosition,
                  LossFunction* lossFunction);
@@ -187,6 +200,8 @@ class ClassifierTest {
                                   const std::string& selectionFile, double* hits);
   // Frees a part; rows it borrows stay with their owner.
   void freePart(MLSample<float>*& part, bool& borrowed);
+  // Frees the sample; rows it borrows stay with the caller.
+  void freeSample();
   // Replaces a part by its copy of the selected columns.
   void keepSelection(MLSample<float>*& part, bool& borrowed);
 
@@ -194,7 +209,8 @@ class ClassifierTest {
   Container<float, list>* completedColumn = nullptr;  // owned
   TestMode testMode = testLeaveOneOut;
   int folds = 0;
-  MLSample<float>* sample = nullptr;     // owned; leave-one-out and cross-validation
+  MLSample<float>* sample = nullptr;     // owned, its rows the caller's; leave-one-out and
+                                         // cross-validation
   MLSample<float>* training = nullptr;   // owned; its rows borrowed in a fold
   MLSample<float>* test = nullptr;       // owned; its rows borrowed in a fold
   MLSample<float>* testCopy = nullptr;   // owned
@@ -207,6 +223,7 @@ class ClassifierTest {
   bool trainingBorrowed = false;  // its rows belong to the sample
   bool testBorrowed = false;      // its rows belong to the sample
   bool schemaShared = false;      // the borrowing parts read the sample's schema
+  bool sampleBorrowed = false;    // the sample's rows are the caller's
   bool continuousImputation = false;  // see setContinuousImputation
 };
 

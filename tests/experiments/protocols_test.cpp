@@ -126,6 +126,30 @@ MLSample<float>* fiveRows() {
                   {{0, 0}, {1, 0}, {10, 1}, {11, 1}, {4, 1}});
 }
 
+TEST(ProtocolFolds, FoldProtocolsListTheCallersRowsWithoutCopyingThem) {
+  // Row 2 has no class: it leaves the test's list, not the caller's sample.
+  std::vector<std::vector<float>> rows = {{0, 0}, {1, 1}, {0, kMissing}, {1, 1}, {0, 0}, {1, 1}};
+  std::unique_ptr<MLSample<float>> sample(
+      sampleOf(schemaOf({codedAttribute("x", 2), codedAttribute("class", 2)}), rows));
+  LossFunction loss(false, 2, "d.all");
+  for (Ondrel::TestMode mode : {Ondrel::testCrossValidation, Ondrel::testLeaveOneOut}) {
+    {
+      ClassifierTest test(sample.get(), nullptr, nullptr, mode, 5, letters("a"), 1, &loss);
+      std::unique_ptr<ClassificationResults> record(runKnn(test));
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record->accuracy, 1.0f);  // x is the class
+      MLSample<float>* held = test.getSample();
+      EXPECT_NE(held->getListOfAttributes(), sample->getListOfAttributes());
+      ASSERT_EQ(held->getSize(), 5);
+      // The first row listed is the caller's first row itself.
+      EXPECT_EQ(held->getSample()->GetFirst()->element, sample->getSample()->GetFirst()->element);
+      EXPECT_EQ(rowsOf(held), (std::vector<std::vector<float>>{{0, 0}, {1, 1}, {1, 1}, {0, 0}, {1, 1}}));
+    }
+    // Destroying the test freed none of the caller's rows and changed none.
+    EXPECT_EQ(rowsOf(sample.get()), rows);
+  }
+}
+
 TEST(ProtocolRecords, LeaveOneOutDeviationIsThatOfTheHitsOverAllRows) {
   std::unique_ptr<MLSample<float>> sample(fiveRows());
   LossFunction loss(false, 2, "d.all");
