@@ -47,6 +47,29 @@
 
 namespace Ondrel {
 
+class SampleColumns;
+
+namespace detail {
+
+// The counts of one variable given its conditioning variables, as a
+// measure's tables would hold them, and the prior cell that goes with them.
+struct CountedVariable {
+  // n(x, j) at n[x * q + j]: x a value of the variable, j a configuration
+  // of the conditioning variables (row-major, in list order).
+  std::vector<double> n;
+  int values = 0;          // r
+  int configurations = 1;  // q (1 without conditioning variables)
+  bool conditioned = false;
+  int rows = 0;  // N, the rows counted
+  // Every cell of the prior's probability table is priorNumerator over
+  // priorDenominator: A/s over A without conditioning variables, A/s over
+  // the sum of r such numerators with them (A the prior weight, s = r q).
+  double priorNumerator = 0;
+  double priorDenominator = 0;
+};
+
+}  // namespace detail
+
 // The estimator of a measure: the estimator code and the prior weight.
 template <class T>
 struct Measure {
@@ -90,10 +113,26 @@ class DependenceMeasure {
   // Whether score a is better than score b.
   virtual bool better(double a, double b) = 0;
 
+  // getMeasure and getLDMeasure of the copy of the columns (variables and
+  // conditioning variables are positions among the columns), with the same
+  // result to the last bit.  The log-likelihood, entropy, description
+  // length and Bayesian score count the columns straight from the sample's
+  // column codes where they can; everything else scores the copy.  Samples
+  // of codes only.
+  long double getMeasureOfColumns(SampleColumns& columns, Container<int, list>* variables,
+                                  Container<int, list>* conditioning);
+  long double getLDMeasureOfColumns(SampleColumns& columns, Container<int, list>* variables,
+                                    Container<int, list>* conditioning);
+
   BayesType getBayesType() const { return measure.bayesType; }
   float getAlpha() const { return measure.alpha; }
 
  protected:
+  // Whether getMeasureOfCounts gives this measure's score: the score that
+  // getMeasure(CPT*, CPT*) gives for the tables of the counts.
+  virtual bool scoresCounts() const { return false; }
+  virtual double getMeasureOfCounts(const detail::CountedVariable& counted);
+
   Measure<T> measure;
 };
 
@@ -110,6 +149,14 @@ class MLEst : public DependenceMeasure<T> {
   double getMeasure(CPT* table, CPT* prior) override;
   // b > a.
   bool better(double a, double b) override { return b > a; }
+
+ protected:
+  bool scoresCounts() const override { return true; }
+  double getMeasureOfCounts(const detail::CountedVariable& counted) override {
+    return logLikelihoodOfCounts(counted);
+  }
+  // The log-likelihood of the counts, prior counts added as above.
+  double logLikelihoodOfCounts(const detail::CountedVariable& counted);
 };
 
 // The conditional entropy in bits: minus the log-likelihood over N.
@@ -125,6 +172,9 @@ class Entropy : public MLEst<T> {
                          Container<int, list>* conditioning) override;
   // Reals: "Entropy<T>::getMeasure not defined yet" and the end.
   double getMeasure(CPT* table, CPT* prior) override;
+
+ protected:
+  double getMeasureOfCounts(const detail::CountedVariable& counted) override;
 };
 
 // The description length.
@@ -139,6 +189,9 @@ class MDL : public MLEst<T> {
   // parents the cells of the table minus 1.  Reals: "MDL<T>::getMeasure not
   // defined yet" and the end.
   double getMeasure(CPT* table, CPT* prior) override;
+
+ protected:
+  double getMeasureOfCounts(const detail::CountedVariable& counted) override;
 };
 
 // (H(V | C) - H(V)) / H(V | C), the entropies of this measure's estimator.
@@ -153,6 +206,10 @@ class SymmetricalUncertainty : public Entropy<T> {
                          Container<int, list>* conditioning) override;
   double getMeasure(CPT* table, CPT* prior) override { return Entropy<T>::getMeasure(table, prior); }
   bool better(double a, double b) override { return b > a; }
+
+ protected:
+  // Its score is not one table's: it scores the copy.
+  bool scoresCounts() const override { return false; }
 };
 
 // The logarithm of the Dirichlet marginal likelihood.
@@ -172,6 +229,10 @@ class BayesScore : public DependenceMeasure<T> {
   double getMeasure(CPT* table, CPT* prior) override;
   // a > b.
   bool better(double a, double b) override { return a > b; }
+
+ protected:
+  bool scoresCounts() const override { return true; }
+  double getMeasureOfCounts(const detail::CountedVariable& counted) override;
 };
 
 // The empirical risk; it keeps prior weight 0 whatever it is given.
@@ -247,6 +308,48 @@ class Correlation<int> : public DependenceMeasure<int> {
   long scored_ = 0;
 };
 
+// Some columns of a sample of codes taken as a sample of their own: the
+// listed columns in list order, with every row, or only the rows that hold
+// a value in each of the columns (the copy that copyColumns followed by
+// removeMissingPatterns makes).  The measures score such columns through
+// getMeasureOfColumns: counted straight from the sample's column codes
+// where that gives the tables' result, from the copy otherwise.  The copy
+// is made when first needed and kept; so are the counts.
+class SampleColumns {
+ public:
+  // The sample (borrowed; it must not change while this object lives), the
+  // columns (copied) and whether the rows with a missing value in any of
+  // them are left out.
+  SampleColumns(MLSample<int>* sample, Container<int, list>* columns, bool completeRowsOnly);
+  ~SampleColumns();
+  SampleColumns(const SampleColumns&) = delete;
+  SampleColumns& operator=(const SampleColumns&) = delete;
+
+  // The copy of the columns, made now when it has not been made.
+  MLSample<int>* getCopy();
+  bool copied() const { return copy_ != nullptr; }
+
+  // The counts of one variable given the conditioning variables (positions
+  // among the columns; null or empty for none) over the rows that the
+  // copy's tables count, with the prior cell of a measure of that estimator
+  // code and weight.  False when the counts cannot be made from the column
+  // codes or when the copy's tables would end the process (no row to count,
+  // a prior refused): the copy decides then.
+  bool count(Container<int, list>* variables, Container<int, list>* conditioning,
+             BayesType bayesType, float alpha, detail::CountedVariable* counted);
+
+ private:
+  struct Counts;
+  const Counts* counts();
+
+  MLSample<int>* sample_;
+  std::unique_ptr<Container<int, list>> columns_;
+  bool completeRowsOnly_;
+  std::unique_ptr<MLSample<int>> copy_;
+  std::unique_ptr<Counts> counts_;
+  bool triedCounts_ = false;
+};
+
 // A new measure object of a code with the estimator (0 empirical risk, 2
 // description length, 3 entropy, 4 Bayesian score, 6 symmetrical
 // uncertainty, 7 information gain); code 1 writes "Error in getMeasure:
@@ -271,6 +374,12 @@ double entropyOfCounts(const std::vector<double>& n, int values, int q);
 // A score as the learning sample's measure entry hands it over: through the
 // extended real of the sample-level score, in single precision.
 float asMeasure(double value);
+
+// Whether the measures may count straight from the column codes (on unless
+// turned off).  Off, every measure is made from its tables: the scores are
+// the same, only slower; tests and benchmarks compare the two ways.
+void setCountingFromCodes(bool on);
+bool countingFromCodes();
 
 }  // namespace detail
 
