@@ -440,8 +440,8 @@ const SampleColumns::Counts* SampleColumns::counts() {
   return counts_.get();
 }
 
-bool SampleColumns::count(intList* variables, intList* conditioning, BayesType bayesType,
-                          float alpha, detail::CountedVariable* counted) {
+bool SampleColumns::count(intList* variables, intList* conditioning,
+                          detail::CountedVariable* counted) {
   if (variables == nullptr || variables->GetSize() != 1) return false;
   const Counts* table = counts();
   if (table == nullptr) return false;
@@ -467,16 +467,20 @@ bool SampleColumns::count(intList* variables, intList* conditioning, BayesType b
   counted->configurations = 1;
   for (int c : given) counted->configurations *= table->dimensions[static_cast<std::size_t>(c)];
   counted->conditioned = !given.empty();
-
-  // The prior weight, from the sample's schema at the columns' own
-  // positions (a copy of the attributes keeps their physical positions).
   std::vector<int> source;
   for (auto* n = columns_->GetFirst(); n != nullptr; n = n->next) source.push_back(n->element);
+  counted->positions.assign(1, source[static_cast<std::size_t>(v)]);
+  for (int c : given) counted->positions.push_back(source[static_cast<std::size_t>(c)]);
+  return true;
+}
+
+bool SampleColumns::addPrior(BayesType bayesType, float alpha, detail::CountedVariable* counted) {
+  // The prior weight from the sample's schema at the columns' own positions
+  // (a copy of the attributes keeps their physical positions).
   intList all(','), parents(',');
-  all.insertElement(source[static_cast<std::size_t>(v)]);
-  for (int c : given) {
-    all.insertElement(source[static_cast<std::size_t>(c)]);
-    parents.insertElement(source[static_cast<std::size_t>(c)]);
+  for (std::size_t k = 0; k < counted->positions.size(); k++) {
+    all.insertElement(counted->positions[k]);
+    if (k > 0) parents.insertElement(counted->positions[k]);
   }
   const float weight = static_cast<float>(
       sample_->listOfAttributes->getAlphaDenominator(bayesType, alpha, &all, &parents));
@@ -552,7 +556,8 @@ long double DependenceMeasure<T>::getMeasureOfColumns(SampleColumns& columns, in
   } else {
     if (scoresCounts()) {
       detail::CountedVariable counted;
-      if (columns.count(variables, conditioning, measure.bayesType, measure.alpha, &counted))
+      if (columns.count(variables, conditioning, &counted) &&
+          columns.addPrior(measure.bayesType, measure.alpha, &counted))
         return getMeasureOfCounts(counted);
     }
     return getMeasure(columns.getCopy(), variables, conditioning);
@@ -569,6 +574,25 @@ long double DependenceMeasure<T>::getLDMeasureOfColumns(SampleColumns& columns,
     (void)conditioning;
     notForReals<T>("Error in DependenceMeasure<T>::getLDMeasure, not implemented yet");
   } else {
+    // The allele tables made from the genotype counts, the variables at
+    // their positions in the sample, whose schema gives the prior weight.
+    detail::CountedVariable counted;
+    if (columns.count(variables, conditioning, &counted)) {
+      ListOfAttributes* schema = columns.getSample()->listOfAttributes;
+      intList all(','), parents(','), dimensions(','), alleles(',');
+      for (std::size_t k = 0; k < counted.positions.size(); k++) {
+        all.insertElement(counted.positions[k]);
+        if (k > 0) parents.insertElement(counted.positions[k]);
+        dimensions.insertElement(schema->getTotalModalidades(counted.positions[k]));
+        alleles.insertElement(2);
+      }
+      intList* given = counted.conditioned ? &parents : conditioning;
+      AlleleCPT table(counted.n, counted.rows, &all, given, &dimensions, bayesMaximumLikelihood, 0,
+                      schema);
+      PriorTable prior(schema, &all, &alleles, given, measure.alpha, measure.bayesType);
+      AlleleCPT priorTable(given, &prior);
+      return getMeasure(&table, &priorTable);
+    }
     return getLDMeasure(columns.getCopy(), variables, conditioning);
   }
 }

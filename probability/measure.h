@@ -61,6 +61,9 @@ struct CountedVariable {
   int configurations = 1;  // q (1 without conditioning variables)
   bool conditioned = false;
   int rows = 0;  // N, the rows counted
+  // The positions in the sample of the variable, then of the conditioning
+  // variables.
+  std::vector<int> positions;
   // Every cell of the prior's probability table is priorNumerator over
   // priorDenominator: A/s over A without conditioning variables, A/s over
   // the sum of r such numerators with them (A the prior weight, s = r q).
@@ -331,12 +334,16 @@ class SampleColumns {
 
   // The counts of one variable given the conditioning variables (positions
   // among the columns; null or empty for none) over the rows that the
-  // copy's tables count, with the prior cell of a measure of that estimator
-  // code and weight.  False when the counts cannot be made from the column
-  // codes or when the copy's tables would end the process (no row to count,
-  // a prior refused): the copy decides then.
+  // copy's tables count.  False when they cannot be made from the column
+  // codes or when no row holds the variables (the copy's tables end the
+  // process then): the copy decides.
   bool count(Container<int, list>* variables, Container<int, list>* conditioning,
-             BayesType bayesType, float alpha, detail::CountedVariable* counted);
+             detail::CountedVariable* counted);
+  // The prior cell of a measure of the estimator code and weight for the
+  // counts; false when the prior's tables would refuse it (and report it).
+  bool addPrior(BayesType bayesType, float alpha, detail::CountedVariable* counted);
+  // The sample whose columns these are.
+  MLSample<int>* getSample() const { return sample_; }
 
  private:
   struct Counts;

@@ -82,6 +82,23 @@ std::unique_ptr<MLSample<int>> copyOf(MLSample<int>* sample, intList* columns, b
   return copy;
 }
 
+// A score, or the allele tables' refusal of the variables.
+struct Scored {
+  bool refused = false;
+  long double score = 0;
+};
+
+template <class F>
+Scored scored(F score) {
+  Scored result;
+  try {
+    result.score = score();
+  } catch (const Ondrel::BadFormat&) {
+    result.refused = true;
+  }
+  return result;
+}
+
 struct Estimator {
   BayesType code;
   float alpha;
@@ -145,6 +162,16 @@ void compareOnRandomColumns(MLSample<int>* sample, int attributes, const std::ve
             << (complete ? " complete" : " all rows")
             << " variable " << inside[0] << " given " << given << " code " << e.code << " alpha "
             << e.alpha << ": " << static_cast<double>(fast) << " against " << static_cast<double>(slow);
+        // The linkage score on allele tables, which refuse variables of
+        // other than 3 values and more than two variables.
+        const Scored ldFast =
+            scored([&] { return m->getLDMeasureOfColumns(fromCodes, variable.get(), conditioning.get()); });
+        const Scored ldSlow = scored(
+            [&] { return m->DependenceMeasure<int>::getLDMeasure(copy.get(), variable.get(), conditioning.get()); });
+        ASSERT_EQ(ldFast.refused, ldSlow.refused) << "trial " << trial;
+        ASSERT_TRUE(sameBits(ldFast.score, ldSlow.score))
+            << "trial " << trial << " code " << e.code << " alpha " << e.alpha << ": "
+            << static_cast<double>(ldFast.score) << " against " << static_cast<double>(ldSlow.score);
       }
     }
     // Counting from the codes never made the copy.
