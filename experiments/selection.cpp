@@ -141,6 +141,12 @@ MLSample<int>* Selection::getDiscreteSample() {
   return discrete.get();
 }
 
+ListOfAttributes* Selection::getDiscreteSchema() {
+  if (discrete) return discrete->getListOfAttributes();
+  if (!discreteSchema) discreteSchema.reset(sample->getListOfAttributes()->GetDiscreteListOfAttributes());
+  return discreteSchema.get();
+}
+
 Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
                                               LossFunction* lossFunction,
                                               Container<float, list>* parameters,
@@ -243,8 +249,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     std::cout << "Selection::classAssociationSelection not implemented yet";
     end();
   }
-  MLSample<int>* view = getDiscreteSample();
-  ListOfAttributes* schema = view->getListOfAttributes();
+  ListOfAttributes* schema = getDiscreteSchema();
   const int n = schema->GetSize();
   auto print = [this](long double conditional, long double marginal) {
     if (verbosity.selectionScores)
@@ -259,11 +264,19 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     const bool neighbours = code == selOneByOneMDLDistance || code == selOneByOneBayesDistance;
     std::unique_ptr<Container<int, list>> second(positionsOf({1}));
     double reference = 0;
+    // The class with every attribute, counted in one pass over the rows of
+    // the sample; the discrete view is made only if a candidate needs the
+    // copy of its columns.
+    std::unique_ptr<ColumnPairCounts> pairCounts;
+    if (detail::countingFromCodes())
+      pairCounts = std::make_unique<ColumnPairCounts>(sample, schema, classPosition);
+    auto view = [this] { return getDiscreteSample(); };
     for (int i = 0; i < n; ++i) {
       if (i == classPosition) continue;
       // The class and the candidate over the rows that hold both.
       std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, i}));
-      SampleColumns pair(view, columns.get(), true);
+      SampleColumns pair(schema, view, columns.get(), true,
+                         pairCounts ? pairCounts->of(i) : nullptr);
       const bool snpCandidate = schema->getTotalModalidades(i) == 3;
       long double marginal;
       long double conditional;
@@ -298,6 +311,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
   }
 
   // Second pass: each attribute not yet chosen, given those chosen.
+  MLSample<int>* view = getDiscreteSample();
   auto* result = earlier->clone();
   const int chosenCount = earlier->GetSize();
   std::vector<char> inEarlier = marksOf(earlier, n);

@@ -84,16 +84,13 @@ bool detail::countingFromCodes() { return countFromCodes; }
 
 namespace {
 
-// Whether the columns are distinct categorical or ordinal attributes of at
-// least two values, each held in the column codes without codes past its
-// missing code, whose table is modest: at most kLargestFastTable cells,
-// each dimension one longer (the missing value) when `extended`.
-bool planColumns(MLSample<int>* sample, const std::vector<int>& columns, bool extended,
-                 Plan* plan) {
-  if (!detail::countingFromCodes()) return false;
-  ListOfAttributes* schema = sample->listOfAttributes;
-  Sample<int>* rows = sample->sample;
-  if (schema == nullptr || rows == nullptr || rows->GetSize() == 0) return false;
+// Whether the columns are distinct categorical or ordinal attributes of the
+// schema with at least two values and at most 255, whose table is modest:
+// at most kLargestFastTable cells, each dimension one longer (the missing
+// value) when `extended`.
+bool planSchema(ListOfAttributes* schema, const std::vector<int>& columns, bool extended,
+                Plan* plan) {
+  if (schema == nullptr) return false;
   const int attributes = schema->GetSize();
   long long cells = 1;
   for (const int p : columns) {
@@ -109,7 +106,17 @@ bool planColumns(MLSample<int>* sample, const std::vector<int>& columns, bool ex
     plan->columns.push_back(p);
     plan->dimensions.push_back(values);
   }
-  if (plan->columns.empty()) return false;
+  return !plan->columns.empty();
+}
+
+// planSchema, and each column held in the sample's column codes without
+// codes past its missing code.
+bool planColumns(MLSample<int>* sample, const std::vector<int>& columns, bool extended,
+                 Plan* plan) {
+  if (!detail::countingFromCodes()) return false;
+  Sample<int>* rows = sample->sample;
+  if (rows == nullptr || rows->GetSize() == 0) return false;
+  if (!planSchema(sample->listOfAttributes, columns, extended, plan)) return false;
   const ColumnCodes& codes = rows->getColumnCodes();
   for (std::size_t k = 0; k < plan->columns.size(); k++) {
     const int c = plan->columns[k];
@@ -283,12 +290,6 @@ bool fastEntropy(const Plan& plan, double* entropy) {
 // The counts are the tables' own whole numbers, so the scores written with
 // the tables' expressions come out the same to the last bit.
 
-struct ColumnTable {
-  std::vector<int> dimensions;      // numbers of values of the columns
-  bool extended = false;            // whether the missing value is a coordinate
-  std::vector<std::uint32_t> cells; // row-major over the columns
-};
-
 // Whether the copy of the columns' attributes can be made: an ordered
 // schema takes each column's physical position along.
 bool columnsCopyCleanly(ListOfAttributes* schema, const std::vector<int>& columns) {
@@ -303,8 +304,9 @@ bool columnsCopyCleanly(ListOfAttributes* schema, const std::vector<int>& column
 
 // The counts n(x, j) of column v (x its value) given the columns c (j their
 // configuration, row-major in list order) over the rows that hold a value
-// in v and every column of c; the number of those rows.
-double countsOf(const ColumnTable& table, int v, const std::vector<int>& c,
+// in v and every column of c, and in every column of the table when
+// `everyColumn`; the number of those rows.
+double countsOf(const ColumnCounts& table, int v, const std::vector<int>& c, bool everyColumn,
                 std::vector<double>* n) {
   const std::vector<int>& dimensions = table.dimensions;
   const std::size_t m = dimensions.size();
@@ -331,7 +333,7 @@ double countsOf(const ColumnTable& table, int v, const std::vector<int>& c,
       bool complete = true;
       long long target = 0;
       for (std::size_t k = 0; k < m; k++) {
-        if (!kept[k]) continue;
+        if (!kept[k] && !everyColumn) continue;
         if (at[k] == dimensions[k]) {
           complete = false;
           break;
@@ -400,36 +402,58 @@ std::vector<double> parentCounts(const detail::CountedVariable& c) {
 // ===========================================================================
 // SampleColumns
 
-struct SampleColumns::Counts : ColumnTable {};
-
 SampleColumns::SampleColumns(MLSample<int>* sample, intList* columns, bool completeRowsOnly)
-    : sample_(sample),
+    : schema_(sample == nullptr ? nullptr : sample->listOfAttributes),
+      sample_(sample),
       columns_(new intList(*columns, nullptr, nullptr)),
       completeRowsOnly_(completeRowsOnly) {}
 
+SampleColumns::SampleColumns(ListOfAttributes* schema, std::function<MLSample<int>*()> makeSample,
+                             intList* columns, bool completeRowsOnly, const ColumnCounts* counts)
+    : schema_(schema),
+      sample_(nullptr),
+      makeSample_(std::move(makeSample)),
+      columns_(new intList(*columns, nullptr, nullptr)),
+      completeRowsOnly_(completeRowsOnly),
+      given_(counts) {}
+
 SampleColumns::~SampleColumns() = default;
+
+MLSample<int>* SampleColumns::sample() {
+  if (sample_ == nullptr && makeSample_) sample_ = makeSample_();
+  return sample_;
+}
 
 MLSample<int>* SampleColumns::getCopy() {
   if (!copy_) {
-    copy_.reset(sample_->copyColumns(columns_.get(), false));
+    copy_.reset(sample()->copyColumns(columns_.get(), false));
     if (completeRowsOnly_) copy_->removeMissingPatterns();
   }
   return copy_.get();
 }
 
-const SampleColumns::Counts* SampleColumns::counts() {
-  if (triedCounts_) return counts_.get();
+const ColumnCounts* SampleColumns::counts() {
+  if (triedCounts_) return counts_ ? counts_.get() : given_;
   triedCounts_ = true;
-  if (sample_ == nullptr || sample_->listOfAttributes == nullptr) return nullptr;
+  if (schema_ == nullptr) return nullptr;
   std::vector<int> columns;
   for (auto* n = columns_->GetFirst(); n != nullptr; n = n->next) columns.push_back(n->element);
+  if (!columnsCopyCleanly(schema_, columns)) {
+    given_ = nullptr;
+    return nullptr;
+  }
   Plan plan;
+  if (given_ != nullptr) {
+    // Counts made elsewhere, over every row: the missing values stay in.
+    if (!detail::countingFromCodes() || !given_->extended ||
+        !planSchema(schema_, columns, true, &plan) || plan.dimensions != given_->dimensions)
+      given_ = nullptr;
+    return given_;
+  }
   // Rows with a missing value stay: the missing value is a coordinate.
   const bool extended = !completeRowsOnly_;
-  if (!planColumns(sample_, columns, extended, &plan) ||
-      !columnsCopyCleanly(sample_->listOfAttributes, columns))
-    return nullptr;
-  auto table = std::make_unique<Counts>();
+  if (sample() == nullptr || !planColumns(sample(), columns, extended, &plan)) return nullptr;
+  auto table = std::make_unique<ColumnCounts>();
   table->dimensions = plan.dimensions;
   table->extended = extended;
   if (extended)
@@ -443,7 +467,7 @@ const SampleColumns::Counts* SampleColumns::counts() {
 bool SampleColumns::count(intList* variables, intList* conditioning,
                           detail::CountedVariable* counted) {
   if (variables == nullptr || variables->GetSize() != 1) return false;
-  const Counts* table = counts();
+  const ColumnCounts* table = counts();
   if (table == nullptr) return false;
   const int width = static_cast<int>(table->dimensions.size());
   const int v = variables->GetFirstElement();
@@ -459,7 +483,7 @@ bool SampleColumns::count(intList* variables, intList* conditioning,
       given.push_back(c);
     }
   }
-  const double rows = countsOf(*table, v, given, &counted->n);
+  const double rows = countsOf(*table, v, given, completeRowsOnly_, &counted->n);
   // No row to count: the tables say so and end the process.
   if (rows == 0) return false;
   counted->rows = static_cast<int>(rows);
@@ -482,10 +506,72 @@ bool SampleColumns::addPrior(BayesType bayesType, float alpha, detail::CountedVa
     all.insertElement(counted->positions[k]);
     if (k > 0) parents.insertElement(counted->positions[k]);
   }
-  const float weight = static_cast<float>(
-      sample_->listOfAttributes->getAlphaDenominator(bayesType, alpha, &all, &parents));
+  const float weight =
+      static_cast<float>(schema_->getAlphaDenominator(bayesType, alpha, &all, &parents));
   return priorCell(weight, counted->values, counted->configurations, counted->conditioned,
                    &counted->priorNumerator, &counted->priorDenominator);
+}
+
+// ===========================================================================
+// ColumnPairCounts
+
+ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* discreteSchema,
+                                   int first) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  const int n = discreteSchema->GetSize();
+  if (first < 0 || first >= n) return;
+  // The numbers of values; a column whose codes cannot be counted is left
+  // out, and the first one leaves out every pair.
+  std::vector<int> values(static_cast<std::size_t>(n));
+  std::vector<char> fits(static_cast<std::size_t>(n), 1);
+  for (int i = 0; i < n; i++) {
+    values[static_cast<std::size_t>(i)] = discreteSchema->getTotalModalidades(i);
+    if (values[static_cast<std::size_t>(i)] < 2 || values[static_cast<std::size_t>(i)] > 255)
+      fits[static_cast<std::size_t>(i)] = 0;
+  }
+  const std::size_t f = static_cast<std::size_t>(first);
+  if (!fits[f]) return;
+  // One flat table: the pair with column i at offset[i], first's code
+  // times (values + 1) plus i's code.
+  std::vector<std::size_t> offset(static_cast<std::size_t>(n) + 1, 0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++)
+    offset[i + 1] = offset[i] + static_cast<std::size_t>((values[f] + 1) * (values[i] + 1));
+  std::vector<std::uint32_t> cells(offset.back(), 0);
+  Sample<float>* rows = sample->getSample();
+  if (rows != nullptr) {
+    for (auto* node = rows->GetFirst(); node != nullptr; node = node->next) {
+      std::unique_ptr<Row<int>> codes(schema->getDiscretePositions(node->element));
+      const int* code = codes->data();
+      const int x = code[first];
+      if (x < 0 || x > values[f]) return;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++) {
+        const int y = code[i];
+        if (y < 0 || y > values[i]) {
+          fits[i] = 0;
+          continue;
+        }
+        cells[offset[i] + static_cast<std::size_t>(x * (values[i] + 1) + y)]++;
+      }
+    }
+  }
+  pairs_.resize(static_cast<std::size_t>(n));
+  counted_.assign(static_cast<std::size_t>(n), 0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++) {
+    if (!fits[i] || i == f) continue;
+    ColumnCounts& pair = pairs_[i];
+    pair.dimensions = {values[f], values[i]};
+    pair.extended = true;
+    pair.cells.assign(cells.begin() + static_cast<std::ptrdiff_t>(offset[i]),
+                      cells.begin() + static_cast<std::ptrdiff_t>(offset[i + 1]));
+    counted_[i] = 1;
+  }
+}
+
+const ColumnCounts* ColumnPairCounts::of(int other) const {
+  if (other < 0 || static_cast<std::size_t>(other) >= counted_.size() ||
+      !counted_[static_cast<std::size_t>(other)])
+    return nullptr;
+  return &pairs_[static_cast<std::size_t>(other)];
 }
 
 // ===========================================================================
@@ -578,7 +664,7 @@ long double DependenceMeasure<T>::getLDMeasureOfColumns(SampleColumns& columns,
     // their positions in the sample, whose schema gives the prior weight.
     detail::CountedVariable counted;
     if (columns.count(variables, conditioning, &counted)) {
-      ListOfAttributes* schema = columns.getSample()->listOfAttributes;
+      ListOfAttributes* schema = columns.getSchema();
       intList all(','), parents(','), dimensions(','), alleles(',');
       for (std::size_t k = 0; k < counted.positions.size(); k++) {
         all.insertElement(counted.positions[k]);

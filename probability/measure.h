@@ -33,6 +33,8 @@
 #ifndef ONDREL_PROBABILITY_MEASURE_H
 #define ONDREL_PROBABILITY_MEASURE_H
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -311,19 +313,36 @@ class Correlation<int> : public DependenceMeasure<int> {
   long scored_ = 0;
 };
 
+// The counts of the rows of a sample by their values of some columns,
+// row-major over the columns (the last fastest).  In an extended table
+// each column has one value more, its missing value, so the rows missing
+// some of the columns are counted too.
+struct ColumnCounts {
+  std::vector<int> dimensions;  // the numbers of values of the columns
+  bool extended = false;
+  std::vector<std::uint32_t> cells;
+};
+
 // Some columns of a sample of codes taken as a sample of their own: the
 // listed columns in list order, with every row, or only the rows that hold
 // a value in each of the columns (the copy that copyColumns followed by
 // removeMissingPatterns makes).  The measures score such columns through
-// getMeasureOfColumns: counted straight from the sample's column codes
-// where that gives the tables' result, from the copy otherwise.  The copy
-// is made when first needed and kept; so are the counts.
+// getMeasureOfColumns: counted from the sample's column codes (or from
+// counts given with the columns) where that gives the tables' result, from
+// the copy otherwise.  The copy is made when first needed and kept; so are
+// the counts.
 class SampleColumns {
  public:
   // The sample (borrowed; it must not change while this object lives), the
   // columns (copied) and whether the rows with a missing value in any of
   // them are left out.
   SampleColumns(MLSample<int>* sample, Container<int, list>* columns, bool completeRowsOnly);
+  // The same for a sample that is made only when the copy is needed, by
+  // `makeSample` (a sample of the given schema, borrowed), with the counts
+  // of the columns over every row of it (extended, borrowed; null to count
+  // from the column codes of the sample, which makes it).
+  SampleColumns(ListOfAttributes* schema, std::function<MLSample<int>*()> makeSample,
+                Container<int, list>* columns, bool completeRowsOnly, const ColumnCounts* counts);
   ~SampleColumns();
   SampleColumns(const SampleColumns&) = delete;
   SampleColumns& operator=(const SampleColumns&) = delete;
@@ -342,19 +361,42 @@ class SampleColumns {
   // The prior cell of a measure of the estimator code and weight for the
   // counts; false when the prior's tables would refuse it (and report it).
   bool addPrior(BayesType bayesType, float alpha, detail::CountedVariable* counted);
-  // The sample whose columns these are.
-  MLSample<int>* getSample() const { return sample_; }
+  // The schema of the sample whose columns these are.
+  ListOfAttributes* getSchema() const { return schema_; }
 
  private:
-  struct Counts;
-  const Counts* counts();
+  const ColumnCounts* counts();
+  MLSample<int>* sample();
 
+  ListOfAttributes* schema_;
   MLSample<int>* sample_;
+  std::function<MLSample<int>*()> makeSample_;
   std::unique_ptr<Container<int, list>> columns_;
   bool completeRowsOnly_;
+  const ColumnCounts* given_ = nullptr;
   std::unique_ptr<MLSample<int>> copy_;
-  std::unique_ptr<Counts> counts_;
+  std::unique_ptr<ColumnCounts> counts_;
   bool triedCounts_ = false;
+};
+
+// The counts of one column of a sample of reals with each other column,
+// the values coded as the discrete view of the sample codes them (the
+// schema's getDiscretePositions), missing values included: one pass over
+// the rows for every pair at once, without making the view.
+class ColumnPairCounts {
+ public:
+  // The sample (its schema codes the rows), the schema of its discrete view
+  // and the first column.  Coding a row stops the process as making the
+  // view would.
+  ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* discreteSchema, int first);
+  // The extended counts over [first, other]; null when a code of either
+  // column falls outside its values and missing value, or when either has
+  // fewer than 2 or more than 255 values.
+  const ColumnCounts* of(int other) const;
+
+ private:
+  std::vector<ColumnCounts> pairs_;
+  std::vector<char> counted_;
 };
 
 // A new measure object of a code with the estimator (0 empirical risk, 2
