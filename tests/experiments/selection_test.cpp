@@ -171,10 +171,12 @@ void writeFollowers(const OndrelTest::TempDir& dir, const std::vector<int>& valu
 TEST(SelectionFilters, CountingFromCodesSelectsAndPrintsAsTheTables) {
   // Every filter prints its scores (letter r) and then its choice, once
   // counting from the column codes and once from the tables of the copies.
-  // The linkage scores need SNP attributes (3 values) throughout.
+  // The linkage scores need SNP attributes (3 values) throughout; an
+  // attribute of 300 values is not counted from the codes (its pairs are
+  // copied).
   std::srand(17);
   OndrelTest::TempDir mixedDir, snpDir;
-  writeFollowers(mixedDir, {3, 3, 2, 3, 3, 3, 4, 3}, 120);
+  writeFollowers(mixedDir, {3, 3, 2, 3, 300, 3, 4, 3}, 120);
   writeFollowers(snpDir, {3, 3, 3, 3, 3, 3, 3}, 90);
   std::unique_ptr<MLSample<float>> mixed(
       new MLSample<float>(mixedDir.file("d.all"), Ondrel::VerbosityClass(), nullptr));
@@ -185,10 +187,15 @@ TEST(SelectionFilters, CountingFromCodesSelectsAndPrintsAsTheTables) {
     return runInChild([&] {
       Ondrel::detail::setCountingFromCodes(fromCodes);
       for (const std::vector<float>& parameters : parameterSets) {
-        std::vector<int> chosen = selectionOf(sample, classPosition, code, parameters,
-                                              Ondrel::algKNN, letters("ar"));
-        std::cout << "\nchosen";
-        for (int p : chosen) std::cout << " " << p;
+        try {
+          std::vector<int> chosen = selectionOf(sample, classPosition, code, parameters,
+                                                Ondrel::algKNN, letters("ar"));
+          std::cout << "\nchosen";
+          for (int p : chosen) std::cout << " " << p;
+        } catch (const Ondrel::NonProb&) {
+          // A prior over a second pass's large table adds up above one.
+          std::cout << "\nrefused prior";
+        }
       }
     });
   };
