@@ -130,8 +130,9 @@ Selection::Selection(MLSample<float>* sample, int classPosition, VerbosityClass 
       sample(sample),
       verbosity(verbosity) {
   // The discrete view is made when a code needs it; a schema that has none
-  // is refused now, as making it would.
-  delete sample->getListOfAttributes()->GetDiscreteListOfAttributes();
+  // is refused now, as making it would.  The schema of the view is kept for
+  // the filters, which need no view.
+  discreteSchema.reset(sample->getListOfAttributes()->GetDiscreteListOfAttributes());
 }
 
 Selection::~Selection() = default;
@@ -141,11 +142,7 @@ MLSample<int>* Selection::getDiscreteSample() {
   return discrete.get();
 }
 
-ListOfAttributes* Selection::getDiscreteSchema() {
-  if (discrete) return discrete->getListOfAttributes();
-  if (!discreteSchema) discreteSchema.reset(sample->getListOfAttributes()->GetDiscreteListOfAttributes());
-  return discreteSchema.get();
-}
+ListOfAttributes* Selection::getDiscreteSchema() { return discreteSchema.get(); }
 
 Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
                                               LossFunction* lossFunction,

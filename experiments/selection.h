@@ -150,7 +150,7 @@ class Selection {
   Container<int, list> allPositions;
   MLSample<float>* sample;                   // borrowed
   std::unique_ptr<MLSample<int>> discrete;   // made when first needed
-  std::unique_ptr<ListOfAttributes> discreteSchema;  // while there is no view
+  std::unique_ptr<ListOfAttributes> discreteSchema;  // the view's, without the view
   VerbosityClass verbosity;
 };
 
