@@ -130,8 +130,9 @@ Selection::Selection(MLSample<float>* sample, int classPosition, VerbosityClass 
       sample(sample),
       verbosity(verbosity) {
   // The discrete view is made when a code needs it; a schema that has none
-  // is refused now, as making it would.
-  delete sample->getListOfAttributes()->GetDiscreteListOfAttributes();
+  // is refused now, as making it would.  The schema of the view is kept for
+  // the filters, which need no view.
+  discreteSchema.reset(sample->getListOfAttributes()->GetDiscreteListOfAttributes());
 }
 
 Selection::~Selection() = default;
@@ -140,6 +141,8 @@ MLSample<int>* Selection::getDiscreteSample() {
   if (!discrete) discrete.reset(sample->getDiscreteSample());
   return discrete.get();
 }
+
+ListOfAttributes* Selection::getDiscreteSchema() { return discreteSchema.get(); }
 
 Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
                                               LossFunction* lossFunction,
@@ -243,8 +246,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     std::cout << "Selection::classAssociationSelection not implemented yet";
     end();
   }
-  MLSample<int>* view = getDiscreteSample();
-  ListOfAttributes* schema = view->getListOfAttributes();
+  ListOfAttributes* schema = getDiscreteSchema();
   const int n = schema->GetSize();
   auto print = [this](long double conditional, long double marginal) {
     if (verbosity.selectionScores)
@@ -259,32 +261,42 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     const bool neighbours = code == selOneByOneMDLDistance || code == selOneByOneBayesDistance;
     std::unique_ptr<Container<int, list>> second(positionsOf({1}));
     double reference = 0;
+    // The class with every attribute, counted in one pass over the rows of
+    // the sample; the discrete view is made only if a candidate needs the
+    // copy of its columns.
+    std::unique_ptr<ColumnPairCounts> pairCounts;
+    if (detail::countingFromCodes())
+      pairCounts = std::make_unique<ColumnPairCounts>(sample, schema, classPosition);
+    auto view = [this] { return getDiscreteSample(); };
     for (int i = 0; i < n; ++i) {
       if (i == classPosition) continue;
+      // The class and the candidate over the rows that hold both.
       std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, i}));
-      std::unique_ptr<MLSample<int>> pair(view->copyColumns(columns.get(), false));
-      pair->removeMissingPatterns();
+      SampleColumns pair(schema, view, columns.get(), true,
+                         pairCounts ? pairCounts->of(i) : nullptr);
       const bool snpCandidate = schema->getTotalModalidades(i) == 3;
       long double marginal;
       long double conditional;
       if (ld) {
-        marginal = snp && snpCandidate ? measure->getLDMeasure(pair.get(), first.get(), nullptr)
-                                       : measure->getMeasure(pair.get(), first.get(), nullptr);
-        conditional = measure->getLDMeasure(pair.get(), first.get(), second.get());
+        marginal = snp && snpCandidate
+                       ? measure->getLDMeasureOfColumns(pair, first.get(), nullptr)
+                       : measure->getMeasureOfColumns(pair, first.get(), nullptr);
+        conditional = measure->getLDMeasureOfColumns(pair, first.get(), second.get());
       } else {
-        marginal = measure->getMeasure(pair.get(), first.get(), nullptr);
-        conditional = measure->getMeasure(pair.get(), first.get(), second.get());
+        marginal = measure->getMeasureOfColumns(pair, first.get(), nullptr);
+        conditional = measure->getMeasureOfColumns(pair, first.get(), second.get());
       }
       bool chosen = measure->better(static_cast<double>(conditional), static_cast<double>(marginal));
       if (ld) chosen = chosen && snp && snpCandidate;
       if (chosen) append(result, i);
       if (neighbours && !chosen && std::abs(classPosition - i) == 1) {
-        ListOfAttributes* pairSchema = pair->getListOfAttributes();
+        // The copy of the two attributes keeps their physical positions, so
+        // their distance is the one in the whole schema.
         if (classPosition == 0 || classPosition == n - 1) {
           append(result, i);
         } else if (i == classPosition - 1) {
-          reference = pairSchema->getDistance(0, 1);
-        } else if (pairSchema->getDistance(0, 1) > reference) {
+          reference = schema->getDistance(classPosition, i);
+        } else if (schema->getDistance(classPosition, i) > reference) {
           append(result, classPosition - 1);
         } else {
           append(result, i);
@@ -296,6 +308,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
   }
 
   // Second pass: each attribute not yet chosen, given those chosen.
+  MLSample<int>* view = getDiscreteSample();
   auto* result = earlier->clone();
   const int chosenCount = earlier->GetSize();
   std::vector<char> inEarlier = marksOf(earlier, n);
@@ -306,10 +319,9 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     if (inEarlier[static_cast<std::size_t>(i)]) continue;
     std::unique_ptr<Container<int, list>> columns(earlier->clone());
     append(columns.get(), i);
-    std::unique_ptr<MLSample<int>> part(view->copyColumns(columns.get(), false));
-    part->removeMissingPatterns();
-    long double marginal = measure->getMeasure(part.get(), first.get(), alone.get());
-    long double conditional = measure->getMeasure(part.get(), first.get(), conditioning.get());
+    SampleColumns part(view, columns.get(), true);
+    long double marginal = measure->getMeasureOfColumns(part, first.get(), alone.get());
+    long double conditional = measure->getMeasureOfColumns(part, first.get(), conditioning.get());
     if (measure->better(static_cast<double>(conditional), static_cast<double>(marginal)))
       append(result, i);
     print(conditional, marginal);
@@ -342,10 +354,12 @@ Container<int, list>* Selection::classAssociationByPairsSelection(
     for (int j = i + 1; j < n; ++j) {
       if (j == classPosition) continue;
       if (inEarlier[static_cast<std::size_t>(i)] && inEarlier[static_cast<std::size_t>(j)]) continue;
+      // Every row stays: each measure counts the rows that hold its own
+      // variables.
       std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, i, j}));
-      std::unique_ptr<MLSample<int>> triple(view->copyColumns(columns.get(), false));
-      long double alone = measure->getMeasure(triple.get(), variable.get(), nullptr);
-      long double with = measure->getMeasure(triple.get(), variable.get(), conditioning.get());
+      SampleColumns triple(view, columns.get(), false);
+      long double alone = measure->getMeasureOfColumns(triple, variable.get(), nullptr);
+      long double with = measure->getMeasureOfColumns(triple, variable.get(), conditioning.get());
       if (!measure->better(static_cast<double>(with), static_cast<double>(alone))) continue;
       for (int x : {i, j}) {
         std::size_t at = static_cast<std::size_t>(x);

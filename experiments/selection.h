@@ -127,6 +127,8 @@ class Selection {
 
   // The discrete view of the sample, made when first asked for.
   MLSample<int>* getDiscreteSample();
+  // The schema of the discrete view, without making the view.
+  ListOfAttributes* getDiscreteSchema();
   int getClassPosition() const { return classPosition; }
 
  private:
@@ -148,6 +150,7 @@ class Selection {
   Container<int, list> allPositions;
   MLSample<float>* sample;                   // borrowed
   std::unique_ptr<MLSample<int>> discrete;   // made when first needed
+  std::unique_ptr<ListOfAttributes> discreteSchema;  // the view's, without the view
   VerbosityClass verbosity;
 };
 

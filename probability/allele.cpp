@@ -13,10 +13,8 @@ namespace Ondrel {
 // ===========================================================================
 // AlleleProbabilityTable
 
-AlleleProbabilityTable::AlleleProbabilityTable(Sample<int>* rows, Container<int, list>* variables,
-                                               Container<int, list>* dimensions,
-                                               ListOfAttributes* schema,
-                                               Container<float, list>* /*priors*/, float alpha) {
+void AlleleProbabilityTable::check(Container<int, list>* variables,
+                                   Container<int, list>* dimensions) {
   if (variables == nullptr || dimensions == nullptr)
     NullValue().PrintMessage("AlleleProbabilityTable::AlleleProbabilityTable");
   for (auto* n = dimensions->GetFirst(); n != nullptr; n = n->next)
@@ -27,11 +25,32 @@ AlleleProbabilityTable::AlleleProbabilityTable(Sample<int>* rows, Container<int,
   if (markers > 2)
     throw BadFormat("AlleleProbabilityTable::AlleleProbabilityTable, size is " +
                     std::to_string(markers));
+}
 
+AlleleProbabilityTable::AlleleProbabilityTable(Sample<int>* rows, Container<int, list>* variables,
+                                               Container<int, list>* dimensions,
+                                               ListOfAttributes* schema,
+                                               Container<float, list>* /*priors*/, float alpha) {
+  check(variables, dimensions);
   VarsTable<int> genotypes(rows, variables, dimensions, schema);
-  const int rowsCounted = genotypes.getTotalSample();
-  auto c = [&genotypes](int g) { return static_cast<double>(genotypes.getCells()[g]); };
+  fill(variables,
+       [&genotypes](int g) { return static_cast<double>(genotypes.getCells()[g]); },
+       genotypes.getTotalSample(), alpha);
+}
 
+AlleleProbabilityTable::AlleleProbabilityTable(Container<int, list>* variables,
+                                               Container<int, list>* dimensions,
+                                               const std::vector<double>& counts,
+                                               int rowsCounted, float alpha) {
+  check(variables, dimensions);
+  fill(variables, [&counts](int g) { return counts[static_cast<std::size_t>(g)]; }, rowsCounted,
+       alpha);
+}
+
+template <class Count>
+void AlleleProbabilityTable::fill(Container<int, list>* variables, const Count& c,
+                                  int rowsCounted, float alpha) {
+  const int markers = variables->GetSize();
   intList alleles(',');
   for (int k = 0; k < markers; k++) alleles.insertElement(2);
   MultidimensionalTable<Prob>::set(&alleles);
@@ -72,8 +91,24 @@ AlleleCPT::AlleleCPT(Sample<int>* rows, Container<int, list>* variables,
                      BayesType code, float alpha, ListOfAttributes* schema) {
   if (schema == nullptr) NullValue().PrintMessage("AlleleCPT::AlleleCPT");
   const double weight = schema->getAlphaDenominator(code, alpha, variables, parents);
-  std::unique_ptr<AlleleProbabilityTable> joint(new AlleleProbabilityTable(
-      rows, variables, dimensions, schema, nullptr, static_cast<float>(weight)));
+  set(new AlleleProbabilityTable(rows, variables, dimensions, schema, nullptr,
+                                 static_cast<float>(weight)),
+      parents);
+}
+
+AlleleCPT::AlleleCPT(const std::vector<double>& counts, int rowsCounted,
+                     Container<int, list>* variables, Container<int, list>* parents,
+                     Container<int, list>* dimensions, BayesType code, float alpha,
+                     ListOfAttributes* schema) {
+  if (schema == nullptr) NullValue().PrintMessage("AlleleCPT::AlleleCPT");
+  const double weight = schema->getAlphaDenominator(code, alpha, variables, parents);
+  set(new AlleleProbabilityTable(variables, dimensions, counts, rowsCounted,
+                                 static_cast<float>(weight)),
+      parents);
+}
+
+void AlleleCPT::set(AlleleProbabilityTable* table, Container<int, list>* parents) {
+  std::unique_ptr<AlleleProbabilityTable> joint(table);
   if (parents == nullptr || parents->GetSize() == 0) {
     setMarginals(new VarsTable<Prob>(*joint));
     return;

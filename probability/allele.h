@@ -46,8 +46,19 @@ class AlleleProbabilityTable : public VarsTable<Prob> {
   AlleleProbabilityTable(Sample<int>* rows, Container<int, list>* variables,
                          Container<int, list>* dimensions, ListOfAttributes* schema,
                          Container<float, list>* priors, float alpha);
+  // The same from the genotype counts c(g) at counts[g], counted over
+  // rowsCounted complete rows (at least one), checked alike.
+  AlleleProbabilityTable(Container<int, list>* variables, Container<int, list>* dimensions,
+                         const std::vector<double>& counts, int rowsCounted, float alpha);
   AlleleProbabilityTable(const AlleleProbabilityTable& source) = default;
   ~AlleleProbabilityTable() override {}
+
+ private:
+  // The checks of the variables and their numbers of values.
+  static void check(Container<int, list>* variables, Container<int, list>* dimensions);
+  // The cells from the genotype counts c(g) (read through the function).
+  template <class Count>
+  void fill(Container<int, list>* variables, const Count& c, int rowsCounted, float alpha);
 };
 
 class AlleleCPT : public CPT {
@@ -61,8 +72,17 @@ class AlleleCPT : public CPT {
   AlleleCPT(Sample<int>* rows, Container<int, list>* variables, Container<int, list>* parents,
             Container<int, list>* dimensions, BayesType code, float alpha,
             ListOfAttributes* schema);
+  // The same from the genotype counts of the complete rows (see
+  // AlleleProbabilityTable).
+  AlleleCPT(const std::vector<double>& counts, int rowsCounted, Container<int, list>* variables,
+            Container<int, list>* parents, Container<int, list>* dimensions, BayesType code,
+            float alpha, ListOfAttributes* schema);
   // A prior's tables, as CPT(parents, prior).
   AlleleCPT(Container<int, list>* parents, PriorTable* prior) : CPT(parents, prior) {}
+
+ private:
+  // The marginal and conditional tables of the joint table (taken over).
+  void set(AlleleProbabilityTable* joint, Container<int, list>* parents);
 };
 
 // Two-locus arithmetic on the haplotype frequency fAB of (first, first) and

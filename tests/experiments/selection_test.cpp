@@ -140,6 +140,83 @@ TEST(SelectionFilters, NeighbourRuleAddsANeighbourOfTheClass) {
             (std::vector<int>{0, 1}));
 }
 
+// Files of a sample whose attributes copy a hidden value more or less
+// often (the more, the further right they lie), with missing values and
+// physical positions.
+void writeFollowers(const OndrelTest::TempDir& dir, const std::vector<int>& values, int rows) {
+  std::string mas, pos, data;
+  for (std::size_t k = 0; k < values.size(); k++) {
+    mas += "0 x" + std::to_string(k) + ":";
+    for (int v = 0; v < values[k]; v++) mas += (v == 0 ? " " : ", ") + std::to_string(v);
+    mas += " .\n";
+    pos += std::to_string(1000 + 40000 * static_cast<int>(k) + std::rand() % 30000) + "\n";
+  }
+  for (int r = 0; r < rows; r++) {
+    const int hidden = std::rand() % 3;
+    for (std::size_t k = 0; k < values.size(); k++) {
+      const int v = values[k];
+      const int draw = std::rand() % 100;
+      std::string text = draw < 7                              ? "?"
+                         : draw < 20 + 8 * static_cast<int>(k) ? std::to_string(hidden % v)
+                                                               : std::to_string(std::rand() % v);
+      data += (k == 0 ? "" : ",") + text;
+    }
+    data += "\n";
+  }
+  dir.write("d.mas", mas);
+  dir.write("d.pos", pos);
+  dir.write("d.all", data);
+}
+
+TEST(SelectionFilters, CountingFromCodesSelectsAndPrintsAsTheTables) {
+  // Every filter prints its scores (letter r) and then its choice, once
+  // counting from the column codes and once from the tables of the copies.
+  // The linkage scores need SNP attributes (3 values) throughout; an
+  // attribute of 300 values is not counted from the codes (its pairs are
+  // copied).
+  std::srand(17);
+  OndrelTest::TempDir mixedDir, snpDir;
+  writeFollowers(mixedDir, {3, 3, 2, 3, 300, 3, 4, 3}, 120);
+  writeFollowers(snpDir, {3, 3, 3, 3, 3, 3, 3}, 90);
+  std::unique_ptr<MLSample<float>> mixed(
+      new MLSample<float>(mixedDir.file("d.all"), Ondrel::VerbosityClass(), nullptr));
+  std::unique_ptr<MLSample<float>> snp(
+      new MLSample<float>(snpDir.file("d.all"), Ondrel::VerbosityClass(), nullptr));
+  const std::vector<std::vector<float>> parameterSets{{}, {1, 1}, {4, 1}, {1, 0.5f}, {0, 2}};
+  auto run = [&](MLSample<float>* sample, SelMode code, int classPosition, bool fromCodes) {
+    return runInChild([&] {
+      Ondrel::detail::setCountingFromCodes(fromCodes);
+      for (const std::vector<float>& parameters : parameterSets) {
+        try {
+          std::vector<int> chosen = selectionOf(sample, classPosition, code, parameters,
+                                                Ondrel::algKNN, letters("ar"));
+          std::cout << "\nchosen";
+          for (int p : chosen) std::cout << " " << p;
+        } catch (const Ondrel::NonProb&) {
+          // A prior over a second pass's large table adds up above one.
+          std::cout << "\nrefused prior";
+        }
+      }
+    });
+  };
+  for (SelMode code : {Ondrel::selOneByOneEntropy, Ondrel::selOneByOneMDL, Ondrel::selOneByOneBayes,
+                       Ondrel::selOneByOneLDMDL, Ondrel::selOneByOneLDBayes,
+                       Ondrel::selOneByOneMDLDistance, Ondrel::selOneByOneBayesDistance,
+                       Ondrel::selConditionalEntropy, Ondrel::selConditionalMDL,
+                       Ondrel::selConditionalBayes, Ondrel::selPairsMDL, Ondrel::selPairsBayes}) {
+    const bool linkage = code == Ondrel::selOneByOneLDMDL || code == Ondrel::selOneByOneLDBayes;
+    MLSample<float>* sample = linkage ? snp.get() : mixed.get();
+    const int last = sample->getListOfAttributes()->GetSize() - 1;
+    for (int classPosition : {0, 3, last}) {
+      OndrelTest::ChildResult codes = run(sample, code, classPosition, true);
+      OndrelTest::ChildResult tables = run(sample, code, classPosition, false);
+      EXPECT_EQ(codes.out, tables.out) << code << " class " << classPosition;
+      EXPECT_EQ(codes.status, 0) << code << " class " << classPosition;
+      EXPECT_EQ(tables.status, 0) << code << " class " << classPosition;
+    }
+  }
+}
+
 TEST(SelectionClimbing, ForwardEntropyAddsTheCandidateOfLowestThreshold) {
   // Thresholds are minus H(class | list): with a 0, with b -1; b is added,
   // then a (0 given b) does not lower -1 and the search stops.
