@@ -168,8 +168,13 @@ int main(int argc, char** argv) {
         selection.getAttributesQualityUsingReliefF(0, 10, classPosition, learner.getCPTs()));
     double seconds = since(start);
     int above = 0;
-    for (int i = 0; i < cols - 1; ++i)
+    double sum = 0;  // to compare builds: the same weights give the same sum
+    for (int i = 0; i < cols - 1; ++i) {
       if (weights[static_cast<std::size_t>(i)] > 0) ++above;
+      sum += weights[static_cast<std::size_t>(i)];
+    }
+    char checksum[64];
+    std::snprintf(checksum, sizeof checksum, "; weights' sum %.17g", sum);
     // The whole selection step of code 367: discrete view, naive Bayes,
     // weights, threshold.
     start = std::chrono::steady_clock::now();
@@ -183,7 +188,7 @@ int main(int argc, char** argv) {
     report("ReliefF weights, k = 10, every row", rows, cols, seconds, held, base,
            "; naive Bayes tables " + std::to_string(learning) + " s; " + std::to_string(above) +
                " weights above 0; the whole step (code 367) " + std::to_string(whole) + " s, " +
-               std::to_string(chosen->GetSize()) + " chosen");
+               std::to_string(chosen->GetSize()) + " chosen" + checksum);
   } else {
     std::fprintf(stderr, "usage: %s cv|loo|relieff|wrapper|tan [ROWS COLS]\n", argv[0]);
     return 2;

@@ -256,12 +256,15 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
           const int* other = data[static_cast<std::size_t>(row)];
           const int otherClass = other[classPosition];
           // Categorical attributes present in both rows: a difference of 1
-          // where the codes differ.
+          // where the codes differ.  Adding 0 elsewhere leaves every weight as
+          // it is (a weight is never -0), and keeps the loop free of branches.
           double* w = weights.get();
+          const unsigned char* quick = fast.data();
+          const int* missingOf = missingCode.data();
           for (int a = 0; a < n; ++a) {
             const int vb = other[a];
-            const bool differs = (fast[a] != 0) & (vb != instance[a]) & (vb != missingCode[a]);
-            w[a] = differs ? w[a] + delta : w[a];
+            const bool differs = (quick[a] != 0) & (vb != instance[a]) & (vb != missingOf[a]);
+            w[a] += differs ? delta : 0.0;
           }
           // The early build: a missing value makes no difference, and the
           // others differ by the attribute's own absolute difference.
