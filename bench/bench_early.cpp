@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/sample.h"
 #include "experiments/classifier_test.h"
 #include "experiments/selection.h"
@@ -26,59 +27,9 @@
 #include "models/classifier.h"
 
 using namespace Ondrel;
-
-namespace {
-
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A field of /proc/self/status in megabytes (VmHWM).
-double statusMegabytes(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  std::size_t length = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, length, field) == 0) return std::atof(line.c_str() + length + 1) / 1024.0;
-  return 0;
-}
-
-// rows x (cols - 1) SNP attributes and the class last.
-MLSample<float>* snpSample(int rows, int cols) {
-  auto* schema = new ListOfAttributes();
-  Container<std::string, list> genotypes(',');
-  for (const char* v : {"AA", "AB", "BB"}) genotypes.list<std::string>::insertElement(v);
-  for (int j = 0; j < cols - 1; ++j) {
-    Attribute a("snp" + std::to_string(j), &genotypes, categorical, 1, nullptr);
-    schema->insertElement(&a);
-  }
-  Container<std::string, list> classes(',');
-  for (const char* v : {"case", "control"}) classes.list<std::string>::insertElement(v);
-  Attribute theClass("class", &classes, categorical, 1, nullptr);
-  schema->insertElement(&theClass);
-
-  std::srand(1);
-  auto* table = new Sample<float>();
-  for (int i = 0; i < rows; ++i) {
-    std::vector<float> values(static_cast<std::size_t>(cols));
-    int c = std::rand() % 2;
-    for (int j = 0; j < cols - 1; ++j) {
-      int draw = std::rand() % 300;
-      if (draw < 3) {
-        values[static_cast<std::size_t>(j)] = 3;  // missing
-      } else if (j % 10 == 0 && draw % 4 != 0) {
-        values[static_cast<std::size_t>(j)] = static_cast<float>(2 * c);
-      } else {
-        values[static_cast<std::size_t>(j)] = static_cast<float>(draw % 3);
-      }
-    }
-    values[static_cast<std::size_t>(cols - 1)] = static_cast<float>(c);
-    table->adopt(new Row<float>(std::move(values)));
-  }
-  return new MLSample<float>("bench.all", "bench.pos", table, VerbosityClass(), schema);
-}
-
-}  // namespace
+using OndrelBench::since;
+using OndrelBench::snpSample;
+using OndrelBench::statusMegabytes;
 
 int main(int argc, char** argv) {
   setProgramVariant(ProgramVariant::PravikEarly);
