@@ -230,22 +230,27 @@ std::ostream& operator<<(std::ostream& out, const SelModeClass& s) {
       out << " and threshold  " << elementAt(p, 2);
     }
   }
-  if (earlyBuild()) {
-    // The early build names the estimator of the Bayesian scores only, and
-    // the prior weight after every code.
-    if (s.isBayesian()) {
-      if (sizeOf(p) == 0) {
-        out << " with MLE";
-      } else {
-        out << " with Bayes type " << elementAt(p, 0);
-      }
+  // The estimator of the measure: its Bayes type, then its prior weight.
+  auto bayesType = [&] {
+    if (sizeOf(p) == 0) {
+      out << " with MLE";
+    } else {
+      out << " with Bayes type " << elementAt(p, 0);
     }
+  };
+  auto alpha = [&] {
     out << " and alpha ";
     if (sizeOf(p) < 2) {
       out << 0;
     } else {
       out << elementAt(p, 1);
     }
+  };
+  if (earlyBuild()) {
+    // The early build names the estimator of the Bayesian scores only, and
+    // the prior weight after every code.
+    if (s.isBayesian()) bayesType();
+    alpha();
     return out;
   }
   switch (s.code) {
@@ -256,18 +261,8 @@ std::ostream& operator<<(std::ostream& out, const SelModeClass& s) {
     case selWrapperForward:
       break;
     default:
-      // The estimator of the measure: its Bayes type and prior weight.
-      if (sizeOf(p) == 0) {
-        out << " with MLE";
-      } else {
-        out << " with Bayes type " << elementAt(p, 0);
-      }
-      out << " and alpha ";
-      if (sizeOf(p) < 2) {
-        out << 0;
-      } else {
-        out << elementAt(p, 1);
-      }
+      bayesType();
+      alpha();
       break;
   }
   return out;
