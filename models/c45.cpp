@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/lines.h"
+#include "foundation/memory.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 
@@ -54,7 +55,7 @@ std::string C45::descriptionFileOf(const std::string& dataFile) {
   return ChangeExtension(caseFileOf(dataFile), "name");
 }
 
-void C45::writeCaseFile(const std::string& file) {
+std::string C45::writeCaseFile(const std::string& file) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   // The discrete view refuses a continuous attribute without cut points.
   if (discrete) {
@@ -82,6 +83,9 @@ void C45::writeCaseFile(const std::string& file) {
   std::ofstream out;
   OpenOutput(file, &out);
   std::string text;
+  // One digit and a comma per value is the common case.
+  text.reserve(static_cast<std::size_t>(sample->getSample()->GetSize()) * columns.size() * 2);
+  offerHugePages(text.data(), text.capacity());
   bool firstLine = true;
   for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
     const Row<float>& row = *n->element;
@@ -115,28 +119,26 @@ void C45::writeCaseFile(const std::string& file) {
         appendReal(text, v);
       }
     }
-    if (text.size() > (1u << 20)) {
-      out << text;
-      text.clear();
-    }
   }
   out << text;
   out.close();
   // A case file left short would be read as if it were whole.
   if (out.fail()) ErrorFile().PrintMessage(file.c_str());
+  return text;
 }
 
 void C45::set(const std::string& dataFile, int position, int mode) {
   discrete = mode == kDiscreteMode;
   const std::string caseFile = caseFileOf(dataFile);
   const std::string descriptionFile = ChangeExtension(caseFile, "name");
-  writeCaseFile(caseFile);
+  std::string cases = writeCaseFile(caseFile);
   sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position, discrete, true);
 
   tree = std::make_unique<TreeLearner>();
   tree->FileName = descriptionFile;
   tree->GetNames();
-  tree->GetData(caseFile);
+  // The cases as written: the file holds the same text.
+  tree->readCases(std::move(cases));
   tree->TRIALS = 1;
   tree->OneTree(mode);
   tree->SaveTree(tree->Pruned.get(), ".tree");

@@ -96,6 +96,8 @@ class TreeLearner {
   void GetNames();
   // Reads every case of the case file into Item and sets MaxItem.
   void GetData(const std::string& caseFile);
+  // Reads every case of a case file's text, as GetData reads the file.
+  void readCases(std::string text);
 
   // Reads names from a text held in memory.
   class NameSource {
