@@ -318,7 +318,16 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
   const int* attributes = run.data();
   const std::size_t n = run.size();
   const int classCell = MaxAtt + 1;
+  // The rows of a range lie scattered over the case block once the nodes
+  // above have regrouped them: fetch a few rows ahead.
+  constexpr int kAhead = 8;
+  const std::size_t rowBytes = static_cast<std::size_t>(MaxAtt + 2) * sizeof(_attribute_value);
   for (int i = first; i <= last; ++i) {
+    if (i + kAhead <= last) {
+      const char* ahead = reinterpret_cast<const char*>(Item[static_cast<std::size_t>(i + kAhead)]);
+      for (std::size_t b = 0; b < rowBytes; b += 64) __builtin_prefetch(ahead + b);
+      __builtin_prefetch(ahead + rowBytes - 1);
+    }
     const _attribute_value* row = Item[static_cast<std::size_t>(i)];
     const float w = Weight[static_cast<std::size_t>(i)];
     const int c = row[classCell].code;
@@ -337,14 +346,14 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
   }
 }
 
-void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, int /*mode*/) {
+void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight) {
   auto i = static_cast<std::size_t>(a);
   if (!evaluated_[i]) EvaluateDiscreteRun(a, first, last);
   evaluated_[i] = 0;
   const float* freq = freq_.data() + freqAt_[i];
   const float* valFreq = valFreq_.data() + valAt_[i];
   const int values = MaxAttVal[i];
-  UnknownRate[i] = valFreq[0] / CountItems(first, last);
+  UnknownRate[i] = valFreq[0] / rangeWeight;
   if (valFreq[0] >= cases) {
     Gain[i] = kNoGain;
     Info[i] = 0;
@@ -585,6 +594,9 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
 
   // Evaluate every attribute.
   std::fill(evaluated_.begin(), evaluated_.end(), 0);
+  // The weight of the range summed in its present order: a continuous
+  // attribute reorders the range, and the sum is taken anew after it.
+  float rangeWeight = cases;
   float gainSum = 0;
   int possible = 0;
   for (int a = 0; a <= MaxAtt; ++a) {
@@ -593,9 +605,10 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
     EmpRisk[i] = kNoRisk;
     if (SpecialStatus[i] == ignoredAttribute) continue;
     if (isDiscrete(a)) {
-      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, mode);
+      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, rangeWeight);
     } else {
       EvalContinuousAtt(a, first, last, mode);
+      rangeWeight = CountItems(first, last);
       // The cases were reordered: later discrete attributes count anew.
       std::fill(evaluated_.begin(), evaluated_.end(), 0);
     }

@@ -233,7 +233,9 @@ class TreeLearner {
   void InitialiseWeights();
   std::unique_ptr<_tree_record> FormTree(int first, int last, int mode);
   void EvaluateDiscreteRun(int from, int first, int last);
-  void EvalDiscreteAtt(int a, int first, int last, float cases, int mode);
+  // rangeWeight is CountItems(first, last) for the present order of the
+  // range (cases, the node's weight, was summed before any reordering).
+  void EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight);
   void EvalContinuousAtt(int a, int first, int last, int mode);
   float ComputeGain(double baseInfo, float unknownRate, int values, float known,
                     const float* freq, const float* valFreq) const;
