@@ -116,6 +116,7 @@ class TreeLearner {
       return from;
     }
     const char* position() const { return at_; }
+    const char* end() const { return end_; }
     void rewind(const char* to) { at_ = to; }
 
    private:

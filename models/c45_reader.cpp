@@ -332,6 +332,15 @@ bool TreeLearner::ReadNameView(NameSource& in, std::string_view* name, std::stri
   // A name of plain characters ended by ',', ':', a line feed or the end:
   // the text itself.
   const char* start = in.position();
+  // The commonest name of a case file: one character and a comma or a line
+  // feed.
+  if (in.end() - start >= 2 && kPlain.plain[static_cast<unsigned char>(start[0])] &&
+      (start[1] == ',' || start[1] == '\n')) {
+    in.rewind(start + 2);
+    Delimiter = start[1];
+    *name = std::string_view(start, 1);
+    return true;
+  }
   int c = in.peek();
   if (c != -1 && kPlain.plain[c]) {
     in.skipPlain(kPlain.plain);
