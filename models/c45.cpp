@@ -156,9 +156,10 @@ double* C45::GetClassFrequencies(Row<float>* row) {
   if (discrete) {
     Row<float> full(*row);
     full.insertElementAtPos(static_cast<float>(classCount), classPosition);
-    std::unique_ptr<Row<int>> codes(schema->getDiscretePositions(&full));
-    codes->removeNode(classPosition);
-    values.assign(codes->begin(), codes->end());
+    std::vector<int> codes(static_cast<std::size_t>(full.GetSize()));
+    schema->getDiscretePositions(&full, codes.data());
+    codes.erase(codes.begin() + classPosition);
+    values.assign(codes.begin(), codes.end());
   } else {
     values.assign(row->begin(), row->end());
   }
