@@ -30,6 +30,19 @@ double log2of(double x) { return std::log2(x); }
 // The largest count that single precision holds exactly.
 constexpr int kExactCounts = 1 << 24;
 
+// The rows of a range lie scattered over the case block once the nodes
+// above have regrouped them: loops over a range ask for the row this many
+// places ahead.
+constexpr int kAhead = 8;
+
+// Asks for the cache lines of cells [from, to] of a row.
+inline void fetchCells(const _attribute_value* row, int from, int to) {
+  const char* begin = reinterpret_cast<const char*>(row + from);
+  const char* end = reinterpret_cast<const char*>(row + to);
+  for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
+  __builtin_prefetch(end);
+}
+
 }  // namespace
 
 double TreeLearner::log2Weight(float v) const {
@@ -184,6 +197,7 @@ float TreeLearner::GreatestValueBelow(int a, float limit) const {
 void TreeLearner::setBranchKeys(const _tree_record* node, int first, int last) {
   const int a = node->testAttribute;
   for (int i = first; i <= last; ++i) {
+    if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], a, a);
     const _attribute_value& cell = Item[static_cast<std::size_t>(i)][a];
     int k;
     if (node->kind == _tree_record::thresholdTest) {
@@ -318,16 +332,8 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
   const int* attributes = run.data();
   const std::size_t n = run.size();
   const int classCell = MaxAtt + 1;
-  // The rows of a range lie scattered over the case block once the nodes
-  // above have regrouped them: fetch a few rows ahead.
-  constexpr int kAhead = 8;
-  const std::size_t rowBytes = static_cast<std::size_t>(MaxAtt + 2) * sizeof(_attribute_value);
   for (int i = first; i <= last; ++i) {
-    if (i + kAhead <= last) {
-      const char* ahead = reinterpret_cast<const char*>(Item[static_cast<std::size_t>(i + kAhead)]);
-      for (std::size_t b = 0; b < rowBytes; b += 64) __builtin_prefetch(ahead + b);
-      __builtin_prefetch(ahead + rowBytes - 1);
-    }
+    if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
     const _attribute_value* row = Item[static_cast<std::size_t>(i)];
     const float w = Weight[static_cast<std::size_t>(i)];
     const int c = row[classCell].code;
@@ -583,7 +589,10 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
   const int classes = MaxClass + 1;
   const float cases = CountItems(first, last);
   std::fill(ClassFreq.begin(), ClassFreq.end(), 0.0f);
-  for (int i = first; i <= last; ++i) ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+  for (int i = first; i <= last; ++i) {
+    if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], MaxAtt + 1, MaxAtt + 1);
+    ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+  }
   int bestClass = 0;
   for (int c = 1; c < classes; ++c)
     if (ClassFreq[static_cast<std::size_t>(c)] > ClassFreq[static_cast<std::size_t>(bestClass)]) bestClass = c;
