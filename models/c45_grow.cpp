@@ -234,6 +234,16 @@ int TreeLearner::Group(int v, int first, int last) {
 // --- measures ----------------------------------------------------------------
 
 float TreeLearner::TotalInfo(const float* v, int from, int to) const {
+  // With at most one weight not zero the total is that weight and the
+  // difference below is exactly zero: no logarithm is needed.
+  int weighted = 0;
+  float only = 0;
+  for (int i = from; i <= to; ++i)
+    if (v[i] != 0) {
+      ++weighted;
+      only = v[i];
+    }
+  if (weighted == 0 || (weighted == 1 && std::isfinite(only))) return 0.0f;
   float total = 0;
   double sum = 0;
   for (int i = from; i <= to; ++i) {
@@ -352,7 +362,8 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
   }
 }
 
-void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight) {
+void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight,
+                                  int mode) {
   auto i = static_cast<std::size_t>(a);
   if (!evaluated_[i]) EvaluateDiscreteRun(a, first, last);
   evaluated_[i] = 0;
@@ -370,7 +381,8 @@ void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float
   Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
                         freq, valFreq);
   Info[i] = TotalInfo(valFreq, 0, values) / cases;
-  EmpRisk[i] = ComputeRisk(values, known, freq, valFreq);
+  // Only the modes that choose by the error rate read it.
+  EmpRisk[i] = isGainMode(mode) ? kNoRisk : ComputeRisk(values, known, freq, valFreq);
 }
 
 // --- continuous attributes -----------------------------------------------------
@@ -614,7 +626,7 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
     EmpRisk[i] = kNoRisk;
     if (SpecialStatus[i] == ignoredAttribute) continue;
     if (isDiscrete(a)) {
-      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, rangeWeight);
+      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, rangeWeight, mode);
     } else {
       EvalContinuousAtt(a, first, last, mode);
       rangeWeight = CountItems(first, last);

@@ -236,7 +236,7 @@ class TreeLearner {
   void EvaluateDiscreteRun(int from, int first, int last);
   // rangeWeight is CountItems(first, last) for the present order of the
   // range (cases, the node's weight, was summed before any reordering).
-  void EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight);
+  void EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight, int mode);
   void EvalContinuousAtt(int a, int first, int last, int mode);
   float ComputeGain(double baseInfo, float unknownRate, int values, float known,
                     const float* freq, const float* valFreq) const;
