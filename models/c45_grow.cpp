@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "models/c45_learner.h"
 
@@ -336,20 +337,30 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
                 (values + 1) * classes, 0.0f);
     evaluated_[i] = 1;
   }
-  std::vector<std::size_t> at(run.size());
-  for (std::size_t k = 0; k < run.size(); ++k) at[k] = freqAt_[static_cast<std::size_t>(run[k])];
+  // Per attribute of the run: its cell and its table.
+  struct Counted {
+    int cell;
+    float* table;
+  };
+  std::vector<Counted> counted(run.size());
+  for (std::size_t k = 0; k < run.size(); ++k)
+    counted[k] = {run[k], freq_.data() + freqAt_[static_cast<std::size_t>(run[k])]};
   float* freq = freq_.data();
-  const int* attributes = run.data();
-  const std::size_t n = run.size();
   const int classCell = MaxAtt + 1;
-  for (int i = first; i <= last; ++i) {
-    if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
-    const _attribute_value* row = Item[static_cast<std::size_t>(i)];
-    const float w = Weight[static_cast<std::size_t>(i)];
-    const int c = row[classCell].code;
-    for (std::size_t k = 0; k < n; ++k)
-      freq[at[k] + static_cast<std::size_t>(row[attributes[k]].code * classes + c)] += w;
-  }
+  auto count = [&](auto classCount) {
+    for (int i = first; i <= last; ++i) {
+      if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
+      const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+      const float w = Weight[static_cast<std::size_t>(i)];
+      const int c = row[classCell].code;
+      for (const Counted& k : counted) k.table[row[k.cell].code * classCount + c] += w;
+    }
+  };
+  // Two classes, the commonest case, with the multiplier known.
+  if (classes == 2)
+    count(std::integral_constant<int, 2>());
+  else
+    count(classes);
   for (int a : run) {
     auto i = static_cast<std::size_t>(a);
     const float* f = freq + freqAt_[i];
