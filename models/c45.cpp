@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/lines.h"
+#include "foundation/memory.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 
@@ -16,18 +17,15 @@ namespace {
 
 constexpr int kDiscreteMode = 1;
 
-void appendInt(std::string& out, int v) {
-  char buffer[16];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out.append(buffer, r.ptr);
-}
+// Room for any one value and its separator.
+constexpr std::size_t kValueRoom = 32;
+
+char* writeInt(char* at, int v) { return std::to_chars(at, at + kValueRoom, v).ptr; }
 
 // As a stream with default settings writes a float: "%g".
-void appendReal(std::string& out, float v) {
-  char buffer[64];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
-                         std::chars_format::general, 6);
-  out.append(buffer, r.ptr);
+char* writeReal(char* at, float v) {
+  return std::to_chars(at, at + kValueRoom, static_cast<double>(v), std::chars_format::general, 6)
+      .ptr;
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ std::string C45::descriptionFileOf(const std::string& dataFile) {
   return ChangeExtension(caseFileOf(dataFile), "name");
 }
 
-void C45::writeCaseFile(const std::string& file) {
+std::string C45::writeCaseFile(const std::string& file) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   // The discrete view refuses a continuous attribute without cut points.
   if (discrete) {
@@ -82,61 +80,67 @@ void C45::writeCaseFile(const std::string& file) {
   std::ofstream out;
   OpenOutput(file, &out);
   std::string text;
+  // One digit and a comma per value is the common case.
+  text.reserve(static_cast<std::size_t>(sample->getSample()->GetSize()) * columns.size() * 2);
+  offerHugePages(text.data(), text.capacity());
+  // Each line is made in a buffer of room for its longest form, then
+  // appended.
+  std::vector<char> line(columns.size() * kValueRoom + 1);
   bool firstLine = true;
   for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
     const Row<float>& row = *n->element;
     if (row.GetSize() != count)
       BadSize().PrintMessage(" ListOfAttributes::getStringPattern", count, row.GetSize());
-    if (!firstLine) text += '\n';
+    char* at = line.data();
+    if (!firstLine) *at++ = '\n';
     firstLine = false;
     bool firstValue = true;
     for (const Column& c : columns) {
-      if (!firstValue) text += ',';
+      if (!firstValue) *at++ = ',';
       firstValue = false;
       const float v = row[c.position];
       if (c.coded) {
         // The code is the stored real itself, in both modes.
         int code = truncateCode(v);
         if (code == c.missingCode)
-          text += '?';
+          *at++ = '?';
         else if (code >= 0 && code < 10)
-          text += static_cast<char>('0' + code);
+          *at++ = static_cast<char>('0' + code);
         else
-          appendInt(text, code);
+          at = writeInt(at, code);
       } else if (discrete) {
         int code = truncateCode(c.attribute->GetPureValue(v));
         if (code == c.missingCode)
-          text += '?';
+          *at++ = '?';
         else
-          appendInt(text, code);
+          at = writeInt(at, code);
       } else if (c.attribute->isMissing(v)) {
-        text += '?';
+        *at++ = '?';
       } else {
-        appendReal(text, v);
+        at = writeReal(at, v);
       }
     }
-    if (text.size() > (1u << 20)) {
-      out << text;
-      text.clear();
-    }
+    text.append(line.data(), at);
   }
   out << text;
   out.close();
   // A case file left short would be read as if it were whole.
   if (out.fail()) ErrorFile().PrintMessage(file.c_str());
+  return text;
 }
 
 void C45::set(const std::string& dataFile, int position, int mode) {
   discrete = mode == kDiscreteMode;
   const std::string caseFile = caseFileOf(dataFile);
   const std::string descriptionFile = ChangeExtension(caseFile, "name");
-  writeCaseFile(caseFile);
+  std::string cases = writeCaseFile(caseFile);
   sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position, discrete, true);
 
   tree = std::make_unique<TreeLearner>();
   tree->FileName = descriptionFile;
   tree->GetNames();
-  tree->GetData(caseFile);
+  // The cases as written: the file holds the same text.
+  tree->readCases(std::move(cases));
   tree->TRIALS = 1;
   tree->OneTree(mode);
   tree->SaveTree(tree->Pruned.get(), ".tree");
@@ -154,9 +158,10 @@ double* C45::GetClassFrequencies(Row<float>* row) {
   if (discrete) {
     Row<float> full(*row);
     full.insertElementAtPos(static_cast<float>(classCount), classPosition);
-    std::unique_ptr<Row<int>> codes(schema->getDiscretePositions(&full));
-    codes->removeNode(classPosition);
-    values.assign(codes->begin(), codes->end());
+    std::vector<int> codes(static_cast<std::size_t>(full.GetSize()));
+    schema->getDiscretePositions(&full, codes.data());
+    codes.erase(codes.begin() + classPosition);
+    values.assign(codes.begin(), codes.end());
   } else {
     values.assign(row->begin(), row->end());
   }

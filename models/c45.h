@@ -67,7 +67,8 @@ class C45 : public Classifier {
   static std::string descriptionFileOf(const std::string& dataFile);
 
  private:
-  void writeCaseFile(const std::string& file);
+  // Writes the case file and returns its text.
+  std::string writeCaseFile(const std::string& file);
 
   bool discrete = false;
   std::unique_ptr<TreeLearner> tree;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "models/c45_learner.h"
 
@@ -29,6 +30,19 @@ double log2of(double x) { return std::log2(x); }
 
 // The largest count that single precision holds exactly.
 constexpr int kExactCounts = 1 << 24;
+
+// The rows of a range lie scattered over the case block once the nodes
+// above have regrouped them: loops over a range ask for the row this many
+// places ahead.
+constexpr int kAhead = 8;
+
+// Asks for the cache lines of cells [from, to] of a row.
+inline void fetchCells(const _attribute_value* row, int from, int to) {
+  const char* begin = reinterpret_cast<const char*>(row + from);
+  const char* end = reinterpret_cast<const char*>(row + to);
+  for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
+  __builtin_prefetch(end);
+}
 
 }  // namespace
 
@@ -184,6 +198,7 @@ float TreeLearner::GreatestValueBelow(int a, float limit) const {
 void TreeLearner::setBranchKeys(const _tree_record* node, int first, int last) {
   const int a = node->testAttribute;
   for (int i = first; i <= last; ++i) {
+    if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], a, a);
     const _attribute_value& cell = Item[static_cast<std::size_t>(i)][a];
     int k;
     if (node->kind == _tree_record::thresholdTest) {
@@ -220,6 +235,16 @@ int TreeLearner::Group(int v, int first, int last) {
 // --- measures ----------------------------------------------------------------
 
 float TreeLearner::TotalInfo(const float* v, int from, int to) const {
+  // With at most one weight not zero the total is that weight and the
+  // difference below is exactly zero: no logarithm is needed.
+  int weighted = 0;
+  float only = 0;
+  for (int i = from; i <= to; ++i)
+    if (v[i] != 0) {
+      ++weighted;
+      only = v[i];
+    }
+  if (weighted == 0 || (weighted == 1 && std::isfinite(only))) return 0.0f;
   float total = 0;
   double sum = 0;
   for (int i = from; i <= to; ++i) {
@@ -312,19 +337,30 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
                 (values + 1) * classes, 0.0f);
     evaluated_[i] = 1;
   }
-  std::vector<std::size_t> at(run.size());
-  for (std::size_t k = 0; k < run.size(); ++k) at[k] = freqAt_[static_cast<std::size_t>(run[k])];
+  // Per attribute of the run: its cell and its table.
+  struct Counted {
+    int cell;
+    float* table;
+  };
+  std::vector<Counted> counted(run.size());
+  for (std::size_t k = 0; k < run.size(); ++k)
+    counted[k] = {run[k], freq_.data() + freqAt_[static_cast<std::size_t>(run[k])]};
   float* freq = freq_.data();
-  const int* attributes = run.data();
-  const std::size_t n = run.size();
   const int classCell = MaxAtt + 1;
-  for (int i = first; i <= last; ++i) {
-    const _attribute_value* row = Item[static_cast<std::size_t>(i)];
-    const float w = Weight[static_cast<std::size_t>(i)];
-    const int c = row[classCell].code;
-    for (std::size_t k = 0; k < n; ++k)
-      freq[at[k] + static_cast<std::size_t>(row[attributes[k]].code * classes + c)] += w;
-  }
+  auto count = [&](auto classCount) {
+    for (int i = first; i <= last; ++i) {
+      if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
+      const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+      const float w = Weight[static_cast<std::size_t>(i)];
+      const int c = row[classCell].code;
+      for (const Counted& k : counted) k.table[row[k.cell].code * classCount + c] += w;
+    }
+  };
+  // Two classes, the commonest case, with the multiplier known.
+  if (classes == 2)
+    count(std::integral_constant<int, 2>());
+  else
+    count(classes);
   for (int a : run) {
     auto i = static_cast<std::size_t>(a);
     const float* f = freq + freqAt_[i];
@@ -337,14 +373,15 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
   }
 }
 
-void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, int /*mode*/) {
+void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight,
+                                  int mode) {
   auto i = static_cast<std::size_t>(a);
   if (!evaluated_[i]) EvaluateDiscreteRun(a, first, last);
   evaluated_[i] = 0;
   const float* freq = freq_.data() + freqAt_[i];
   const float* valFreq = valFreq_.data() + valAt_[i];
   const int values = MaxAttVal[i];
-  UnknownRate[i] = valFreq[0] / CountItems(first, last);
+  UnknownRate[i] = valFreq[0] / rangeWeight;
   if (valFreq[0] >= cases) {
     Gain[i] = kNoGain;
     Info[i] = 0;
@@ -355,7 +392,8 @@ void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, int /
   Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
                         freq, valFreq);
   Info[i] = TotalInfo(valFreq, 0, values) / cases;
-  EmpRisk[i] = ComputeRisk(values, known, freq, valFreq);
+  // Only the modes that choose by the error rate read it.
+  EmpRisk[i] = isGainMode(mode) ? kNoRisk : ComputeRisk(values, known, freq, valFreq);
 }
 
 // --- continuous attributes -----------------------------------------------------
@@ -574,7 +612,10 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
   const int classes = MaxClass + 1;
   const float cases = CountItems(first, last);
   std::fill(ClassFreq.begin(), ClassFreq.end(), 0.0f);
-  for (int i = first; i <= last; ++i) ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+  for (int i = first; i <= last; ++i) {
+    if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], MaxAtt + 1, MaxAtt + 1);
+    ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+  }
   int bestClass = 0;
   for (int c = 1; c < classes; ++c)
     if (ClassFreq[static_cast<std::size_t>(c)] > ClassFreq[static_cast<std::size_t>(bestClass)]) bestClass = c;
@@ -585,6 +626,9 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
 
   // Evaluate every attribute.
   std::fill(evaluated_.begin(), evaluated_.end(), 0);
+  // The weight of the range summed in its present order: a continuous
+  // attribute reorders the range, and the sum is taken anew after it.
+  float rangeWeight = cases;
   float gainSum = 0;
   int possible = 0;
   for (int a = 0; a <= MaxAtt; ++a) {
@@ -593,9 +637,10 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
     EmpRisk[i] = kNoRisk;
     if (SpecialStatus[i] == ignoredAttribute) continue;
     if (isDiscrete(a)) {
-      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, mode);
+      if (Tested[i] == 0) EvalDiscreteAtt(a, first, last, cases, rangeWeight, mode);
     } else {
       EvalContinuousAtt(a, first, last, mode);
+      rangeWeight = CountItems(first, last);
       // The cases were reordered: later discrete attributes count anew.
       std::fill(evaluated_.begin(), evaluated_.end(), 0);
     }

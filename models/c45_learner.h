@@ -96,6 +96,8 @@ class TreeLearner {
   void GetNames();
   // Reads every case of the case file into Item and sets MaxItem.
   void GetData(const std::string& caseFile);
+  // Reads every case of a case file's text, as GetData reads the file.
+  void readCases(std::string text);
 
   // Reads names from a text held in memory.
   class NameSource {
@@ -114,6 +116,7 @@ class TreeLearner {
       return from;
     }
     const char* position() const { return at_; }
+    const char* end() const { return end_; }
     void rewind(const char* to) { at_ = to; }
 
    private:
@@ -231,7 +234,9 @@ class TreeLearner {
   void InitialiseWeights();
   std::unique_ptr<_tree_record> FormTree(int first, int last, int mode);
   void EvaluateDiscreteRun(int from, int first, int last);
-  void EvalDiscreteAtt(int a, int first, int last, float cases, int mode);
+  // rangeWeight is CountItems(first, last) for the present order of the
+  // range (cases, the node's weight, was summed before any reordering).
+  void EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight, int mode);
   void EvalContinuousAtt(int a, int first, int last, int mode);
   float ComputeGain(double baseInfo, float unknownRate, int values, float known,
                     const float* freq, const float* valFreq) const;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "models/c45_learner.h"
 
 namespace Ondrel {
@@ -331,6 +332,15 @@ bool TreeLearner::ReadNameView(NameSource& in, std::string_view* name, std::stri
   // A name of plain characters ended by ',', ':', a line feed or the end:
   // the text itself.
   const char* start = in.position();
+  // The commonest name of a case file: one character and a comma or a line
+  // feed.
+  if (in.end() - start >= 2 && kPlain.plain[static_cast<unsigned char>(start[0])] &&
+      (start[1] == ',' || start[1] == '\n')) {
+    in.rewind(start + 2);
+    Delimiter = start[1];
+    *name = std::string_view(start, 1);
+    return true;
+  }
   int c = in.peek();
   if (c != -1 && kPlain.plain[c]) {
     in.skipPlain(kPlain.plain);
@@ -353,7 +363,6 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
   std::string scratch;
   std::string_view name;
   if (!ReadNameView(in, &name, scratch)) return false;
-  for (int a = 0; a <= MaxAtt + 1; ++a) cells[a].code = 0;
   for (int a = 0; a <= MaxAtt; ++a) {
     auto i = static_cast<std::size_t>(a);
     if (SpecialStatus[i] == ignoredAttribute) {
@@ -389,12 +398,17 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
 void TreeLearner::GetData(const std::string& caseFile) {
   std::string text;
   readWholeFile(caseFile, &text);
+  readCases(std::move(text));
+}
+
+void TreeLearner::readCases(std::string text) {
   const auto width = static_cast<std::size_t>(MaxAtt + 2);
   // Room for one case per line, grown when a line holds more.
   std::size_t lines = 1;
   for (char ch : text) lines += ch == '\n';
   cellCount_ = (lines + 1) * width;
   cells_.reset(new _attribute_value[cellCount_]);
+  offerHugePages(cells_.get(), cellCount_ * sizeof(_attribute_value));
   NameSource in(std::move(text));
   int i = 0;
   for (;; ++i) {
@@ -403,6 +417,7 @@ void TreeLearner::GetData(const std::string& caseFile) {
     if (end > cellCount_) {
       std::size_t grown = 2 * cellCount_ + width;
       std::unique_ptr<_attribute_value[]> more(new _attribute_value[grown]);
+      offerHugePages(more.get(), grown * sizeof(_attribute_value));
       std::copy(cells_.get(), cells_.get() + end - width, more.get());
       cells_ = std::move(more);
       cellCount_ = grown;

@@ -276,6 +276,35 @@ TEST(TreeGrowing, OneSplitWithItsDumpAndListing) {
   EXPECT_EQ(r.out, "Decision TreeC45:\n\nA = 0: 0 (6.0)\nA = 1: 1 (4.0/1.0)\n\n");
 }
 
+TEST(TreeGrowing, ThreeClassesWithAMissingValue) {
+  TempDir dir;
+  // B gives the class; A alternates.  The case without B (class 0) goes
+  // down each branch with a third of its weight.
+  std::string cases = "0,?,0\n";
+  for (int v = 0; v < 3; ++v)
+    for (int k = 0; k < 3; ++k) cases += std::to_string(k % 2) + "," + std::to_string(v) + "," + std::to_string(v) + "\n";
+  auto l = grown(dir, "0, 1, 2.\nA: 0, 1.\nB: 0, 1, 2.\n", cases, 1);
+  const _tree_record* t = l->Raw.get();
+  ASSERT_EQ(t->kind, 1);
+  EXPECT_EQ(t->testAttribute, 1);
+  EXPECT_EQ(t->branchCount, 3);
+  EXPECT_EQ(t->classWeights, (std::vector<float>{4, 3, 3}));
+  // The shared case comes first in each branch.
+  const float share = 3.0f / 9.0f;
+  const float branch = ((share + 1.0f) + 1.0f) + 1.0f;
+  for (int v = 1; v <= 3; ++v) {
+    SCOPED_TRACE(v);
+    const _tree_record* leaf = t->children[static_cast<std::size_t>(v)].get();
+    EXPECT_EQ(leaf->kind, 0);
+    EXPECT_EQ(leaf->majorityClass, v - 1);
+    EXPECT_EQ(leaf->caseWeight, branch);
+    std::vector<float> weights(3, 0.0f);
+    weights[0] = share;
+    weights[static_cast<std::size_t>(v - 1)] = v == 1 ? branch : 3.0f;
+    EXPECT_EQ(leaf->classWeights, weights);
+  }
+}
+
 TEST(TreeGrowing, SingleLeafDump) {
   TempDir dir;
   auto l = grown(dir, kOneBinary, "0,0\n1,0\n0,0\n", 1);

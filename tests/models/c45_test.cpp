@@ -171,6 +171,46 @@ TEST(C45Files, NamesWithSpecialCharactersReadBackAsWritten) {
   EXPECT_NE(text.find("\na\\:b: "), std::string::npos) << text;
 }
 
+TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
+  // The classifier learns from the text it writes; a learner reading the
+  // two files back must grow the same tree, in both kinds of mode.  Random
+  // rows with missing values, so that fractional weights are summed.
+  TempDir dir;
+  LossFunction loss(false, 3, "d.all");
+  std::srand(11);
+  auto* schema = schemaOf({discreteAttribute("A", {"x", "y", "z"}), continuousAttribute("B"),
+                           discreteAttribute("C", {"p", "q", "r"}),
+                           discreteAttribute("D", {"u", "v", "w", "s"})});
+  std::vector<std::vector<float>> rows;
+  for (int k = 0; k < 600; ++k) {
+    std::vector<float> r = {static_cast<float>(std::rand() % 3),
+                            static_cast<float>(std::rand() % 1000) / 7.0f,
+                            static_cast<float>(std::rand() % 3), static_cast<float>(std::rand() % 4)};
+    for (int j : {0, 1, 3})
+      if (std::rand() % 20 == 0) r[static_cast<std::size_t>(j)] = j == 1 ? kMissingReal : (j == 0 ? 3 : 4);
+    if (std::rand() % 3 != 0) r[2] = r[0] == 3 ? 0 : r[0];
+    rows.push_back(r);
+  }
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  Container<float, list> cuts(',');
+  cuts.insertElement(70.0f);
+  s->getListOfAttributes()->getAttribute(1)->SetIntervals(&cuts);
+  for (int mode : {1, static_cast<int>(Ondrel::discNone)}) {
+    SCOPED_TRACE(mode);
+    std::unique_ptr<C45> tree(mode == 1 ? new C45(s.get(), 2, nullptr, VerbosityClass(), &loss)
+                                        : new C45(s.get(), 2, nullptr, Ondrel::discNone,
+                                                  VerbosityClass(), &loss));
+    ASSERT_NE(tree->learner().Pruned->kind, 0);
+    Ondrel::TreeLearner again;
+    again.FileName = dir.write("e.name", readAll(dir.file("d.name")));
+    again.GetNames();
+    again.GetData(dir.file("d.ttt"));
+    again.TRIALS = 1;
+    again.OneTree(mode);
+    EXPECT_EQ(readAll(dir.file("e.name.unpruned")), readAll(dir.file("d.name.unpruned")));
+  }
+}
+
 TEST(C45Scores, ClassInTheMiddle) {
   TempDir dir;
   LossFunction loss(false, 2, "d.all");
