@@ -106,6 +106,41 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   }
 }
 
+ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& positions) {
+  rows_ = static_cast<int>(positions.size());
+  width_ = rows_ == 0 ? 0 : whole.width_;
+  const std::size_t r = static_cast<std::size_t>(rows_);
+  const std::size_t w = static_cast<std::size_t>(width_);
+  codes_.reset(new std::uint8_t[r * w]);
+  held_.assign(w, 1);
+  largest_.assign(w, 0);
+  for (std::size_t c = 0; c < w; c++) {
+    const std::uint8_t* in = whole.column(static_cast<int>(c));
+    std::uint8_t* out = codes_.get() + c * r;
+    std::uint8_t largest = 0;
+    for (std::size_t i = 0; i < r; i++) {
+      const std::uint8_t v = in[positions[i]];
+      largest = std::max(largest, v);
+      out[i] = v;
+    }
+    largest_[c] = largest;
+  }
+}
+
+std::unique_ptr<ColumnCodes> ColumnCodes::ofPlainRows(list<Row<float>*>& rows,
+                                                      ListOfAttributes& schema) {
+  const int width = schema.GetSize();
+  for (int c = 0; c < width; c++) {
+    const distanceType kind = schema.getAttribute(c)->GetTipoDistancia();
+    if (kind != categorical && kind != ordinal) return nullptr;
+  }
+  for (auto* n = rows.GetFirst(); n != nullptr; n = n->next)
+    if (n->element->GetSize() != width) return nullptr;
+  auto codes = std::make_unique<ColumnCodes>(rows, schema);
+  if (!codes->allHeld()) codes.reset();
+  return codes;
+}
+
 bool ColumnCodes::allHeld() const {
   for (std::uint8_t h : held_)
     if (h == 0) return false;
