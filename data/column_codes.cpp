@@ -2,10 +2,41 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "data/schema.h"
 
 namespace Ondrel {
+
+// Wide samples make copies of tens of megabytes, one per fold of an
+// evaluation: in pages of 4 KB each of them costs thousands of page faults,
+// more than the copying itself.  Large blocks are aligned to 2 MB and asked
+// to be backed by huge pages where the system offers them.
+std::uint8_t* ColumnCodes::allocate(std::size_t bytes) {
+  constexpr std::size_t kHuge = std::size_t{1} << 21;
+  const bool large = bytes >= 2 * kHuge;
+  const std::size_t rounded = large ? (bytes + kHuge - 1) / kHuge * kHuge : bytes == 0 ? 1 : bytes;
+  // A failure goes to the new-handler, as a failed new would.
+  for (;;) {
+    void* block = large ? std::aligned_alloc(kHuge, rounded) : std::malloc(rounded);
+    if (block != nullptr) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+      if (large) madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+      return static_cast<std::uint8_t*>(block);
+    }
+    std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void ColumnCodes::Release::operator()(std::uint8_t* codes) const { std::free(codes); }
 
 ColumnCodes::ColumnCodes(list<Row<int>*>& rows) {
   std::vector<const int*> values;
@@ -19,7 +50,7 @@ ColumnCodes::ColumnCodes(list<Row<int>*>& rows) {
   width_ = rows_ == 0 ? 0 : width;
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(new std::uint8_t[r * w]);
+  codes_.reset(allocate(r * w));
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // Blocks of rows, so that the bytes written to each column stay together.
@@ -47,7 +78,7 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   width_ = rows_ == 0 ? 0 : schema.GetSize();
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(new std::uint8_t[r * w]);
+  codes_.reset(allocate(r * w));
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // When every attribute is categorical or ordinal, a code is the stored
@@ -111,7 +142,7 @@ ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& posit
   width_ = rows_ == 0 ? 0 : whole.width_;
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(new std::uint8_t[r * w]);
+  codes_.reset(allocate(r * w));
   held_.assign(w, 1);
   largest_.assign(w, 0);
   for (std::size_t c = 0; c < w; c++) {

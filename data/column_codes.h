@@ -75,7 +75,13 @@ class ColumnCodes {
  private:
   int rows_ = 0;
   int width_ = 0;
-  std::unique_ptr<std::uint8_t[]> codes_;  // column-major, every byte written
+  struct Release {
+    void operator()(std::uint8_t* codes) const;
+  };
+  // A new block of the bytes of rows x width copies.
+  static std::uint8_t* allocate(std::size_t bytes);
+
+  std::unique_ptr<std::uint8_t, Release> codes_;  // column-major, every byte written
   std::vector<std::uint8_t> held_;
   std::vector<int> largest_;
 };

@@ -316,13 +316,14 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   ListOfAttributes* schema = sample->getListOfAttributes();
   schemaShared = selection == selNone && !schema->isContinuous();
   // A network learner codes its training rows first of all.  When no step
-  // of a split changes the schema's coding, every fold's codes are those of
+  // of a split changes the schema's coding (the schema is shared: the
+  // discretisation finds nothing to cut), every fold's codes are those of
   // the whole sample's rows: the whole sample is coded once, and each fold's
   // training part gets the copies of its own rows.
   const bool network = algorithm == algNaiveBayes || algorithm == algTAN ||
                        algorithm == algSAN || algorithm == algUserBN;
   std::unique_ptr<ColumnCodes> wholeCodes;
-  if (network && schemaShared && discretization == discNone)
+  if (network && schemaShared)
     wholeCodes = ColumnCodes::ofPlainRows(*sample->getSample(), *schema);
   std::vector<int> trainingPositions;
 
