@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -15,28 +14,43 @@ namespace Ondrel {
 
 // Wide samples make copies of tens of megabytes, one per fold of an
 // evaluation: in pages of 4 KB each of them costs thousands of page faults,
-// more than the copying itself.  Large blocks are aligned to 2 MB and asked
-// to be backed by huge pages where the system offers them.
-std::uint8_t* ColumnCodes::allocate(std::size_t bytes) {
-  constexpr std::size_t kHuge = std::size_t{1} << 21;
-  const bool large = bytes >= 2 * kHuge;
-  const std::size_t rounded = large ? (bytes + kHuge - 1) / kHuge * kHuge : bytes == 0 ? 1 : bytes;
-  // A failure goes to the new-handler, as a failed new would.
-  for (;;) {
-    void* block = large ? std::aligned_alloc(kHuge, rounded) : std::malloc(rounded);
-    if (block != nullptr) {
+// more than the copying itself.  On Linux a large block is mapped on its
+// own, aligned to 2 MB and asked to be backed by huge pages (the heap is
+// left alone: huge pages there would be cleared whole for small blocks).
+void ColumnCodes::allocate(std::size_t bytes) {
+  codes_.reset();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-      if (large) madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-      return static_cast<std::uint8_t*>(block);
+  constexpr std::size_t kHuge = std::size_t{1} << 21;
+  if (bytes >= 2 * kHuge) {
+    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* area = mmap(nullptr, rounded + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                      -1, 0);
+    if (area != MAP_FAILED) {
+      // The aligned stretch is kept, what lies before and after it unmapped.
+      const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(area);
+      const std::uintptr_t aligned = (start + kHuge - 1) / kHuge * kHuge;
+      if (aligned > start) munmap(area, aligned - start);
+      const std::size_t after = kHuge - (aligned - start);
+      if (after > 0) munmap(reinterpret_cast<void*>(aligned + rounded), after);
+      madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+      codes_ = std::unique_ptr<std::uint8_t, Release>(reinterpret_cast<std::uint8_t*>(aligned),
+                                                      Release{rounded});
+      return;
     }
-    std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
   }
+#endif
+  codes_ = std::unique_ptr<std::uint8_t, Release>(new std::uint8_t[bytes == 0 ? 1 : bytes], Release{});
 }
 
-void ColumnCodes::Release::operator()(std::uint8_t* codes) const { std::free(codes); }
+void ColumnCodes::Release::operator()(std::uint8_t* codes) const {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (mapped > 0) {
+    munmap(codes, mapped);
+    return;
+  }
+#endif
+  delete[] codes;
+}
 
 ColumnCodes::ColumnCodes(list<Row<int>*>& rows) {
   std::vector<const int*> values;
@@ -50,7 +64,7 @@ ColumnCodes::ColumnCodes(list<Row<int>*>& rows) {
   width_ = rows_ == 0 ? 0 : width;
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(allocate(r * w));
+  allocate(r * w);
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // Blocks of rows, so that the bytes written to each column stay together.
@@ -78,7 +92,7 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   width_ = rows_ == 0 ? 0 : schema.GetSize();
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(allocate(r * w));
+  allocate(r * w);
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // When every attribute is categorical or ordinal, a code is the stored
@@ -142,7 +156,7 @@ ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& posit
   width_ = rows_ == 0 ? 0 : whole.width_;
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(allocate(r * w));
+  allocate(r * w);
   held_.assign(w, 1);
   largest_.assign(w, 0);
   for (std::size_t c = 0; c < w; c++) {

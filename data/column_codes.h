@@ -75,11 +75,16 @@ class ColumnCodes {
  private:
   int rows_ = 0;
   int width_ = 0;
+  // A block of the bytes of the copies: from the heap, or mapped on its own
+  // (`mapped` bytes) when large.
   struct Release {
+    Release() : mapped(0) {}
+    explicit Release(std::size_t bytes) : mapped(bytes) {}
+    std::size_t mapped;
     void operator()(std::uint8_t* codes) const;
   };
-  // A new block of the bytes of rows x width copies.
-  static std::uint8_t* allocate(std::size_t bytes);
+  // A new block of the bytes of rows x width copies into codes_.
+  void allocate(std::size_t bytes);
 
   std::unique_ptr<std::uint8_t, Release> codes_;  // column-major, every byte written
   std::vector<std::uint8_t> held_;
