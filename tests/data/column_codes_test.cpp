@@ -63,7 +63,8 @@ void expectSameCodes(const ColumnCodes& a, const ColumnCodes& b) {
 TEST(ColumnCodes, PartTakenFromTheWholeEqualsPartMadeFromItsRows) {
   std::srand(11);
   for (int round = 0; round < 30; round++) {
-    const int rows = 1 + std::rand() % 150;
+    // Now and then more rows than the copies take in one stretch.
+    const int rows = round % 10 == 0 ? 4000 + std::rand() % 3000 : 1 + std::rand() % 150;
     const int width = 1 + std::rand() % 40;
     // Few values, so that a part may miss the largest value of a column.
     const int values = 1 + std::rand() % (round % 2 == 0 ? 3 : 200);
