@@ -2,10 +2,94 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <mutex>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "data/schema.h"
 
 namespace Ondrel {
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+namespace {
+
+constexpr std::size_t kHuge = std::size_t{1} << 21;
+
+// The last large block given back, kept for the next copies of about its
+// size: the folds of an evaluation make one after the other.
+struct Spare {
+  std::mutex lock;
+  std::uint8_t* block = nullptr;
+  std::size_t bytes = 0;
+};
+
+Spare& spare() {
+  static Spare* kept = new Spare();  // never freed: blocks may be given back at exit
+  return *kept;
+}
+
+}  // namespace
+#endif
+
+// Wide samples make copies of tens of megabytes, one per fold of an
+// evaluation: in pages of 4 KB each of them costs thousands of page faults,
+// more than the copying itself.  On Linux a large block is mapped on its
+// own, aligned to 2 MB and asked to be backed by huge pages (the heap is
+// left alone: huge pages there would be cleared whole for small blocks);
+// the last one given back is used again by the next copies that fit it.
+void ColumnCodes::allocate(std::size_t bytes) {
+  codes_.reset();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes >= 2 * kHuge) {
+    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    {
+      Spare& s = spare();
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (s.block != nullptr && s.bytes >= rounded && s.bytes <= 2 * rounded) {
+        codes_ = std::unique_ptr<std::uint8_t, Release>(s.block, Release(s.bytes));
+        s.block = nullptr;
+        s.bytes = 0;
+        return;
+      }
+    }
+    void* area = mmap(nullptr, rounded + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                      -1, 0);
+    if (area != MAP_FAILED) {
+      // The aligned stretch is kept, what lies before and after it unmapped.
+      const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(area);
+      const std::uintptr_t aligned = (start + kHuge - 1) / kHuge * kHuge;
+      if (aligned > start) munmap(area, aligned - start);
+      const std::size_t after = kHuge - (aligned - start);
+      if (after > 0) munmap(reinterpret_cast<void*>(aligned + rounded), after);
+      madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+      codes_ = std::unique_ptr<std::uint8_t, Release>(reinterpret_cast<std::uint8_t*>(aligned),
+                                                      Release(rounded));
+      return;
+    }
+  }
+#endif
+  codes_ = std::unique_ptr<std::uint8_t, Release>(new std::uint8_t[bytes == 0 ? 1 : bytes], Release());
+}
+
+void ColumnCodes::Release::operator()(std::uint8_t* codes) const {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (mapped > 0) {
+    Spare& s = spare();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.block == nullptr) {
+      s.block = codes;
+      s.bytes = mapped;
+    } else {
+      munmap(codes, mapped);
+    }
+    return;
+  }
+#endif
+  delete[] codes;
+}
 
 ColumnCodes::ColumnCodes(list<Row<int>*>& rows) {
   std::vector<const int*> values;
@@ -19,7 +103,7 @@ ColumnCodes::ColumnCodes(list<Row<int>*>& rows) {
   width_ = rows_ == 0 ? 0 : width;
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(new std::uint8_t[r * w]);
+  allocate(r * w);
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // Blocks of rows, so that the bytes written to each column stay together.
@@ -47,7 +131,7 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   width_ = rows_ == 0 ? 0 : schema.GetSize();
   const std::size_t r = static_cast<std::size_t>(rows_);
   const std::size_t w = static_cast<std::size_t>(width_);
-  codes_.reset(new std::uint8_t[r * w]);
+  allocate(r * w);
   held_.assign(w, 1);
   largest_.assign(w, 0);
   // When every attribute is categorical or ordinal, a code is the stored
@@ -104,6 +188,46 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
       if (!fits) held_[c] = 0;
     }
   }
+}
+
+ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& positions) {
+  rows_ = static_cast<int>(positions.size());
+  width_ = rows_ == 0 ? 0 : whole.width_;
+  const std::size_t r = static_cast<std::size_t>(rows_);
+  const std::size_t w = static_cast<std::size_t>(width_);
+  allocate(r * w);
+  held_.assign(w, 1);
+  largest_.assign(w, 0);
+  // Blocks of positions, read from the first cache level for every column.
+  constexpr std::size_t kBlock = 2048;
+  for (std::size_t from = 0; from < r; from += kBlock) {
+    const std::size_t to = std::min(r, from + kBlock);
+    for (std::size_t c = 0; c < w; c++) {
+      const std::uint8_t* in = whole.column(static_cast<int>(c));
+      std::uint8_t* out = codes_.get() + c * r;
+      int largest = largest_[c];
+      for (std::size_t i = from; i < to; i++) {
+        const std::uint8_t v = in[positions[i]];
+        largest = std::max(largest, static_cast<int>(v));
+        out[i] = v;
+      }
+      largest_[c] = largest;
+    }
+  }
+}
+
+std::unique_ptr<ColumnCodes> ColumnCodes::ofPlainRows(list<Row<float>*>& rows,
+                                                      ListOfAttributes& schema) {
+  const int width = schema.GetSize();
+  for (int c = 0; c < width; c++) {
+    const distanceType kind = schema.getAttribute(c)->GetTipoDistancia();
+    if (kind != categorical && kind != ordinal) return nullptr;
+  }
+  for (auto* n = rows.GetFirst(); n != nullptr; n = n->next)
+    if (n->element->GetSize() != width) return nullptr;
+  auto codes = std::make_unique<ColumnCodes>(rows, schema);
+  if (!codes->allHeld()) codes.reset();
+  return codes;
 }
 
 bool ColumnCodes::allHeld() const {

@@ -38,6 +38,18 @@ class ColumnCodes {
   // The copies of the value codes of rows of reals under the schema, in row
   // order; each row is coded (and checked) as getDiscretePositions does.
   ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema);
+  // The copies of some rows of copies whose every column is held: the rows
+  // at the positions (ascending), in that order.  Every column of the result
+  // is held, and each byte is the one the rows themselves would give.
+  ColumnCodes(const ColumnCodes& whole, const std::vector<int>& positions);
+
+  // The copies of rows of reals as the constructor above makes them, when
+  // every attribute of the schema is categorical or ordinal, every row has
+  // one value per attribute and every column is held; null otherwise (and
+  // then nothing has been reported).  Copies of any part of these rows can
+  // then be taken from them.
+  static std::unique_ptr<ColumnCodes> ofPlainRows(list<Row<float>*>& rows,
+                                                  ListOfAttributes& schema);
 
   int rows() const { return rows_; }
   // The number of columns that every row has.
@@ -63,7 +75,18 @@ class ColumnCodes {
  private:
   int rows_ = 0;
   int width_ = 0;
-  std::unique_ptr<std::uint8_t[]> codes_;  // column-major, every byte written
+  // A block of the bytes of the copies: from the heap, or mapped on its own
+  // (`mapped` bytes) when large.
+  struct Release {
+    Release() : mapped(0) {}
+    explicit Release(std::size_t bytes) : mapped(bytes) {}
+    std::size_t mapped;
+    void operator()(std::uint8_t* codes) const;
+  };
+  // A new block of the bytes of rows x width copies into codes_.
+  void allocate(std::size_t bytes);
+
+  std::unique_ptr<std::uint8_t, Release> codes_;  // column-major, every byte written
   std::vector<std::uint8_t> held_;
   std::vector<int> largest_;
 };

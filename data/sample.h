@@ -18,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -504,11 +505,36 @@ class MLSample {
   const std::string& getPositionsFileName() const { return positionsFileName; }
   VerbosityClass getVerbosity() const { return verbosity; }
 
+  // Column copies of the value codes of these rows under this schema, left
+  // by whoever made the sample (a fold of an evaluation, which takes them
+  // from copies of the whole sample) for the first learner that wants them.
+  // They are handed over only while the rows are those they were left with:
+  // a row added, removed or replaced since leaves null.  Whoever changes the
+  // schema's coding or a value inside a row in between must not leave them.
+  void leaveRowCodes(std::unique_ptr<ColumnCodes> codes) {
+    rowCodes_ = std::move(codes);
+    rowCodesOf_ = sample;
+    rowCodesVersion_ = sample == nullptr ? 0 : sample->GetVersion();
+  }
+  std::unique_ptr<ColumnCodes> takeRowCodes() {
+    std::unique_ptr<ColumnCodes> codes = std::move(rowCodes_);
+    if (codes != nullptr && (sample == nullptr || sample != rowCodesOf_ ||
+                             sample->GetVersion() != rowCodesVersion_ ||
+                             sample->GetSize() != codes->rows()))
+      codes.reset();
+    return codes;
+  }
+
   VerbosityClass verbosity;
   std::string fileName;
   std::string positionsFileName;
   ListOfAttributes* listOfAttributes = nullptr;  // owned
   Sample<T>* sample = nullptr;                   // owned
+
+ private:
+  std::unique_ptr<ColumnCodes> rowCodes_;
+  const Sample<T>* rowCodesOf_ = nullptr;
+  unsigned long rowCodesVersion_ = 0;
 };
 
 template <>

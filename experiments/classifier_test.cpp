@@ -315,6 +315,17 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   // split changes the schema of a part: the parts read the sample's own.
   ListOfAttributes* schema = sample->getListOfAttributes();
   schemaShared = selection == selNone && !schema->isContinuous();
+  // A network learner codes its training rows first of all.  When no step
+  // of a split changes the schema's coding (the schema is shared: the
+  // discretisation finds nothing to cut), every fold's codes are those of
+  // the whole sample's rows: the whole sample is coded once, and each fold's
+  // training part gets the copies of its own rows.
+  const bool network = algorithm == algNaiveBayes || algorithm == algTAN ||
+                       algorithm == algSAN || algorithm == algUserBN;
+  std::unique_ptr<ColumnCodes> wholeCodes;
+  if (network && schemaShared)
+    wholeCodes = ColumnCodes::ofPlainRows(*sample->getSample(), *schema);
+  std::vector<int> trainingPositions;
 
   for (int i = 0; i < f; ++i) {
     const int size = q + (i < r ? 1 : 0);
@@ -322,14 +333,18 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 1;
     auto* trainingRows = new Sample<float>();
     auto* testRows = new Sample<float>();
+    trainingPositions.clear();
     for (int j = 0; j < n; ++j) {
-      Sample<float>* target = inFold[static_cast<std::size_t>(j)] ? testRows : trainingRows;
-      target->adopt(rows[static_cast<std::size_t>(j)]);
+      const bool tested = inFold[static_cast<std::size_t>(j)] != 0;
+      (tested ? testRows : trainingRows)->adopt(rows[static_cast<std::size_t>(j)]);
+      if (!tested) trainingPositions.push_back(j);
     }
     training = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(),
                                    trainingRows, sample->getVerbosity(),
                                    schemaShared ? schema : schema->clone());
     trainingBorrowed = true;
+    if (wholeCodes != nullptr)
+      training->leaveRowCodes(std::make_unique<ColumnCodes>(*wholeCodes, trainingPositions));
     test = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(), testRows,
                                sample->getVerbosity(), schemaShared ? schema : schema->clone());
     testBorrowed = true;

@@ -78,7 +78,11 @@ void GBN::makeDiscreteView(MLSample<float>* sample) {
   source_ = sample;
   Sample<float>* rows = sample->getSample();
   if (rows != nullptr) {
-    columns_ = std::make_unique<ColumnCodes>(*rows, *schema);
+    // Copies left with the sample hold the same bytes as copies made here.
+    columns_ = sample->takeRowCodes();
+    if (columns_ != nullptr && columns_->width() != (columns_->rows() == 0 ? 0 : schema->GetSize()))
+      columns_.reset();
+    if (columns_ == nullptr) columns_ = std::make_unique<ColumnCodes>(*rows, *schema);
     if (columns_->allHeld()) return;
     columns_.reset();
   }

@@ -209,16 +209,38 @@ FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double
   const int k = classSize_;
   const int* map = K.inMap[0].data();
   const double* messages = starMessages_.data();
-  for (const Leaf& leaf : leaves_) {
-    const int code = codes[leaf.var];
-    if (code < 0 || code > leaf.size) return fallBack;
-    const double* m = messages + leaf.offset + static_cast<size_t>(code) * static_cast<size_t>(k);
-    for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
-    if (rescale) {
-      double largest = 0;
-      for (int t = 0; t < n; t++)
-        if (w[t] > largest) largest = w[t];
-      if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
+  // Few class values (the usual case): the running products stay in
+  // registers, each multiplied in the same order as below.
+  if (!rescale && n <= 4) {
+    double product[4] = {0, 0, 0, 0};
+    int at[4] = {0, 0, 0, 0};
+    for (int t = 0; t < n; t++) {
+      product[t] = w[t];
+      at[t] = map[t];
+    }
+    const std::size_t stride = static_cast<std::size_t>(k);
+    for (const Leaf& leaf : leaves_) {
+      const int code = codes[leaf.var];
+      if (code < 0 || code > leaf.size) return fallBack;
+      const double* m = messages + leaf.offset + static_cast<size_t>(code) * stride;
+      product[0] = product[0] * m[at[0]];
+      if (n > 1) product[1] = product[1] * m[at[1]];
+      if (n > 2) product[2] = product[2] * m[at[2]];
+      if (n > 3) product[3] = product[3] * m[at[3]];
+    }
+    for (int t = 0; t < n; t++) w[t] = product[t];
+  } else {
+    for (const Leaf& leaf : leaves_) {
+      const int code = codes[leaf.var];
+      if (code < 0 || code > leaf.size) return fallBack;
+      const double* m = messages + leaf.offset + static_cast<size_t>(code) * static_cast<size_t>(k);
+      for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
+      if (rescale) {
+        double largest = 0;
+        for (int t = 0; t < n; t++)
+          if (w[t] > largest) largest = w[t];
+        if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
+      }
     }
   }
   for (int t = 0; t < n; t++)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iostream>
 #include <new>
+#include <type_traits>
 
 namespace Ondrel {
 
@@ -24,6 +25,71 @@ struct CountScratch {
   std::vector<const Attribute*> attribute;
   std::vector<long long> stride;
   std::vector<const std::uint8_t*> data;
+};
+
+// The count of rows of column copies into a table (or into kCopies copies
+// of it, `step` cells apart, row r into copy r % kCopies), with the first
+// complete row that points outside the table.
+struct CodeCount {
+  static constexpr int kCopies = 4;
+  const std::uint8_t* const* columnOf;
+  const int* missingOf;
+  const long long* strideOf;
+  int n;
+  int rows;
+  long long size;
+  int* into;
+  long long step;
+
+  // Width is n when given as 0.  Returns the number of complete rows.
+  template <int Width>
+  int run(std::vector<int>* outside) const {
+    if constexpr (Width == 0) {
+      return runOver(n, columnOf, missingOf, strideOf, outside);
+    } else {
+      // Held in locals, which the increments of the cells cannot change.
+      const std::uint8_t* column[Width];
+      int missing[Width];
+      long long stride[Width];
+      for (int k = 0; k < Width; k++) {
+        column[k] = columnOf[k];
+        missing[k] = missingOf[k];
+        stride[k] = strideOf[k];
+      }
+      return runOver(std::integral_constant<int, Width>(), column, missing, stride, outside);
+    }
+  }
+
+  template <class Width>
+  int runOver(Width width, const std::uint8_t* const* column, const int* missing,
+              const long long* stride, std::vector<int>* outside) const {
+    const int count = rows;
+    const long long cells = size;
+    const long long apart = step;
+    int* const cell = into;
+    int total = 0;
+    for (int r = 0; r < count; r++) {
+      bool complete = true;
+      long long index = 0;
+      for (int k = 0; k < width; k++) {
+        const int v = column[k][r];
+        if (v == missing[k]) {
+          complete = false;
+          break;
+        }
+        index += static_cast<long long>(v) * stride[k];
+      }
+      if (!complete) continue;
+      total++;
+      if (index < 0 || index >= cells) {
+        if (outside->empty())
+          for (int k = 0; k < width; k++) outside->push_back(column[k][r]);
+        continue;
+      }
+      cell[(r % kCopies) * apart + index]++;
+    }
+    return total;
+  }
 };
 
 [[noreturn]] void noCompleteRows(intList* variables) {
@@ -137,31 +203,29 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
     // Successive rows often fall into the same cell of a small table: rows
     // are counted in turn into four copies of it, added up at the end, so
     // that an increment does not wait for the one before.
-    constexpr int kCopies = 4;
+    constexpr int kCopies = CodeCount::kCopies;
     const bool split = size <= 4096 && rows >= 64;
     std::vector<int>& copies = scratch.copies;
     if (split) copies.assign(static_cast<std::size_t>(size) * kCopies, 0);
     int* into = split ? copies.data() : cell;
     const long long step = split ? size : 0;
-    for (int r = 0; r < rows; r++) {
-      bool complete = true;
-      long long index = 0;
-      for (int k = 0; k < n; k++) {
-        const int v = columnOf[k][r];
-        if (v == missingOf[k]) {
-          complete = false;
-          break;
-        }
-        index += static_cast<long long>(v) * strideOf[k];
-      }
-      if (!complete) continue;
-      total++;
-      if (index < 0 || index >= size) {
-        if (outside.empty())
-          for (int k = 0; k < n; k++) outside.push_back(columnOf[k][r]);
-        continue;
-      }
-      into[(r % kCopies) * step + index]++;
+    const CodeCount count{columnOf, missingOf, strideOf, n, rows, size, into, step};
+    // A network's tables are of one or two columns (the attribute and the
+    // class), a tree's of three: those widths are counted by loops of fixed
+    // length.
+    switch (n) {
+      case 1:
+        total = count.run<1>(&outside);
+        break;
+      case 2:
+        total = count.run<2>(&outside);
+        break;
+      case 3:
+        total = count.run<3>(&outside);
+        break;
+      default:
+        total = count.run<0>(&outside);
+        break;
     }
     if (split)
       for (long long i = 0; i < size; i++)

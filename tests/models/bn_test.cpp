@@ -256,6 +256,21 @@ TEST(JunctionTree, NaiveBayesEqualsDirectInference) {
   }
 }
 
+// Classes of four and five values: the flat propagation keeps up to four
+// running products apart from the rest, and must give the same bits either way.
+TEST(JunctionTree, NaiveBayesWithWiderClassesEqualsDirectInference) {
+  std::srand(17);
+  for (int trial = 0; trial < 12; trial++) {
+    int attributes = 2 + std::rand() % 4;
+    int classPosition = std::rand() % attributes;
+    RandomData d = randomData(attributes, 60, classPosition);
+    const int classes = 4 + trial % 2;
+    d.valueCounts[static_cast<std::size_t>(classPosition)] = classes;
+    for (auto& row : d.rows) row[static_cast<std::size_t>(classPosition)] = static_cast<float>(std::rand() % classes);
+    compareInferences<NB>(d, classPosition, "d.all", "NB wide class trial " + std::to_string(trial));
+  }
+}
+
 TEST(JunctionTree, TreeAugmentedEqualsDirectInferenceWhateverTheRoot) {
   std::srand(12);
   int chained = 0;  // models whose first clique holds a tree parent
