@@ -99,6 +99,25 @@ void UndirectedBN::setJunctionTreeNB(int classPosition) {
   }
   fast_.reset();
   fastClass_ = -1;
+  pendingStar_ = -1;
+  zap(junctionTree);
+  zap(cliques);
+  if (starFromTablesApplies(classPosition)) {
+    pendingStar_ = classPosition;
+    return;
+  }
+  makeJunctionTreeNB(classPosition);
+}
+
+void UndirectedBN::buildPendingStar() const {
+  if (pendingStar_ < 0) return;
+  auto* self = const_cast<UndirectedBN*>(this);
+  const int classPosition = pendingStar_;
+  self->pendingStar_ = -1;
+  self->makeJunctionTreeNB(classPosition);
+}
+
+void UndirectedBN::makeJunctionTreeNB(int classPosition) {
   zap(junctionTree);
   zap(cliques);
   junctionTree = new JunctionTree();
@@ -123,6 +142,90 @@ void UndirectedBN::setJunctionTreeNB(int classPosition) {
   setPotentials();
 }
 
+bool UndirectedBN::starFromTablesApplies(int classPosition) const {
+  if (classPosition < 0 || classPosition >= totalAttributes || totalAttributes < 3) return false;
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  auto hasParents = [this](int i) { return parents[i] != nullptr && parents[i]->GetSize() > 0; };
+  if (!schema->getAttribute(classPosition)->isSelected() || hasParents(classPosition) ||
+      cpts[classPosition] == nullptr)
+    return false;
+  for (int i = 0; i < totalAttributes; i++) {
+    if (i == classPosition) continue;
+    Attribute* a = schema->getAttribute(i);
+    if (a->isSelected()) {
+      Container<int, list>* p = parents[i];
+      if (p == nullptr || p->GetSize() != 1 || p->GetFirstElement() != classPosition ||
+          cpts[i] == nullptr || cpts[i]->getProbabilityTable() == nullptr)
+        return false;
+    } else if (a->GetTipoDistancia() == continuous || a->GetTotalModalidades() < 2) {
+      // Its table of ones cannot be made: the star's own building says so.
+      return false;
+    }
+  }
+  return true;
+}
+
+FastPropagation* UndirectedBN::starFromTables(int classPosition) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  const int k = schema->getTotalModalidades(classPosition);
+  const int firstOther = classPosition == 0 ? 1 : 0;
+
+  // The first clique's potential, made as setPotentials makes it: it takes
+  // the class's table and the first other attribute's.
+  std::unique_ptr<Clique> first(cliqueOf({classPosition, firstOther}));
+  std::unique_ptr<Container<int, list>> positions(first->getIntListFromPointerList());
+  std::vector<Container<int, list>*> pending(static_cast<std::size_t>(totalAttributes), nullptr);
+  for (int i : {classPosition, firstOther})
+    if (schema->getAttribute(i)->isSelected())
+      pending[static_cast<std::size_t>(i)] = parents[i] != nullptr
+                                                 ? new Container<int, list>(*parents[i])
+                                                 : new Container<int, list>(',');
+  std::unique_ptr<PotentialList> root(createPotentialClique(positions.get(), pending.data()));
+  for (int i : {classPosition, firstOther}) zap(pending[static_cast<std::size_t>(i)]);
+  if (root->GetSize() != 1) return nullptr;
+
+  // Every other attribute's clique holds its own table (given the class),
+  // or a table of ones when it is not selected.
+  std::vector<FastPropagation::Leaf> leaves;
+  leaves.reserve(static_cast<std::size_t>(totalAttributes));
+  std::vector<double> messages;
+  for (int o = firstOther + 1; o < totalAttributes; o++) {
+    if (o == classPosition) continue;
+    FastPropagation::Leaf leaf;
+    leaf.var = o;
+    leaf.offset = messages.size();
+    Attribute* a = schema->getAttribute(o);
+    bool finite;
+    if (a->isSelected()) {
+      VarsTable<Prob>* table = cpts[o]->getProbabilityTable();
+      const std::vector<int>& sizes = table->getDimensionSizes();
+      Container<int, list>* variables = table->getVarList();
+      if (variables == nullptr || variables->GetSize() != 2 || sizes.size() != 2) return nullptr;
+      const int classDim = variables->GetFirstElement() == classPosition ? 0 : 1;
+      if (sizes[static_cast<std::size_t>(classDim)] != k) return nullptr;
+      leaf.size = sizes[static_cast<std::size_t>(1 - classDim)];
+      // Row-major cells, the last dimension fastest.
+      const long long classStride = classDim == 0 ? leaf.size : 1;
+      const long long valueStride = classDim == 0 ? 1 : k;
+      const Prob* cells = table->getCells();
+      finite = FastPropagation::appendLeafMessages(
+          k, leaf.size,
+          [=](int c, int x) {
+            return CPT::potentialValue(cells[static_cast<std::size_t>(c * classStride + x * valueStride)]);
+          },
+          messages);
+    } else {
+      leaf.size = a->GetTotalModalidades();
+      finite = FastPropagation::appendLeafMessages(
+          k, leaf.size, [](int, int) { return 1.0; }, messages);
+    }
+    if (!finite) return nullptr;
+    leaves.push_back(leaf);
+  }
+  return FastPropagation::makeStar(root->GetFirstElement(), classPosition, std::move(leaves),
+                                   std::move(messages));
+}
+
 // The cliques are those of the tree-augmented model: clique i holds the
 // class C, the i-th other position X and X's tree parent p when it has one.
 // Clique j > 0 without tree parent is entered from clique 0 through {C};
@@ -141,6 +244,7 @@ void UndirectedBN::setJunctionTreeNB(int classPosition) {
 void UndirectedBN::setJunctionTreeTAN(int classPosition) {
   fast_.reset();
   fastClass_ = -1;
+  pendingStar_ = -1;
   zap(junctionTree);
   zap(cliques);
   junctionTree = new JunctionTree();
@@ -228,6 +332,7 @@ void UndirectedBN::setDAG() {
 void UndirectedBN::setJunctionTree() {
   fast_.reset();
   fastClass_ = -1;
+  pendingStar_ = -1;
   zap(junctionTree);
   zap(cliques);
   try {
@@ -374,6 +479,7 @@ double* UndirectedBN::readClass(int classPosition, Container<int, list>* row, Ju
 }
 
 double* UndirectedBN::getPosteriorProbByPropagation(int classPosition, Container<int, list>* row) {
+  buildPendingStar();
   auto* workCliques = new CliqueSet(*cliques);
   auto* work = new JunctionTree();
   work->setNodes(workCliques);
@@ -415,7 +521,11 @@ double* UndirectedBN::getPosteriorProb(int classPosition, Container<int, list>* 
 
 double* UndirectedBN::getPosteriorProb(int classPosition, const int* codes) {
   if (fastClass_ != classPosition) {
-    fast_.reset(FastPropagation::make(junctionTree, cliques, classPosition));
+    fast_.reset(pendingStar_ == classPosition ? starFromTables(classPosition) : nullptr);
+    if (fast_ == nullptr) {
+      buildPendingStar();
+      fast_.reset(FastPropagation::make(junctionTree, cliques, classPosition));
+    }
     fastClass_ = classPosition;
   }
   if (fast_ != nullptr) {

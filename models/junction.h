@@ -68,8 +68,16 @@ class UndirectedBN {
   UndirectedBN(const UndirectedBN&) = delete;
   UndirectedBN& operator=(const UndirectedBN&) = delete;
 
-  JunctionTree* getJunctionTree() const { return junctionTree; }
-  CliqueSet* getCliques() const { return cliques; }
+  // The tree and its cliques (a naive Bayes star is made here when it has
+  // been put off).
+  JunctionTree* getJunctionTree() const {
+    buildPendingStar();
+    return junctionTree;
+  }
+  CliqueSet* getCliques() const {
+    buildPendingStar();
+    return cliques;
+  }
   NodeSet* getNodes() const { return nodes; }
 
   // The builders, each followed by the placing of the tables.  Naive Bayes:
@@ -83,6 +91,11 @@ class UndirectedBN {
   // the chain of ancestors instead (see setJunctionTreeTAN).  General: the
   // cliques of the triangulated moral graph and the maximum-weight spanning
   // tree of their complete graph, directed away from the first clique.
+  //
+  // The naive Bayes star is made only when something reads it: the
+  // classifiers' queries answer from the tables themselves when every table
+  // lands where the star puts it (see starFromTables), which on wide data
+  // saves a clique, a separator and a table copy per attribute.
   void setJunctionTreeNB(int classPosition);
   void setJunctionTreeTAN(int classPosition);
   void setJunctionTree();
@@ -134,6 +147,19 @@ class UndirectedBN {
   // frees when it holds an equal one); the builders never give a clique two
   // separators or close a cycle, so only the root is followed here.
   void insertSeparator(Separator* separator);
+  // The star of setJunctionTreeNB, made now.
+  void makeJunctionTreeNB(int classPosition);
+  // Makes the star that was put off, if any.
+  void buildPendingStar() const;
+  // Whether the star's cliques hold the tables that starFromTables assumes:
+  // the class selected, without parents; every other selected attribute
+  // with the class as its only parent; every unselected one with at least
+  // two values (the table of ones over its clique).
+  bool starFromTablesApplies(int classPosition) const;
+  // The flat propagation of the naive Bayes star straight from the tables,
+  // the same numbers as FastPropagation::make over the star; null when it
+  // does not apply.
+  FastPropagation* starFromTables(int classPosition);
   // The codes of a row as a list.
   Container<int, list>* codeList(const int* codes) const;
   // The distribution of a working tree's class clique, or the long message.
@@ -151,6 +177,8 @@ class UndirectedBN {
   // The flat form of the propagation, made at the first query.
   std::unique_ptr<FastPropagation> fast_;
   int fastClass_ = -1;
+  // The class position of a naive Bayes star put off, -1 when none.
+  int pendingStar_ = -1;
 };
 
 }  // namespace Ondrel

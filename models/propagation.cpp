@@ -62,19 +62,8 @@ FastPropagation* FastPropagation::make(Tree<Separator, Clique>* tree,
   for (auto* h = cliques->GetFirst(); h != nullptr; h = h->next, i++) {
     PotentialList* potential = h->element->getPotential();
     if (potential == nullptr || potential->GetSize() != 1) return nullptr;
-    VarsTable<double>* table = potential->GetFirst()->element;
-    Container<int, list>* variables = table->getVarList();
-    if (variables == nullptr || table->getSize() <= 0) return nullptr;
-    Factor& f = fp->factors_[static_cast<size_t>(i)];
-    for (auto* q = variables->GetFirst(); q != nullptr; q = q->next) f.vars.push_back(q->element);
-    f.sizes = table->getDimensionSizes();
-    if (f.vars.size() != f.sizes.size() || f.vars.size() > 24) return nullptr;
-    for (size_t a = 0; a < f.vars.size(); a++)
-      for (size_t b = a + 1; b < f.vars.size(); b++)
-        if (f.vars[a] == f.vars[b]) return nullptr;
-    f.strides.assign(f.sizes.size(), 1);
-    for (size_t d = f.sizes.size(); d-- > 1;) f.strides[d - 1] = f.strides[d] * f.sizes[d];
-    f.cells.assign(table->getCells(), table->getCells() + table->getSize());
+    if (!factorOf(potential->GetFirst()->element, fp->factors_[static_cast<size_t>(i)]))
+      return nullptr;
   }
 
   // The class is read from the first clique that holds it: it must be the
@@ -83,13 +72,7 @@ FastPropagation* FastPropagation::make(Tree<Separator, Clique>* tree,
     Node c(classPosition);
     auto* holder = cliques->findFinalElement(&c);
     if (holder != cliques->GetFirst()) return nullptr;
-    Factor& root = fp->factors_[0];
-    for (size_t d = 0; d < root.vars.size(); d++)
-      if (root.vars[d] == classPosition) fp->classDim_ = static_cast<int>(d);
-    if (fp->classDim_ < 0) return nullptr;
-    root.kept.push_back(fp->classDim_);
-    root.sends = true;
-    fp->classSize_ = root.sizes[static_cast<size_t>(fp->classDim_)];
+    if (!fp->setClassFactor(classPosition)) return nullptr;
   }
 
   std::vector<int> parentOf(static_cast<size_t>(n), -1);
@@ -143,6 +126,58 @@ FastPropagation* FastPropagation::make(Tree<Separator, Clique>* tree,
   return fp.release();
 }
 
+bool FastPropagation::factorOf(VarsTable<double>* table, Factor& f) {
+  Container<int, list>* variables = table->getVarList();
+  if (variables == nullptr || table->getSize() <= 0) return false;
+  for (auto* q = variables->GetFirst(); q != nullptr; q = q->next) f.vars.push_back(q->element);
+  f.sizes = table->getDimensionSizes();
+  if (f.vars.size() != f.sizes.size() || f.vars.size() > 24) return false;
+  for (size_t a = 0; a < f.vars.size(); a++)
+    for (size_t b = a + 1; b < f.vars.size(); b++)
+      if (f.vars[a] == f.vars[b]) return false;
+  f.strides.assign(f.sizes.size(), 1);
+  for (size_t d = f.sizes.size(); d-- > 1;) f.strides[d - 1] = f.strides[d] * f.sizes[d];
+  f.cells.assign(table->getCells(), table->getCells() + table->getSize());
+  return true;
+}
+
+bool FastPropagation::setClassFactor(int classPosition) {
+  Factor& root = factors_[0];
+  for (size_t d = 0; d < root.vars.size(); d++)
+    if (root.vars[d] == classPosition) classDim_ = static_cast<int>(d);
+  if (classDim_ < 0) return false;
+  root.kept.push_back(classDim_);
+  root.sends = true;
+  classSize_ = root.sizes[static_cast<size_t>(classDim_)];
+  return true;
+}
+
+FastPropagation* FastPropagation::makeStar(VarsTable<double>* rootTable, int classPosition,
+                                           std::vector<Leaf> leaves,
+                                           std::vector<double> messages) {
+  if (rootTable == nullptr || leaves.empty()) return nullptr;
+  std::unique_ptr<FastPropagation> fp(new FastPropagation());
+  // The first clique, and one leaf standing for all: a message over the
+  // class alone, which is all the first clique's layout needs.
+  fp->factors_.resize(2);
+  if (!factorOf(rootTable, fp->factors_[0]) || !fp->setClassFactor(classPosition)) return nullptr;
+  Factor& root = fp->factors_[0];
+  Factor& leaf = fp->factors_[1];
+  leaf.vars.push_back(classPosition);
+  leaf.sizes.push_back(fp->classSize_);
+  leaf.strides.push_back(1);
+  leaf.kept.push_back(0);
+  leaf.sends = true;
+  root.children.push_back(1);
+  root.work.assign(root.cells.size(), 0.0);
+  root.message.assign(root.cells.size(), 0.0);
+  fp->order_ = {1, 0};
+  fp->leaves_ = std::move(leaves);
+  fp->starMessages_ = std::move(messages);
+  fp->star_ = true;
+  return fp.release();
+}
+
 bool FastPropagation::makeStar() {
   const Factor& root = factors_[0];
   if (factors_.size() < 2 || root.children.size() + 1 != factors_.size()) return false;
@@ -159,23 +194,16 @@ bool FastPropagation::makeStar() {
     leaf.var = F.vars[static_cast<size_t>(xd)];
     leaf.size = size;
     leaf.offset = starMessages_.size();
-    // A value observed: the class column at that value (the other cells of
-    // the sum are 0).  Missing: the sum over the values in order.
-    for (int v = 0; v <= size; v++) {
-      for (int c2 = 0; c2 < k; c2++) {
-        const long long at = static_cast<long long>(c2) * F.strides[static_cast<size_t>(cd)];
-        double m;
-        if (v < size) {
-          m = F.cells[static_cast<size_t>(at + v * F.strides[static_cast<size_t>(xd)])];
-        } else {
-          m = F.cells[static_cast<size_t>(at)];
-          for (int x = 1; x < size; x++)
-            m = m + F.cells[static_cast<size_t>(at + x * F.strides[static_cast<size_t>(xd)])];
-        }
-        if (!std::isfinite(m)) return false;
-        starMessages_.push_back(m);
-      }
-    }
+    const long long classStride = F.strides[static_cast<size_t>(cd)];
+    const long long valueStride = F.strides[static_cast<size_t>(xd)];
+    const double* cells = F.cells.data();
+    if (!appendLeafMessages(
+            k, size,
+            [=](int c2, int x) {
+              return cells[static_cast<size_t>(c2 * classStride + x * valueStride)];
+            },
+            starMessages_))
+      return false;
     leaves_.push_back(leaf);
   }
   // The leaves are answered from their messages alone from now on.
@@ -185,6 +213,7 @@ bool FastPropagation::makeStar() {
     std::vector<double>().swap(F.work);
     std::vector<double>().swap(F.message);
   }
+  factors_[0].children.resize(1);
   return true;
 }
 

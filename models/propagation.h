@@ -17,12 +17,14 @@
 #ifndef ONDREL_MODELS_PROPAGATION_H
 #define ONDREL_MODELS_PROPAGATION_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "models/clique.h"
 #include "models/graph.h"
+#include "probability/varstable.h"
 
 namespace Ondrel {
 
@@ -40,6 +42,47 @@ class FastPropagation {
   // whose table does not hold the class.
   static FastPropagation* make(Tree<Separator, Clique>* tree, Set<Clique, ListOfPointers>* cliques,
                                int classPosition);
+
+  // A leaf of a star-shaped tree: a clique over the class and one more
+  // variable, below the first clique, sending the class alone.  Its
+  // messages are kept from `offset` on in the star's message array.
+  struct Leaf {
+    int var = 0;
+    int size = 0;
+    std::size_t offset = 0;
+  };
+
+  // The messages of such a leaf for a class of k values and a variable of
+  // `size` values, whose table cell for class c and value x is cell(c, x):
+  // for each value x in order the k cells of that value (the other cells of
+  // the sum are 0 once x is observed), then, for a missing value, the k
+  // sums over the values in order.  Appended to `messages`; false when one
+  // is not finite.
+  template <class Cell>
+  static bool appendLeafMessages(int k, int size, Cell cell, std::vector<double>& messages) {
+    for (int v = 0; v <= size; v++) {
+      for (int c = 0; c < k; c++) {
+        double m;
+        if (v < size) {
+          m = cell(c, v);
+        } else {
+          m = cell(c, 0);
+          for (int x = 1; x < size; x++) m = m + cell(c, x);
+        }
+        if (!std::isfinite(m)) return false;
+        messages.push_back(m);
+      }
+    }
+    return true;
+  }
+
+  // A star made without its junction tree: the first clique's table (a
+  // single table holding the class), and the leaves in arc order with their
+  // messages as appendLeafMessages lays them out.  It answers as make()
+  // would over the tree of those cliques; null when the table does not have
+  // the needed form.
+  static FastPropagation* makeStar(VarsTable<double>* rootTable, int classPosition,
+                                   std::vector<Leaf> leaves, std::vector<double> messages);
 
   // The number of class values.
   int getClassSize() const { return classSize_; }
@@ -85,15 +128,18 @@ class FastPropagation {
   Kernel& kernelFor(int f, std::uint32_t mask);
   void buildKernel(int f, Kernel& k);
 
+  // The factor of one clique's table; false when it is not over distinct
+  // variables.
+  static bool factorOf(VarsTable<double>* table, Factor& f);
+  // The first clique as the one the class is read from; false when its
+  // table does not hold the class.
+  bool setClassFactor(int classPosition);
+
   // Star-shaped trees (every other clique a leaf below the first one,
   // over the class and one more variable, sending the class alone): the
   // messages of each leaf for every value of its variable (the last one for
-  // a missing value), worked out at the start.
-  struct Leaf {
-    int var = 0;
-    int size = 0;
-    std::size_t offset = 0;  // into starMessages_
-  };
+  // a missing value), worked out at the start.  Only the first leaf stays
+  // a child of the first clique: its message stands for the layout of all.
   bool makeStar();
   Outcome starPosterior(const int* codes, double* out, bool rescale);
   Outcome finish(const int* codes, double* out);

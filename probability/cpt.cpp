@@ -160,8 +160,7 @@ VarsTable<double>* CPT::convertToPotential() const {
     const int size = t->getSize();
     for (int i = 0; i < size; i++) {
       // The coordinates of an index are all present: the value is the cell.
-      const Prob& v = t->getCells()[i];
-      potential->setValue(i, v.isUndefined() ? 1.0 : v.convert());
+      potential->setValue(i, potentialValue(t->getCells()[i]));
     }
   } catch (const MissingValue& e) {
     e.PrintMessage("CPT::convertToPotential");

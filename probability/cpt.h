@@ -119,6 +119,10 @@ class CPT {
   // value of the probability table's cell, 1.0 for 0/0.  The caller frees
   // it.
   VarsTable<double>* convertToPotential() const;
+  // The potential's value of one cell of the probability table.
+  static double potentialValue(const Prob& cell) {
+    return cell.isUndefined() ? 1.0 : cell.convert();
+  }
 
  private:
   VarsTable<Prob>* table(const char* place) const;
