@@ -271,6 +271,119 @@ TEST(JunctionTree, NaiveBayesWithWiderClassesEqualsDirectInference) {
   }
 }
 
+// The distribution of a coded row through the learner's junction machine.
+std::vector<double> junctionScores(BN& model, const std::vector<int>& codes) {
+  std::unique_ptr<double[]> p(
+      model.getJunction()->getPosteriorProb(model.getClassPosition(), codes.data()));
+  return std::vector<double>(p.get(), p.get() + model.getClassCount());
+}
+
+std::vector<int> codesOf(BN& model, const std::vector<float>& row) {
+  Row<float> r = withoutClass(row, model.getClassPosition());
+  std::unique_ptr<Row<int>> codes(model.discretizePattern(&r, model.getClassCount()));
+  return std::vector<int>(codes->begin(), codes->end());
+}
+
+void expectSameBits(const std::vector<double>& a, const std::vector<double>& b,
+                    const std::string& what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::size_t c = 0; c < a.size(); c++)
+    EXPECT_EQ(0, std::memcmp(&a[c], &b[c], sizeof(double))) << what << " class " << c;
+}
+
+// Naive Bayes answers from its tables without making its star of cliques;
+// the answers are those of the flat propagation over the star and of the
+// full propagation, bit for bit, also with unselected attributes (tables
+// of ones, the first other attribute among them) and wide classes.  A
+// query the flat form cannot answer (the class observed, a code out of
+// range) makes the star and takes the full propagation.
+TEST(JunctionTree, NaiveBayesFromTablesEqualsTheStar) {
+  std::srand(23);
+  for (int trial = 0; trial < 30; trial++) {
+    const int attributes = 3 + std::rand() % 5;
+    const int classPosition = std::rand() % attributes;
+    RandomData d = randomData(attributes, 60, classPosition);
+    if (trial % 3 == 0) {
+      const int classes = 3 + trial % 4;
+      d.valueCounts[static_cast<std::size_t>(classPosition)] = classes;
+      for (auto& row : d.rows)
+        row[static_cast<std::size_t>(classPosition)] = static_cast<float>(std::rand() % classes);
+    }
+    std::vector<int> unselected;
+    for (int k = 0; k < attributes; k++)
+      if (k != classPosition && std::rand() % 3 == 0) unselected.push_back(k);
+    auto learn = [&](std::unique_ptr<MLSample<float>>& s) {
+      s.reset(sampleNamed("d.all", categorical(d.valueCounts), d.rows));
+      for (int k : unselected) s->getListOfAttributes()->getAttribute(k)->removeSelection();
+    };
+    std::unique_ptr<MLSample<float>> s1, s2;
+    learn(s1);
+    learn(s2);
+    const int classes = d.valueCounts[static_cast<std::size_t>(classPosition)];
+    LossFunction loss(false, classes, "d.all");
+    auto parameters = parametersOf({0, 0, 0});
+    NB fromTables(s1.get(), classPosition, parameters.get(), VerbosityClass(), &loss);
+    NB fromStar(s2.get(), classPosition, parameters.get(), VerbosityClass(), &loss);
+    ASSERT_NE(fromStar.getJunction()->getCliques(), nullptr);  // the star, made first
+    const std::string what = "trial " + std::to_string(trial);
+    for (const auto& q : queries(d, 10)) {
+      std::vector<int> codes = codesOf(fromTables, q);
+      expectSameBits(junctionScores(fromTables, codes), junctionScores(fromStar, codes), what);
+      expectSameBits(fromTables, q, what);
+    }
+    // Queries the flat form gives up: the class observed, a code beyond the
+    // missing one.
+    std::vector<int> codes = codesOf(fromTables, queries(d, 1)[0]);
+    codes[static_cast<std::size_t>(classPosition)] = 0;
+    Container<int, list> asList(',');
+    for (int v : codes) asList.insertElement(v);
+    std::unique_ptr<double[]> full(
+        fromStar.getJunction()->getPosteriorProbByPropagation(classPosition, &asList));
+    expectSameBits(junctionScores(fromTables, codes),
+                   std::vector<double>(full.get(), full.get() + classes), what + " class observed");
+  }
+}
+
+// Parents other than the naive ones (the class with a parent, an attribute
+// without the class) keep the star's own placing of the tables: the flat
+// answers still equal the full propagation.
+TEST(JunctionTree, StarOverOtherParentsKeepsItsTables) {
+  std::srand(29);
+  RandomData d = randomData(4, 50, 3);
+  std::unique_ptr<MLSample<float>> s(sampleNamed("d.all", categorical(d.valueCounts), d.rows));
+  LossFunction loss(false, d.valueCounts[3], "d.all");
+  auto parameters = parametersOf({0, 0, 0});
+  NB nb(s.get(), 3, parameters.get(), VerbosityClass(), &loss);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> parents;
+  } cases[] = {
+      {"class with a parent", {{}, {3}, {3}, {0}}},
+      {"attribute without the class", {{3}, {}, {3}, {}}},
+      {"attribute with two parents", {{3}, {3, 0}, {3}, {}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<Container<int, list>>> owned;
+    std::vector<Container<int, list>*> lists;
+    for (const auto& p : c.parents) {
+      owned.emplace_back(new Container<int, list>(','));
+      for (int v : p) owned.back()->insertElement(v);
+      lists.push_back(owned.back().get());
+    }
+    UndirectedBN junction(nb.getDiscreteSample(), 0, lists.data(), nb.getCPTs());
+    junction.setJunctionTreeNB(3);
+    for (const auto& q : queries(d, 8)) {
+      std::vector<int> codes = codesOf(nb, q);
+      std::unique_ptr<double[]> fast(junction.getPosteriorProb(3, codes.data()));
+      Container<int, list> asList(',');
+      for (int v : codes) asList.insertElement(v);
+      std::unique_ptr<double[]> full(junction.getPosteriorProbByPropagation(3, &asList));
+      expectSameBits(std::vector<double>(fast.get(), fast.get() + d.valueCounts[3]),
+                     std::vector<double>(full.get(), full.get() + d.valueCounts[3]), c.what);
+    }
+  }
+}
+
 TEST(JunctionTree, TreeAugmentedEqualsDirectInferenceWhateverTheRoot) {
   std::srand(12);
   int chained = 0;  // models whose first clique holds a tree parent
