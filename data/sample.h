@@ -500,6 +500,12 @@ class MLSample {
                                Container<float, list>* algorithmParameters);
 
   ListOfAttributes* getListOfAttributes() { return listOfAttributes; }
+  // Gives up the schema without freeing it: the caller owns it from now on.
+  ListOfAttributes* releaseListOfAttributes() {
+    ListOfAttributes* schema = listOfAttributes;
+    listOfAttributes = nullptr;
+    return schema;
+  }
   Sample<T>* getSample() { return sample; }
   const std::string& getFileName() const { return fileName; }
   const std::string& getPositionsFileName() const { return positionsFileName; }

@@ -36,13 +36,13 @@ std::string formatAlpha(const char* model, float alpha) {
 GBN::GBN() { init(); }
 
 GBN::GBN(MLSample<float>* sample, Container<float, list>* parameters, VerbosityClass verbosity,
-         int initialWeight) {
+         int initialWeight, ListOfAttributes* sharedSchema) {
   init();
   if (sample == nullptr || sample->getListOfAttributes() == nullptr) {
     std::cout << "error in GBN::GBN";
     end();
   }
-  makeDiscreteView(sample);
+  makeDiscreteView(sample, sharedSchema);
   totalAttributes = sample->getListOfAttributes()->GetTotalAttributes();
   gbnVerbosity = verbosity;
   priorWeight = static_cast<float>(initialWeight);
@@ -67,12 +67,18 @@ GBN::GBN(MLSample<float>* sample, Container<float, list>* parameters, VerbosityC
   if (length != totalAttributes) BadSize().PrintMessage("GBN::set", totalAttributes, length);
 }
 
-void GBN::makeDiscreteView(MLSample<float>* sample) {
+void GBN::makeDiscreteView(MLSample<float>* sample, ListOfAttributes* sharedSchema) {
   // The schema first, as getDiscreteSample makes it, then the codes of the
   // rows: as column copies when every column fits them, which is all the
   // tables need; as rows of codes otherwise.
   ListOfAttributes* schema = sample->getListOfAttributes();
-  ListOfAttributes* discrete = schema->GetDiscreteListOfAttributes();
+  // Without continuous or cut attributes the discrete schema copies every
+  // attribute as it is: a copy the caller holds already does as well.
+  bool plain = sharedSchema != nullptr && sharedSchema->GetSize() == schema->GetSize();
+  for (auto* n = schema->GetFirst(); plain && n != nullptr; n = n->next)
+    plain = n->element->GetTipoDistancia() != continuous && !n->element->isDiscretized();
+  ListOfAttributes* discrete = plain ? sharedSchema : schema->GetDiscreteListOfAttributes();
+  schemaBorrowed_ = plain;
   discreteSample = new MLSample<int>(sample->getFileName(), sample->getPositionsFileName(),
                                      new Sample<int>(), sample->getVerbosity(), discrete);
   source_ = sample;
@@ -101,6 +107,7 @@ GBN::~GBN() {
   zaparr(parents, totalAttributes);
   zaparr(cpts, totalAttributes);
   zap(junction);
+  if (schemaBorrowed_ && discreteSample != nullptr) discreteSample->releaseListOfAttributes();
   zap(discreteSample);
   zap(fullClique);
 }
@@ -108,6 +115,7 @@ GBN::~GBN() {
 void GBN::init() {
   columns_.reset();
   source_ = nullptr;
+  schemaBorrowed_ = false;
   direct = false;
   fullClique = nullptr;
   junction = nullptr;
@@ -271,7 +279,7 @@ BN::BN(MLSample<float>* sample, int classPosition, Container<float, list>* param
        VerbosityClass verbosity, LossFunction* lossFunction)
     : Classifier(sample, classPosition, parameters, verbosity, lossFunction,
                  TrainingRows::borrowed),
-      GBN(sample, parameters, verbosity, Classifier::classCount) {}
+      GBN(sample, parameters, verbosity, Classifier::classCount, GetAttributeList()) {}
 
 BN::BN() {}
 

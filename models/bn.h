@@ -62,8 +62,13 @@ class GBN {
   // the parameters read as above.  A sample without schema writes "error in
   // GBN::GBN" and ends the process; a first row whose length is not the
   // number of attributes writes the size message of "GBN::set".
+  //
+  // sharedSchema, when given, is a copy of the sample's schema that the
+  // caller keeps alive as long as this object: when no attribute is
+  // continuous or cut into intervals, the discrete view is such a copy, and
+  // this one is borrowed instead of made again.
   GBN(MLSample<float>* sample, Container<float, list>* parameters, VerbosityClass verbosity,
-      int priorWeight);
+      int priorWeight, ListOfAttributes* sharedSchema = nullptr);
   virtual ~GBN();
   GBN(const GBN&) = delete;
   GBN& operator=(const GBN&) = delete;
@@ -154,10 +159,11 @@ class GBN {
  private:
   // The discrete view of the sample: its schema, and the codes of its rows
   // as column copies (columns_) when every column fits them, else as rows.
-  void makeDiscreteView(MLSample<float>* sample);
+  void makeDiscreteView(MLSample<float>* sample, ListOfAttributes* sharedSchema);
 
   std::unique_ptr<ColumnCodes> columns_;         // until the tables are made
   MLSample<float>* source_ = nullptr;            // borrowed, until the tables are made
+  bool schemaBorrowed_ = false;                  // the discrete view's schema is not ours
 };
 
 class BN : public Classifier, public GBN {
