@@ -189,6 +189,14 @@ FastPropagation* UndirectedBN::starFromTables(int classPosition) {
   std::vector<FastPropagation::Leaf> leaves;
   leaves.reserve(static_cast<std::size_t>(totalAttributes));
   std::vector<double> messages;
+  {
+    std::size_t cells = 0;
+    for (int o = firstOther + 1; o < totalAttributes; o++)
+      if (o != classPosition)
+        cells += static_cast<std::size_t>(schema->getTotalModalidades(o) + 1) *
+                 static_cast<std::size_t>(k);
+    messages.reserve(cells);
+  }
   for (int o = firstOther + 1; o < totalAttributes; o++) {
     if (o == classPosition) continue;
     FastPropagation::Leaf leaf;
