@@ -73,7 +73,9 @@ void CPT::count(const Source& source, intList* variables, intList* conditioning,
     if (w != 1) marginal->weightNumerators(w);
   } else {
     marginal.reset(joint->marginalize(conditioning));
-    conditional.reset(joint->getConditional(conditioning, *marginal));
+    // The joint table is not needed once divided: it becomes the conditional.
+    joint->makeConditional(conditioning, *marginal);
+    conditional = std::move(joint);
     if (w != 1) conditional->weightNumerators(w);
   }
   marginals = marginal.release();

@@ -201,6 +201,10 @@ class VarsTable : public MultidimensionalTable<T> {
   // The same with the marginal over the conditioning variables already
   // made (what marginalize(conditioning) gives), which the caller keeps.
   VarsTable* getConditional(intList* conditioning, const VarsTable& marginal);
+  // The same division done on this table itself, which becomes the
+  // conditional table getConditional(conditioning, marginal) would give (a
+  // table whose joint form is no longer needed need not be copied).
+  void makeConditional(intList* conditioning, const VarsTable& marginal);
 
   // A new table over this table's variables followed by those of other's
   // variables that this one lacks: each cell this value times (product) or
@@ -391,8 +395,15 @@ VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning) {
 template <class T>
 VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning, const VarsTable& marginal) {
   static_assert(std::is_same_v<T, Prob>, "conditional tables are Prob tables");
-  if (conditioning == nullptr || conditioning->GetSize() == 0) return new VarsTable(*this);
   auto* result = new VarsTable(*this);
+  result->makeConditional(conditioning, marginal);
+  return result;
+}
+
+template <class T>
+void VarsTable<T>::makeConditional(intList* conditioning, const VarsTable& marginal) {
+  static_assert(std::is_same_v<T, Prob>, "conditional tables are Prob tables");
+  if (conditioning == nullptr || conditioning->GetSize() == 0) return;
   // The dimensions of this table that the marginal keeps, ascending.
   std::vector<int> kept;
   const int dimension = this->getDimension();
@@ -415,8 +426,8 @@ VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning, const VarsTabl
       long long m = 0;
       for (std::size_t j = 0; j < kept.size(); j++)
         m += at[static_cast<std::size_t>(kept[j])] * keptStride[j];
-      result->setValue(i, Prob(cells[i].getNumerator(),
-                               margins[static_cast<std::size_t>(m)].getNumerator(), 0, 0));
+      this->setValue(i, Prob(cells[i].getNumerator(),
+                             margins[static_cast<std::size_t>(m)].getNumerator(), 0, 0));
       for (int d = dimension; d-- > 0;) {
         if (++at[static_cast<std::size_t>(d)] < sizes[static_cast<std::size_t>(d)]) break;
         at[static_cast<std::size_t>(d)] = 0;
@@ -427,7 +438,6 @@ VarsTable<T>* VarsTable<T>::getConditional(intList* conditioning, const VarsTabl
   } catch (const MissingValue& e) {
     e.PrintMessage("VarsTable<Prob>::getConditional");
   }
-  return result;
 }
 
 template <class T>
