@@ -52,14 +52,19 @@ UndirectedBN::UndirectedBN(MLSample<int>* sample, float /*priorWeight*/,
   this->sample = sample;
   this->parents = parents;
   this->cpts = cpts;
+  totalAttributes = sample->getListOfAttributes()->GetTotalAttributes();
+}
+
+void UndirectedBN::makeNodes() const {
+  if (nodes != nullptr || sample == nullptr) return;
   ListOfAttributes* schema = sample->getListOfAttributes();
-  totalAttributes = schema->GetTotalAttributes();
-  nodes = new NodeSet();
+  auto* made = new NodeSet();
   for (int i = 0; i < totalAttributes; i++) {
     if (!schema->getAttribute(i)->isSelected()) continue;
     Node n(i);
-    nodes->insertElement(&n);
+    made->insertElement(&n);
   }
+  const_cast<UndirectedBN*>(this)->nodes = made;
 }
 
 UndirectedBN::~UndirectedBN() {
@@ -318,6 +323,7 @@ void UndirectedBN::setJunctionTreeTAN(int classPosition) {
 }
 
 void UndirectedBN::setDAG() {
+  makeNodes();
   if (nodes == nullptr) throw NullValue();
   zap(dag);
   dag = new DAG<DirectedArc<Node>, Node>();

@@ -61,7 +61,8 @@ class UndirectedBN {
   // and the tables, which must outlive this object; the prior weight plays
   // no part.  A null sample, parent array or table array writes "Error in
   // UndirectedBN:set" and ends the process.  The node set gets a node for
-  // every selected attribute, in ascending position.
+  // every selected attribute, in ascending position (made when first
+  // read: the naive Bayes and tree-augmented stars do without it).
   UndirectedBN(MLSample<int>* sample, float priorWeight, Container<int, list>** parents,
                CPT** cpts);
   ~UndirectedBN();
@@ -78,7 +79,10 @@ class UndirectedBN {
     buildPendingStar();
     return cliques;
   }
-  NodeSet* getNodes() const { return nodes; }
+  NodeSet* getNodes() const {
+    makeNodes();
+    return nodes;
+  }
 
   // The builders, each followed by the placing of the tables.  Naive Bayes:
   // clique 0 holds the class and the first other position, clique i the
@@ -147,6 +151,8 @@ class UndirectedBN {
   // frees when it holds an equal one); the builders never give a clique two
   // separators or close a cycle, so only the root is followed here.
   void insertSeparator(Separator* separator);
+  // The node set, made on first use.
+  void makeNodes() const;
   // The star of setJunctionTreeNB, made now.
   void makeJunctionTreeNB(int classPosition);
   // Makes the star that was put off, if any.
