@@ -176,19 +176,20 @@ void GBN::setProbTables() {
     IntList variables(',');
     variables.insertElement(i);
     IntList* p = parents == nullptr ? nullptr : parents[i];
-    std::unique_ptr<IntList> conditioning;
+    // The tables only read the conditioning list: the parent list serves.
+    IntList* conditioning = nullptr;
     if (p != nullptr && p->GetSize() > 0) {
       variables.copyPaste(p);
-      conditioning.reset(new IntList(*p));
+      conditioning = p;
     }
     std::unique_ptr<IntList> dimensions(schema->getDimensionList(&variables));
     zap(cpts[i]);
     if (columns_ != nullptr) {
-      cpts[i] = new CPT(*columns_, &variables, conditioning.get(), dimensions.get(), bayesType,
+      cpts[i] = new CPT(*columns_, &variables, conditioning, dimensions.get(), bayesType,
                         priorWeight, schema, 1.0f);
     } else {
-      cpts[i] = new CPT(discreteSample->getSample(), &variables, conditioning.get(),
-                        dimensions.get(), bayesType, priorWeight, schema, 1.0f);
+      cpts[i] = new CPT(discreteSample->getSample(), &variables, conditioning, dimensions.get(),
+                        bayesType, priorWeight, schema, 1.0f);
     }
   }
   if (rows != nullptr) rows->forgetColumnCodes();
