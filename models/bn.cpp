@@ -218,17 +218,7 @@ double* GBN::getPosteriorProb(int classPosition, Container<int, list>* codes, bo
   double* distribution = viaDirect ? getNewPosteriorProb(classPosition, copy.get())
                                    : junction->getPosteriorProb(classPosition, copy.get());
   copy.reset();
-  const int size = discreteSample->getListOfAttributes()->getTotalModalidades(classPosition);
-  try {
-    normalize(distribution, size);
-  } catch (const ZeroValue& e) {
-    e.PrintMessage("GBN::getPosteriorProb");
-  }
-  if (gbnVerbosity.individualResults) {
-    for (int c = 0; c < size; c++) std::cout << "\t" << print(distribution[c]);
-    std::cout << "\n";
-  }
-  return distribution;
+  return finishPosterior(distribution, classPosition);
 }
 
 double* GBN::getPosteriorProb(int classPosition, const int* codes, bool viaDirect) {
@@ -237,7 +227,10 @@ double* GBN::getPosteriorProb(int classPosition, const int* codes, bool viaDirec
     for (int i = 0; i < totalAttributes; i++) l.insertElement(codes[i]);
     return getPosteriorProb(classPosition, &l, viaDirect);
   }
-  double* distribution = junction->getPosteriorProb(classPosition, codes);
+  return finishPosterior(junction->getPosteriorProb(classPosition, codes), classPosition);
+}
+
+double* GBN::finishPosterior(double* distribution, int classPosition) {
   const int size = discreteSample->getListOfAttributes()->getTotalModalidades(classPosition);
   try {
     normalize(distribution, size);

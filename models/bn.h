@@ -160,6 +160,9 @@ class GBN {
   // The discrete view of the sample: its schema, and the codes of its rows
   // as column copies (columns_) when every column fits them, else as rows.
   void makeDiscreteView(MLSample<float>* sample, ListOfAttributes* sharedSchema);
+  // Normalises a class distribution and writes it under the switch i, as
+  // getPosteriorProb says; returns it.
+  double* finishPosterior(double* distribution, int classPosition);
 
   std::unique_ptr<ColumnCodes> columns_;         // until the tables are made
   MLSample<float>* source_ = nullptr;            // borrowed, until the tables are made

@@ -122,7 +122,7 @@ void UndirectedBN::buildPendingStar() const {
   self->makeJunctionTreeNB(classPosition);
 }
 
-void UndirectedBN::makeJunctionTreeNB(int classPosition) {
+std::vector<int> UndirectedBN::startJunctionTree(int classPosition) {
   zap(junctionTree);
   zap(cliques);
   junctionTree = new JunctionTree();
@@ -131,6 +131,11 @@ void UndirectedBN::makeJunctionTreeNB(int classPosition) {
   std::vector<int> others;
   for (int i = 0; i < totalAttributes; i++)
     if (i != classPosition) others.push_back(i);
+  return others;
+}
+
+void UndirectedBN::makeJunctionTreeNB(int classPosition) {
+  std::vector<int> others = startJunctionTree(classPosition);
 
   if (others.empty()) {
     cliques->adopt(cliqueOf({classPosition}));
@@ -258,14 +263,7 @@ void UndirectedBN::setJunctionTreeTAN(int classPosition) {
   fast_.reset();
   fastClass_ = -1;
   pendingStar_ = -1;
-  zap(junctionTree);
-  zap(cliques);
-  junctionTree = new JunctionTree();
-  cliques = new CliqueSet();
-  junctionTree->setNodes(cliques);
-  std::vector<int> others;
-  for (int i = 0; i < totalAttributes; i++)
-    if (i != classPosition) others.push_back(i);
+  std::vector<int> others = startJunctionTree(classPosition);
 
   const int m = static_cast<int>(others.size());
   std::vector<int> treeParent(static_cast<std::size_t>(m), -1);

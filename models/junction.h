@@ -153,6 +153,9 @@ class UndirectedBN {
   void insertSeparator(Separator* separator);
   // The node set, made on first use.
   void makeNodes() const;
+  // An empty junction tree and clique set in place of the old ones; the
+  // positions other than the class, in order.
+  std::vector<int> startJunctionTree(int classPosition);
   // The star of setJunctionTreeNB, made now.
   void makeJunctionTreeNB(int classPosition);
   // Makes the star that was put off, if any.

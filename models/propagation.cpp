@@ -217,19 +217,25 @@ bool FastPropagation::makeStar() {
   return true;
 }
 
+bool FastPropagation::observedPattern(const Factor& f, const int* codes, std::uint32_t* mask,
+                                       long long* offset) {
+  for (size_t d = 0; d < f.vars.size(); d++) {
+    const int code = codes[f.vars[d]];
+    const int size = f.sizes[d];
+    if (code == size) continue;
+    if (code < 0 || code > size) return false;
+    *mask |= 1u << d;
+    *offset += static_cast<long long>(code) * f.strides[d];
+  }
+  return true;
+}
+
 FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double* out,
                                                         bool rescale) {
   Factor& R = factors_[0];
   std::uint32_t mask = 0;
   long long observedOffset = 0;
-  for (size_t d = 0; d < R.vars.size(); d++) {
-    const int code = codes[R.vars[d]];
-    const int size = R.sizes[d];
-    if (code == size) continue;
-    if (code < 0 || code > size) return fallBack;
-    mask |= 1u << d;
-    observedOffset += static_cast<long long>(code) * R.strides[d];
-  }
+  if (!observedPattern(R, codes, &mask, &observedOffset)) return fallBack;
   Kernel& K = kernelFor(0, mask);
   double* w = R.work.data();
   const double* cells = R.cells.data() + observedOffset;
@@ -399,14 +405,7 @@ FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* ou
     Factor& F = factors_[static_cast<size_t>(f)];
     std::uint32_t mask = 0;
     long long observedOffset = 0;
-    for (size_t d = 0; d < F.vars.size(); d++) {
-      const int code = codes[F.vars[d]];
-      const int size = F.sizes[d];
-      if (code == size) continue;
-      if (code < 0 || code > size) return fallBack;
-      mask |= 1u << d;
-      observedOffset += static_cast<long long>(code) * F.strides[d];
-    }
+    if (!observedPattern(F, codes, &mask, &observedOffset)) return fallBack;
     Kernel& K = kernelFor(f, mask);
     // A leaf's message depends on its observed values only: it is worked
     // out once for each.

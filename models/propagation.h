@@ -125,6 +125,11 @@ class FastPropagation {
     const double* sent = nullptr;  // the message of the current query
   };
 
+  // The observed dimensions of a factor's table in a coded row, as a mask,
+  // and the offset of their values in its cells; false when a code lies
+  // outside its variable's values and the missing code.
+  static bool observedPattern(const Factor& f, const int* codes, std::uint32_t* mask,
+                              long long* offset);
   Kernel& kernelFor(int f, std::uint32_t mask);
   void buildKernel(int f, Kernel& k);
 
