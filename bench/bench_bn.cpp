@@ -19,15 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "models/bn.h"
 
 using namespace Ondrel;
 
 namespace {
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 // Processor seconds since a clock() reading: on a shared machine the wall
 // time counts the waits for a processor too.

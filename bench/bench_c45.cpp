@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/sample.h"
 #include "experiments/classifier_test.h"
 #include "models/c45.h"
@@ -28,9 +29,7 @@ namespace {
 
 constexpr int kRows = 100000;
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 Attribute categoricalOf(const std::string& name, int values) {
   Container<std::string, list> names(',');

@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_common.h"
 #include "foundation/container.h"
 #include "foundation/set.h"
 
 namespace {
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/attribute.h"
 #include "data/row.h"
 #include "data/sample.h"
@@ -22,9 +23,7 @@ namespace {
 
 constexpr int kColumns = 200;
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 std::unique_ptr<ListOfAttributes> snpSchema() {
   auto schema = std::make_unique<ListOfAttributes>();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/sample.h"
 #include "models/em.h"
 
@@ -18,9 +19,7 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kAttributes = 12;  // the class included, last
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 MLSample<float>* makeSample() {
   auto* schema = new ListOfAttributes();

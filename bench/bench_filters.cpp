@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/attribute.h"
 #include "data/row.h"
 #include "data/sample.h"
@@ -29,9 +30,7 @@ using namespace Ondrel;
 
 namespace {
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 // SNP attributes 0 .. snps-1, the class of 2 or 3 values last; stored
 // reals are value codes.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/distance.h"
 #include "data/sample.h"
 
@@ -19,9 +20,7 @@ constexpr int kRows = 10000;
 constexpr int kAttributes = 1000;  // the class included
 constexpr int kQueries = 100;
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 // Attributes alternate: two continuous ones, then a categorical one of
 // three values; the class (two values) is last.  About 1% of the values

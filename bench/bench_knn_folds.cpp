@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/sample.h"
 #include "models/knn.h"
 #include "probability/sampling.h"
@@ -22,9 +23,7 @@ constexpr int kRows = 5000;
 constexpr int kAttributes = 200;  // the class included, last
 constexpr int kFolds = 10;
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 MLSample<float>* makeSample() {
   auto* schema = new ListOfAttributes();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "data/attribute.h"
 #include "data/row.h"
 #include "data/sample.h"
@@ -21,9 +22,7 @@ using namespace Ondrel;
 
 namespace {
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 // SNP attributes 0 .. snps-1, the class last.
 std::unique_ptr<MLSample<int>> snpSample(int snps, int rows) {

@@ -7,15 +7,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "bench/bench_common.h"
 #include "models/ugraph.h"
 
 using namespace Ondrel;
 
 namespace {
 
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using OndrelBench::since;
 
 }  // namespace
 
