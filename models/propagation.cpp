@@ -25,6 +25,18 @@ void rescaleToUnit(double* v, int n) {
   for (int i = 0; i < n; i++) v[i] = v[i] * factor;
 }
 
+// Multiplies the scores by a message read through a map; with rescale on,
+// scores drifting far from 1 are brought back to [1, 2) at once.
+inline void multiplyIn(double* w, int n, const double* m, const int* map, bool rescale) {
+  for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
+  if (rescale) {
+    double largest = 0;
+    for (int t = 0; t < n; t++)
+      if (w[t] > largest) largest = w[t];
+    if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
+  }
+}
+
 // Visits the coordinates of the listed dimensions in row-major order (the
 // last one fastest), calling onCell with the running offset made of the
 // given strides.
@@ -269,13 +281,7 @@ FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double
       const int code = codes[leaf.var];
       if (code < 0 || code > leaf.size) return fallBack;
       const double* m = messages + leaf.offset + static_cast<size_t>(code) * static_cast<size_t>(k);
-      for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
-      if (rescale) {
-        double largest = 0;
-        for (int t = 0; t < n; t++)
-          if (w[t] > largest) largest = w[t];
-        if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
-      }
+      multiplyIn(w, n, m, map, rescale);
     }
   }
   for (int t = 0; t < n; t++)
@@ -435,13 +441,7 @@ FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* ou
       if (!C.sends) continue;
       const double* m = C.sent;
       const int* map = K.inMap[incoming++].data();
-      for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
-      if (rescale) {
-        double largest = 0;
-        for (int t = 0; t < n; t++)
-          if (w[t] > largest) largest = w[t];
-        if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
-      }
+      multiplyIn(w, n, m, map, rescale);
     }
     bool finite = true;
     for (int t = 0; t < n; t++)
