@@ -187,8 +187,10 @@ IterativeDiscretization::node* IterativeDiscretization::getCutPair(node* first, 
 double EntropyAttributeDiscretization::splitScore(int leftRows, double leftEntropy, int rightRows,
                                                   double rightEntropy, int rows, int classValues,
                                                   int leftValues, int rightValues) {
-  const int t = static_cast<int>(std::pow(3.0, classValues - 2));
-  const double log2t = std::log(static_cast<double>(t)) / std::log(2.0);
+  // t = floor(3^(k - 2)) as a real: from 22 class values on it is beyond
+  // any int.  Up to 21 it is a whole number that a double holds exactly.
+  const double t = std::floor(std::pow(3.0, classValues - 2));
+  const double log2t = std::log(t) / std::log(2.0);
   return (leftRows * leftEntropy + rightRows * rightEntropy) / rows + log2t / rows +
          leftValues * leftEntropy / rows + rightValues * rightEntropy / rows;
 }

@@ -55,12 +55,15 @@ void addClassPosition(Container<int, list>* positions, int classPosition) {
   positions->insertElementAtPointer(classPosition, before);
 }
 
-// The cut points of a continuous class column: the sorted values of the
-// rows are parted into ClassifierTest::kClassIntervals groups of about equal
-// size (group g starts at row g * n / groups; fewer groups than rows only),
-// and each boundary between two different values gets a cut point midway
-// between them (computed in double precision).  A boundary inside a run of
-// equal values gets none, so no interval is empty and no cut point repeats.
+// The cut points of a continuous class column: the sorted present values
+// of the rows are parted into ClassifierTest::kClassIntervals groups of
+// about equal size (group g starts at row g * n / groups; fewer groups than
+// rows only).  A boundary that falls inside a run of equal values moves to
+// the nearest change of value (the lower one of two as near), and each
+// change that a boundary reaches gets one cut point, midway between the two
+// values (computed in double precision).  So no interval is empty, no cut
+// point repeats, and a column of two or more different values gets at least
+// one cut point.
 Container<float, list>* classCutPoints(MLSample<float>* part, int classPosition) {
   std::vector<float> values;
   values.reserve(static_cast<std::size_t>(part->getSize()));
@@ -71,20 +74,53 @@ Container<float, list>* classCutPoints(MLSample<float>* part, int classPosition)
     }
   std::sort(values.begin(), values.end());
   const long n = static_cast<long>(values.size());
+  // The changes of value: the rows whose value is above the one before.
+  std::vector<long> changes;
+  for (long i = 1; i < n; ++i)
+    if (values[static_cast<std::size_t>(i - 1)] < values[static_cast<std::size_t>(i)])
+      changes.push_back(i);
   const long groups = std::min<long>(ClassifierTest::kClassIntervals, n);
   auto* cuts = new Container<float, list>(',');
-  for (long g = 1; g < groups; ++g) {
-    const std::size_t at = static_cast<std::size_t>(g * n / groups);
-    const float below = values[at - 1];
-    const float above = values[at];
-    if (!(below < above)) continue;
-    float cut = static_cast<float>((static_cast<double>(below) + above) / 2);
+  long last = 0;  // the change cut last (0: none yet)
+  for (long g = 1; g < groups && !changes.empty(); ++g) {
+    const long at = g * n / groups;
+    auto above = std::lower_bound(changes.begin(), changes.end(), at);
+    long change;
+    if (above == changes.end()) {
+      change = changes.back();
+    } else if (*above == at || above == changes.begin()) {
+      change = *above;
+    } else {
+      const long below = *(above - 1);
+      change = at - below <= *above - at ? below : *above;
+    }
+    if (change == last) continue;
+    last = change;
+    const float lower = values[static_cast<std::size_t>(change - 1)];
+    const float upper = values[static_cast<std::size_t>(change)];
+    float cut = static_cast<float>((static_cast<double>(lower) + upper) / 2);
     // Rounding may bring the middle onto the lower value, which must stay
     // below the cut.
-    if (!(cut > below)) cut = above;
+    if (!(cut > lower)) cut = upper;
     cuts->list<float>::insertElement(cut);
   }
   return cuts;
+}
+
+// Whether the present values of a column are all one value (and there is
+// one at least): that value goes to *only.
+bool onlyPresentValue(MLSample<float>* part, int position, float* only) {
+  const Attribute* attribute = part->getListOfAttributes()->getAttribute(position);
+  bool any = false;
+  if (Sample<float>* rows = part->getSample())
+    for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+      const float v = (*n->element)[position];
+      if (attribute->isMissing(v)) continue;
+      if (any && v != *only) return false;
+      *only = v;
+      any = true;
+    }
+  return any;
 }
 
 // Gives every continuous attribute of the part that has no cut point one
@@ -382,6 +418,8 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
                                                const std::string& selectionFile) {
   try {
     currentClass = givenClass;
+    leftOut.clear();
+    if (continuousImputation && !buildsRecord() && completeConstantClass()) return nullptr;
     zap(splitParameters);
     splitParameters = copyOf(algorithmParameters);
     if (discretization != discNone) discretizeAttributes(discretization, algorithm);
@@ -408,6 +446,24 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
   }
 }
 
+bool ClassifierTest::completeConstantClass() {
+  Attribute* classAttribute = training->getListOfAttributes()->getAttribute(currentClass);
+  float only = 0;
+  if (!classAttribute->isContinuous() || !onlyPresentValue(training, currentClass, &only))
+    return false;
+  if (verbosity.completeSample && testCopy != nullptr) {
+    zap(completedColumn);
+    completedColumn = new Container<float, list>(',');
+    const Attribute* copied = testCopy->getListOfAttributes()->getAttribute(currentClass);
+    if (Sample<float>* rows = testCopy->getSample())
+      for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+        const float v = (*n->element)[currentClass];
+        completedColumn->list<float>::insertElement(copied->isMissing(v) ? only : v);
+      }
+  }
+  return true;
+}
+
 void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) {
   ListOfAttributes* schema = training->getListOfAttributes();
   schema->removeIntervals();
@@ -423,7 +479,20 @@ void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) 
   } else {
     training->setIntervals(code, true, verbosity, currentClass);
   }
-  if (continuousImputation) keepTwoIntervals(training);
+  if (continuousImputation) {
+    // An attribute left with one interval carries nothing: it is left out of
+    // this class's classifier (selectAttributes).  Until then it keeps two
+    // intervals, so that the selection's measures take it.
+    int position = 0;
+    for (auto* a = schema->GetFirst(); a != nullptr; a = a->next, ++position) {
+      Attribute* attribute = a->element;
+      if (position == currentClass || !attribute->isContinuous() || !attribute->isSelected())
+        continue;
+      if (attribute->GetIntervals() == nullptr || attribute->GetIntervals()->GetSize() == 0)
+        leftOut.push_back(position);
+    }
+    keepTwoIntervals(training);
+  }
   schema = training->getListOfAttributes();
   if (verbosity.attributeDescription && schema->isContinuous()) std::cout << "\n" << *schema;
 }
@@ -433,7 +502,7 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
                                       const std::string& selectionFile) {
   static const char* const kPlace = "ClassifierTest::selectAttributes";
   VerbosityClass stepVerbosity = selectionVerbosity();
-  if (code == selNone) return;
+  if (code == selNone && leftOut.empty()) return;
   currentClass = givenClass;
   const bool early = earlyBuild();
   if (training == nullptr) {
@@ -443,8 +512,23 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
   }
   try {
     zap(selection);
-    selection = training->select(currentClass, algorithm, code, stepVerbosity, lossFunction,
-                                 parameters, selectionFile, splitParameters);
+    if (code == selNone) {
+      // Every attribute but those left out.
+      selection = new Container<int, list>(',');
+      for (int i = 0; i < training->getListOfAttributes()->GetSize(); ++i)
+        selection->list<int>::insertElement(i);
+    } else {
+      selection = training->select(currentClass, algorithm, code, stepVerbosity, lossFunction,
+                                   parameters, selectionFile, splitParameters);
+    }
+    if (selection != nullptr && !leftOut.empty()) {
+      auto* kept = new Container<int, list>(',');
+      for (auto* n = selection->GetFirst(); n != nullptr; n = n->next)
+        if (std::find(leftOut.begin(), leftOut.end(), n->element) == leftOut.end())
+          kept->list<int>::insertElement(n->element);
+      zap(selection);
+      selection = kept;
+    }
     if (selection == nullptr) {
       if (early) {
         std::cout << "error in ClassifierTest::selectAttributes";

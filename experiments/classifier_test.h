@@ -52,6 +52,7 @@
 #define ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
 
 #include <string>
+#include <vector>
 
 #include "data/codes.h"
 #include "data/sample.h"
@@ -139,15 +140,22 @@ class ClassifierTest {
   // - a continuous class is learned and completed instead of reaching the
   //   discretiser, which refuses it: each split first cuts the class column
   //   of its training part alone into at most kClassIntervals intervals of
-  //   about equal frequency (cut points only between different values, so no
-  //   interval is empty), then discretises the other attributes against
-  //   those intervals, and the learner decides one of them; under m the
-  //   completed column holds reals (Classifier::completeMissingReals);
+  //   about equal frequency (a boundary inside a run of equal values moves
+  //   to the nearest change of value, so no interval is empty and two
+  //   different values give two intervals at least), then discretises the
+  //   other attributes against those intervals, and the learner decides one
+  //   of them; under m the completed column holds reals
+  //   (Classifier::completeMissingReals).  A class of one present value (in
+  //   the training part) has nothing to learn: when no record is asked for,
+  //   no classifier is built and its missing values are completed with that
+  //   value;
   // - a continuous attribute that the discretiser leaves without a cut point
-  //   (no cut is worth its cost, or too few rows) gets one just above its
-  //   largest value, so that it keeps two values, one of them empty: it
-  //   stays as uninformative as one interval, but the tables and measures,
-  //   which refuse a variable of a single value, take it.
+  //   (no cut is worth its cost, or too few rows) carries nothing and is
+  //   left out of the classifier: the selection step drops it from its
+  //   result (without a selection code, every other attribute is
+  //   selected).  Until then it gets a cut point just above its largest
+  //   value, so that the selection's measures, which refuse a variable of a
+  //   single value, take it.
   void setContinuousImputation(bool on) { continuousImputation = on; }
   bool getContinuousImputation() const { return continuousImputation; }
   static constexpr int kClassIntervals = 10;
@@ -157,10 +165,11 @@ class ClassifierTest {
   // Drops the training part's cut points and discretises it for the current
   // class; under d a schema with continuous attributes is written.
   void discretizeAttributes(DiscMode code, AlgType algorithm);
-  // Code 0 selects nothing.  Otherwise the training part chooses the
-  // selection for the given class, the class position is added to it when
-  // the selection lacks it, and every part keeps only the selected columns;
-  // the current class becomes the class's position among them.
+  // Code 0 selects nothing (but see setContinuousImputation).  Otherwise the
+  // training part chooses the selection for the given class, the class
+  // position is added to it when the selection lacks it, and every part
+  // keeps only the selected columns; the current class becomes the class's
+  // position among them.
   void selectAttributes(SelMode code, AlgType algorithm, Container<float, list>* parameters,
                         const std::string& selectionFile);
   // A new learner of the algorithm code on the training part, which the
@@ -174,7 +183,8 @@ class ClassifierTest {
   MLSample<float>* getTestSample();
   MLSample<float>* getSample();
 
-  // The selection of the last split (null when none ran) and the completed
+  // The selection of the last split (null when none ran; under continuous
+  // imputation also a code 0 that left attributes out) and the completed
   // class column of the last split (null when none was completed); both
   // still belong to the test.
   Container<int, list>* getSelection() const { return selection; }
@@ -198,6 +208,10 @@ class ClassifierTest {
                                   SelMode selection, int flag,
                                   Container<float, list>* selectionParameters,
                                   const std::string& selectionFile, double* hits);
+  // Under continuous imputation, a continuous class whose present values in
+  // the training part are all one value: completes the test copy's class
+  // column with it (under m) and says so; false for any other class.
+  bool completeConstantClass();
   // Frees a part; rows it borrows stay with their owner.
   void freePart(MLSample<float>*& part, bool& borrowed);
   // Frees the sample; rows it borrows stay with the caller.
@@ -225,6 +239,7 @@ class ClassifierTest {
   bool schemaShared = false;      // the borrowing parts read the sample's schema
   bool sampleBorrowed = false;    // the sample's rows are the caller's
   bool continuousImputation = false;  // see setContinuousImputation
+  std::vector<int> leftOut;  // attributes left out of the split's classifier
 };
 
 }  // namespace Ondrel

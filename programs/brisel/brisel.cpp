@@ -150,6 +150,28 @@ void Brisel::writeCompleted(const std::string& name, Sample<float>* rows) {
   }
 }
 
+void Brisel::checkPresentValues(MLSample<float>* sample) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  const int attributes = schema->GetSize();
+  std::vector<char> present(static_cast<std::size_t>(attributes), 0);
+  int unseen = attributes;
+  for (auto* n = sample->getSample() == nullptr ? nullptr : sample->getSample()->GetFirst();
+       n != nullptr && unseen > 0; n = n->next)
+    for (int i = 0; i < attributes; ++i)
+      if (!present[static_cast<std::size_t>(i)] &&
+          !schema->getAttribute(i)->isMissing((*n->element)[i])) {
+        present[static_cast<std::size_t>(i)] = 1;
+        --unseen;
+      }
+  for (int i = 0; i < attributes; ++i)
+    if (!present[static_cast<std::size_t>(i)]) {
+      std::cout << "\nError in Brisel::Brisel, attribute " << i + 1 << " ("
+                << schema->getAttribute(i)->name()
+                << ") has no present value, so its missing values cannot be imputed";
+      end();
+    }
+}
+
 void Brisel::error(char** argv, int status) {
   const char* program = argv != nullptr && argv[0] != nullptr ? argv[0] : "brisel";
   std::cerr << "Error: you have to especify the following information:" << std::endl;
@@ -189,6 +211,7 @@ Brisel::Brisel(int argc, char** argv) {
   verbosity.completeSample = true;
   auto* schema = new ListOfAttributes(source, verbosity.attributeDescription, 1);
   auto* sample = new MLSample<float>(source, verbosity, nullptr);
+  checkPresentValues(sample);
   auto* completion = new CompleteMissing(sample->getSample());
 
   const int attributes = schema->GetSize();

@@ -55,6 +55,11 @@ class Brisel {
   // ends the process; the temporary file is removed first.
   static void writeCompleted(const std::string& name, Sample<float>* rows);
 
+  // Ends the process (status 1) with a message naming the first attribute
+  // that has no present value in the sample: nothing could be learned to
+  // impute it.
+  static void checkPresentValues(MLSample<float>* sample);
+
   // Ends the process with the message of a file that cannot be created when
   // the name is longer than a directory entry may be, names a directory, or
   // no file can be created beside it.  Leaves nothing behind.

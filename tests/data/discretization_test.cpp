@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <iostream>
 #include <limits>
@@ -201,6 +203,65 @@ TEST(Discretization, SplitterMatchesTheLiteralRule) {
     for (auto* p = fast.GetIntervals()->GetFirst(); p != nullptr; p = p->next) f.push_back(p->element);
     for (auto* p = literal.GetIntervals()->GetFirst(); p != nullptr; p = p->next) l.push_back(p->element);
     ASSERT_EQ(f, l) << "round " << round << ", " << n << " rows";
+  }
+}
+
+// The score of a cut with t = floor(3^(k - 2)) held as an int, which is
+// exact up to 21 class values (3^19 < 2^31).
+double scoreWithIntegerT(int leftRows, double leftEntropy, int rightRows, double rightEntropy,
+                         int rows, int classValues, int leftValues, int rightValues) {
+  const int t = static_cast<int>(std::pow(3.0, classValues - 2));
+  const double log2t = std::log(static_cast<double>(t)) / std::log(2.0);
+  return (leftRows * leftEntropy + rightRows * rightEntropy) / rows + log2t / rows +
+         leftValues * leftEntropy / rows + rightValues * rightEntropy / rows;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(Discretization, SplitScoreOfManyClasses) {
+  // Up to 21 class values every score is the one of an integer t, to the
+  // bit (minus infinity below 2 class values).
+  std::srand(5);
+  for (int classValues = 0; classValues <= 21; classValues++)
+    for (int round = 0; round < 50; round++) {
+      const int left = 1 + std::rand() % 300;
+      const int right = 1 + std::rand() % 300;
+      const double leftEntropy = std::rand() / static_cast<double>(RAND_MAX) * 4;
+      const double rightEntropy = std::rand() / static_cast<double>(RAND_MAX) * 4;
+      const int leftValues = 1 + std::rand() % (classValues + 1);
+      const int rightValues = 1 + std::rand() % (classValues + 1);
+      const double expected = scoreWithIntegerT(left, leftEntropy, right, rightEntropy,
+                                                left + right, classValues, leftValues, rightValues);
+      const double got = EntropyAttributeDiscretization::splitScore(
+          left, leftEntropy, right, rightEntropy, left + right, classValues, leftValues,
+          rightValues);
+      ASSERT_TRUE(sameBits(got, expected))
+          << classValues << " class values: " << got << " against " << expected;
+    }
+  // From 22 on t is no int; log2(t) = (k - 2) log2(3) to within rounding.
+  for (int classValues : {22, 26, 40, 100}) {
+    const double score = EntropyAttributeDiscretization::splitScore(10, 0, 10, 0, 20, classValues,
+                                                                    1, 1);
+    EXPECT_NEAR(score, (classValues - 2) * std::log2(3.0) / 20, 1e-9) << classValues;
+  }
+}
+
+// 22 and 26 class values: x is 1 for the first half of the classes and 2
+// for the other half, two rows per class.  The only candidate is the change
+// from 1 to 2, which the top call takes whatever it scores, as long as the
+// score is a number; no part left has a candidate.
+TEST(Discretization, SplitterWithManyClasses) {
+  for (int classValues : {22, 26}) {
+    std::vector<float> x;
+    std::vector<int> classes;
+    for (int c = 0; c < classValues; c++)
+      for (int copy = 0; copy < 2; copy++) {
+        x.push_back(c < classValues / 2 ? 1.0f : 2.0f);
+        classes.push_back(c);
+      }
+    auto sample = valuesAndClasses(x, classes, classValues);
+    sample->setIntervals(Ondrel::discMDL, true, VerbosityClass(), 1);
+    EXPECT_EQ(cutsOf(sample.get(), 0), (std::vector<float>{1.5f})) << classValues;
   }
 }
 

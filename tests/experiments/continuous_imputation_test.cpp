@@ -1,9 +1,10 @@
 // A training test that imputes continuous attributes: the class cut on its
-// own, uncut attributes kept at two intervals; and the refusal of a
-// continuous class without it.
+// own, uncut attributes left out, a constant class completed with its
+// value; and the refusal of a continuous class without it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +38,13 @@ std::vector<float> cutsOf(ClassifierTest& test, int position) {
 }
 
 // Twelve class values 1 1 1 1 2 2 3 3 3 3 3 9 in ten groups: the groups
-// start at rows 1, 2, 3, 4, 6, 7, 8, 9 and 10 of the sorted values; only
-// the starts 4 (between 1 and 2) and 6 (between 2 and 3) separate different
-// values, so the class has the cut points 1.5 and 2.5, and 9 shares the
-// last interval with the threes.  The other attribute is constant at 4 and
-// gets no cut point from the discretiser: it gets one just above 4.
-TEST(ContinuousImputation, ClassCutOnItsOwnAndUncutAttributesKeepTwoIntervals) {
+// start at rows 1, 2, 3, 4, 6, 7, 8, 9 and 10 of the sorted values.  Rows 4
+// and 6 are changes of value; 1, 2 and 3 move to 4, 7 and 8 to 6, 9 and 10
+// to the change at row 11 (2 rows away against 3 back to 6).  So the cut
+// points 1.5, 2.5 and 6, one interval per value.  The other attribute is
+// constant at 4 and gets no cut point from the discretiser: it is left out
+// of the classifier, which learns from the class alone.
+TEST(ContinuousImputation, ClassCutOnItsOwnAndUncutAttributesLeftOut) {
   std::vector<std::vector<float>> rows;
   for (float v : {1, 1, 3, 1, 2, 2, 3, 9, 3, 1, 3, 3}) rows.push_back({4, v});
   rows.push_back({4, Ondrel::kMissingReal});
@@ -53,29 +55,66 @@ TEST(ContinuousImputation, ClassCutOnItsOwnAndUncutAttributesKeepTwoIntervals) {
                       &loss);
   test.setContinuousImputation(true);
   runTraining(test);
-  EXPECT_EQ(cutsOf(test, 1), (std::vector<float>{1.5f, 2.5f}));
-  EXPECT_EQ(cutsOf(test, 0), (std::vector<float>{std::nextafter(4.0f, 5.0f)}));
+  ASSERT_EQ(test.getTrainingSample()->getListOfAttributes()->GetSize(), 1);
+  EXPECT_EQ(test.getCurrentClass(), 0);
+  EXPECT_EQ(cutsOf(test, 0), (std::vector<float>{1.5f, 2.5f, 6.0f}));
+  ASSERT_NE(test.getSelection(), nullptr);
+  EXPECT_EQ(OndrelTest::valuesOf(test.getSelection()), (std::vector<int>{1}));
   // Every present value is given back as it is, and the missing one is the
-  // mean of one of the intervals: 1, 2 or (3 * 5 + 9) / 6 = 4.
+  // mean of one of the intervals, each of one value.
   std::vector<float> column = valuesOf(test.getCompletedColumn());
   ASSERT_EQ(column.size(), 13u);
   for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(column[i], rows[i][1]) << "row " << i;
-  EXPECT_TRUE(column[12] == 1 || column[12] == 2 || column[12] == 4) << column[12];
+  EXPECT_TRUE(column[12] == 1 || column[12] == 2 || column[12] == 3 || column[12] == 9)
+      << column[12];
 }
 
-// A constant class gets one cut point just above its value, and a missing
-// value is completed with it.
+// An uncut attribute is left out whatever the selection: here the user's
+// list, which names every attribute (the class first).  Attribute a
+// determines the class (two values in runs, cut at 1.5); k is constant.
+TEST(ContinuousImputation, UncutAttributeLeftOutOfTheSelection) {
+  std::vector<std::vector<float>> rows;
+  for (int i = 0; i < 16; ++i) rows.push_back({static_cast<float>(i % 2), 4, 1.0f + i % 2});
+  rows.push_back({1, 4, Ondrel::kMissingReal});
+  std::unique_ptr<MLSample<float>> sample(sampleOf(
+      schemaOf({codedAttribute("a", 2), continuousAttribute("k"), continuousAttribute("c")}),
+      rows));
+  LossFunction loss(false, 0, "d.all");
+  ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("m"), 2,
+                      &loss);
+  test.setContinuousImputation(true);
+  Ondrel::Container<float, Ondrel::list> parameters(',');
+  for (float position : {2, 0, 1}) parameters.list<float>::insertElement(position);
+  delete test.getAveragedAccuracy(Ondrel::algNaiveBayes, Ondrel::discMDL, nullptr, nullptr,
+                                  Ondrel::selUserList, &parameters, "", 1);
+  ASSERT_NE(test.getSelection(), nullptr);
+  EXPECT_EQ(OndrelTest::valuesOf(test.getSelection()), (std::vector<int>{2, 0}));
+  EXPECT_EQ(test.getTrainingSample()->getListOfAttributes()->GetSize(), 2);
+  EXPECT_EQ(test.getCurrentClass(), 1);
+  EXPECT_EQ(cutsOf(test, 1), (std::vector<float>{1.5f}));
+  std::vector<float> column = valuesOf(test.getCompletedColumn());
+  ASSERT_EQ(column.size(), 17u);
+  EXPECT_TRUE(column[16] == 1 || column[16] == 2) << column[16];
+}
+
+// A class of one present value is completed with it: nothing is learned
+// (a continuous attribute would have nothing to be cut against) and the
+// generator is not drawn.
 TEST(ContinuousImputation, ConstantClassIsCompletedWithItsValue) {
+  std::vector<std::vector<float>> rows;
+  for (int i = 0; i < 14; ++i) rows.push_back({static_cast<float>(i), 2.5f});
+  rows.push_back({14, Ondrel::kMissingReal});
+  rows.push_back({15, 2.5f});
   std::unique_ptr<MLSample<float>> sample(
-      sampleOf(schemaOf({codedAttribute("a", 2), continuousAttribute("c")}),
-               {{0, 2.5f}, {1, 2.5f}, {0, 2.5f}, {1, Ondrel::kMissingReal}}));
+      sampleOf(schemaOf({continuousAttribute("x"), continuousAttribute("c")}), rows));
   LossFunction loss(false, 0, "d.all");
   ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testTraining, 0, letters("m"), 1,
                       &loss);
   test.setContinuousImputation(true);
   runTraining(test);
-  EXPECT_EQ(cutsOf(test, 1), (std::vector<float>{std::nextafter(2.5f, 3.0f)}));
-  EXPECT_EQ(valuesOf(test.getCompletedColumn()), (std::vector<float>{2.5f, 2.5f, 2.5f, 2.5f}));
+  EXPECT_EQ(valuesOf(test.getCompletedColumn()), std::vector<float>(16, 2.5f));
+  // The first number after the test's seed.
+  EXPECT_EQ(std::rand(), 283733568);
 }
 
 // Without it a continuous class still reaches the discretiser, which ends

@@ -178,18 +178,23 @@ TEST(BriselCompletion, CategoricalByHand) {
 // A continuous attribute c: five rows (x, 1), five (x, 2), five (y, 10),
 // five (y, 12), then (x, ?) and (y, ?).
 //
-// Its 20 training values are cut into at most ten groups of two; only the
-// boundary between 2 and 10 separates different values, so one cut point,
-// 6, and two intervals: {1, 2} (mean 1.5) and {10, 12} (mean 11).  The
-// selection keeps a (20 + 2.16 bits for c alone against 0 + 3 * 2.16 given
-// a).  Naive Bayes with prior weight 2: P(interval 0) = (2*10 + 2) /
-// (2*(20 + 2)) = 1/2; the joint cells of a and c are (4*10 + 2) / (4*22)
-// and 2 / (4*22), so P(x | 0) = P(y | 1) = 42/44 and P(x | 1) = P(y | 0) =
-// 2/44.  (x, ?) is decided first: p0 = 42/44 = 0.955 > 0.622, interval 0,
-// completed with its mean 1.5.  (y, ?) uses the third and fourth numbers,
-// 1295953719 and u = 1122990980 / 2147483647 = 0.523: p0 = 2/44, and u is
-// not above 1 - p0, so interval 1, mean 11.  The present values are written
-// as read.
+// Its 20 training values are parted into ten groups of two: the boundaries
+// after rows 2, 4, ..., 18 of the sorted values.  Only the boundary after
+// row 10 lies on a change of value; the others move to the nearest change
+// (after rows 5, 10 or 15; row 6 to 5, 8 to 10, 12 to 10, 14 and beyond to
+// 15), so three cut points, 1.5, 6 and 11, and four intervals of five rows,
+// one value each.  The selection keeps a (20 * 2 + 3 * 2.16 bits for c
+// alone against 20 * 1 + 6 * 2.16 given a).  Naive Bayes with prior weight
+// 4 (the four intervals): every interval has P = 1/4; over the 8 cells of a
+// and c, P(x | 0) = P(x | 1) = (8*5 + 4) / (8*5 + 4 + 4) = 11/12 and P(x |
+// 2) = P(x | 3) = 1/12 (y the other way round).  (x, ?) scores 11/24,
+// 11/24, 1/24, 1/24: after the tie-break draw, interval 0 needs u > 1 -
+// 11/24, and u = 0.378 is not; interval 1, given not 0, needs u > 1 -
+// 11/13, and the third number gives u = 0.603: interval 1, value 2.  (y, ?)
+// scores 1/24, 1/24, 11/24, 11/24; after its tie-break (fourth number) the
+// fifth (u = 0.743) is not above 23/24 and the sixth (0.733) not above
+// 22/23; the seventh (0.766) is above 1 - 1/2, so interval 2, value 10.  The
+// present values are written as read.
 TEST(BriselCompletion, ContinuousByHand) {
   TempDir dir;
   dir.write("d.mas", "0 a: x, y .\n2 c:\n");
@@ -201,7 +206,93 @@ TEST(BriselCompletion, ContinuousByHand) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(readAll(data + "Completed"), repeat("0,1\n", 5) + repeat("0,2\n", 5) +
                                              repeat("1,10\n", 5) + repeat("1,12\n", 5) +
-                                             "0,1.5\n1,11\n");
+                                             "0,2\n1,10\n");
+}
+
+// --- continuous columns with repeated values ---------------------------------------------
+
+// x is 0 in fourteen rows and 1 in sixteen, y counts 1 to 30, and the last
+// row (?, 31) lacks x.  x's thirty values make ten groups of three, every
+// boundary inside a run: all move to the one change, so x is cut at 0.5
+// (intervals {0} and {1}).  y against x: the top cut after 14 (both sides
+// pure, score 0), then 8.5 and 21.5 (scores 24/30 h(6/22) = 0.68 and 23/30
+// h(7/21) = 0.70, below the class entropy 0.997); the selection keeps y (0
+// + 4 * 2.45 bits given y against 29.9 + 2.45 for x alone).  31 lies above
+// 21.5, an interval of nine rows of class 1: with prior weight 2, P(x = 0)
+// P(31 | 0) = 30/64 * 2/120 against 34/64 * 74/136, so p0 = 0.03 and the
+// first draw (u = 0.378) gives interval 1, whose mean is 1.
+TEST(BriselContinuousColumns, TwoValuesInRunsGetACut) {
+  TempDir dir;
+  dir.write("two.mas", "2 x:\n2 y:\n");
+  std::string rows;
+  for (int i = 1; i <= 30; ++i) rows += (i <= 14 ? "0," : "1,") + std::to_string(i) + "\n";
+  const std::string data = dir.write("two.all", rows + "?,31\n");
+  ChildResult r = brisel({data, "1"});
+  EXPECT_EQ(r.out, successOutput(1, 2, data + "Completed"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readAll(data + "Completed"), rows + "1,31\n");
+}
+
+// c = r mod 4 beside the categorical a = v(r mod 4), c missing in every
+// fifth row (20 of 100).  The 80 present values, 20 of each, make ten
+// groups of eight: the boundaries after rows 8, 16, ..., 72 move to the
+// changes after rows 20, 40 and 60, one interval per value, each with its
+// own value as mean.  Naive Bayes (prior weight 4, 16 cells of a and c):
+// P(v_j | j) = (16*20 + 4) / (16*20 + 16) = 324/336 and 4/336 for every
+// other value, so each missing value is drawn right with probability
+// 324/336 = 0.964 (19.3 of 20 expected) and is always a whole number from 0
+// to 3, never the mean of two merged values.
+TEST(BriselContinuousColumns, SmallIntegersWithMissingValues) {
+  TempDir dir;
+  dir.write("d.mas", "0 a: v0, v1, v2, v3 .\n2 c:\n");
+  std::string text;
+  for (int r = 0; r < 100; ++r)
+    text += "v" + std::to_string(r % 4) + "," + (r % 5 == 0 ? "?" : std::to_string(r % 4)) + "\n";
+  const std::string data = dir.write("d.all", text);
+  for (int method = 1; method <= 4; ++method) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    ChildResult r = brisel({data, std::to_string(method)});
+    ASSERT_EQ(r.out, successOutput(method, 2, data + "Completed"));
+    ASSERT_EQ(r.status, 0);
+    auto completed = linesOf(readAll(data + "Completed"));
+    ASSERT_EQ(completed.size(), 100u);
+    int right = 0;
+    for (int row = 0; row < 100; ++row) {
+      const std::string a = std::to_string(row % 4);
+      ASSERT_EQ(completed[static_cast<std::size_t>(row)].size(), 2u);
+      const std::string& c = completed[static_cast<std::size_t>(row)][1];
+      EXPECT_EQ(completed[static_cast<std::size_t>(row)][0], a) << "row " << row;
+      if (row % 5 != 0) {
+        EXPECT_EQ(c, a) << "row " << row;
+        continue;
+      }
+      EXPECT_TRUE(c == "0" || c == "1" || c == "2" || c == "3") << "row " << row << ": " << c;
+      if (c == a) ++right;
+    }
+    EXPECT_GE(right, 17);
+  }
+}
+
+// k is 7 wherever it is present: its missing values are 7.  As a predictor
+// of x it has no cut point (its only change of value, to the missing
+// values after row 16 of 20, is too near the end) and is left out.
+TEST(BriselContinuousColumns, ConstantColumn) {
+  TempDir dir;
+  dir.write("d.mas", "2 x:\n2 k:\n0 b: p, q .\n");
+  std::string text;
+  std::string expected;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string b = i % 2 == 0 ? "q" : "p";
+    text += std::to_string(i) + "," + (i % 5 == 0 ? "?" : "7") + "," + b + "\n";
+    expected += std::to_string(i) + ",7," + (i % 2 == 0 ? "1" : "0") + "\n";
+  }
+  const std::string data = dir.write("d.all", text);
+  for (int method = 1; method <= 4; ++method) {
+    ChildResult r = brisel({data, std::to_string(method)});
+    EXPECT_EQ(r.out, successOutput(method, 3, data + "Completed")) << "method " << method;
+    EXPECT_EQ(r.status, 0) << "method " << method;
+    EXPECT_EQ(readAll(data + "Completed"), expected) << "method " << method;
+  }
 }
 
 // --- what holds for every method ---------------------------------------------------------
@@ -312,8 +403,12 @@ TEST(BriselFailures, MessagesAndTheCompletedFile) {
       {"a value outside the domain", "0 a: x, y .\n", "x\nz\n",
        "Error in att a. Value z has not been refered in its domain.\n"},
       {"an attribute without any value", "0 a: x, y .\n0 b: p, q .\n", "x,?\ny,?\nx,?\n",
-       "Error when building probability table for vars 0. There are not any complete "
-       "individual\n"},
+       "\nError in Brisel::Brisel, attribute 2 (b) has no present value, so its missing "
+       "values cannot be imputed\n"},
+      {"a continuous attribute without any value", "2 x:\n0 b: p, q .\n2 z:\n",
+       "1,p,?\n2,q,?\n3,?,?\n",
+       "\nError in Brisel::Brisel, attribute 3 (z) has no present value, so its missing "
+       "values cannot be imputed\n"},
   };
   for (const Case& c : cases) {
     unlink(dir.file("d.mas").c_str());

@@ -202,6 +202,47 @@ TEST(PravikResults, ContinuousClassStopsTheRunAfterTheClassesBeforeIt) {
   EXPECT_EQ(r.status, 1);
 }
 
+// 22 and 26 classes with a continuous attribute x: x is 1 for the first
+// half of the classes and 2 for the other half; the first class of each
+// half has three rows, every other class one.  The splitter's only
+// candidate, the change from 1 to 2, is taken at the top call (1.5).  Naive
+// Bayes with the prior weight k (the k classes): P(c) is (k n_c + k) /
+// (k (N + k)), so 4 : 2 for a class of three rows against one of one row;
+// over the 2k cells of (x, c), P(x | c) = (2k n + k) / (2k n_c + 2k), so
+// 7/8 and 3/4 for the half of the class, 1/8 and 1/4 for the other half.
+// x = 1 scores 4 * 7/8 for the first class, 2 * 3/4 for the others of its
+// half and at most 4 * 1/8 for the rest: the three-row class of each half
+// is decided, and 6 of the 2 (k/2 + 2) rows are right.
+TEST(PravikResults, ManyClassesWithAContinuousAttribute) {
+  struct Case {
+    int classes;
+    std::string out;
+  };
+  const Case cases[] = {
+      {22, "\n0.230769\n\nTotal prueba medio: 0.230769+-0.429669\n"},  // 6/26
+      {26, "\n0.2\n\nTotal prueba medio: 0.2+-0.406838\n"},            // 6/30
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string names;
+    std::string rows;
+    for (int k = 0; k < c.classes; ++k) {
+      names += (k > 0 ? ", c" : "c") + std::to_string(k);
+      const std::string row = (k < c.classes / 2 ? "1,c" : "2,c") + std::to_string(k) + "\n";
+      rows += row;
+      if (k == 0 || k == c.classes / 2) rows += row + row;
+    }
+    dir.write("m.mas", "2 x:\n0 C: " + names + " .\n");
+    dir.write("m.all", rows);
+    ChildResult r = pravik(dir.path(), {"m.all", "-t=3", "-v=a"});
+    EXPECT_EQ(r.out, c.out) << c.classes << " classes";
+    EXPECT_EQ(r.status, 0) << c.classes << " classes";
+    r = pravik(dir.path(), {"m.all", "-t=3", "-v=D"});
+    // Without an accuracy record no means are written.
+    EXPECT_EQ(r.out, "\n Intervals att: 1: 1.5") << c.classes;
+  }
+}
+
 // --- messages -----------------------------------------------------------------------
 
 TEST(PravikMessages, UsageWithoutDataFileEndsWithStatusZero) {
