@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "experiments/selection.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
@@ -230,6 +231,8 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
                 << " is continuous " << " so cannot be used as a class";
       end();
     }
+    if (testMode >= testLeaveOneOut && testMode <= testTraining)
+      checkBeforeFolds(selection, selectionParameters, selectionFile);
     switch (testMode) {
       case testLeaveOneOut:
         return LeaveOneOut(algorithm, discretization, discretizationParameters, selection, flag,
@@ -250,6 +253,35 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
   } catch (ZeroValue& e) {
     ZeroValue copy = e;
     copy.PrintMessage("ClassifierTest::getAveragedAccuracy");
+  }
+}
+
+void ClassifierTest::checkBeforeFolds(SelMode selection,
+                                      Container<float, list>* selectionParameters,
+                                      const std::string& selectionFile) {
+  // The rows that are learned from: the whole sample's, or the training
+  // part's.
+  MLSample<float>* learning = sample != nullptr ? sample : training;
+  if (learning == nullptr) return;
+  ListOfAttributes* schema = learning->getListOfAttributes();
+  if (learning->getSize() == 0) {
+    std::cout << "Error in ClassifierTest::getAveragedAccuracy, the class attribute at position "
+              << givenClass << " (" << schema->getAttribute(givenClass)->name()
+              << ") has no present value in " << learning->getFileName()
+              << ", so there is no row to learn from";
+    end();
+  }
+  if (testMode == testLeaveOneOut && learning->getSize() == 1) {
+    std::cout << "Error in ClassifierTest::LeaveOneOut, " << learning->getFileName()
+              << " has only 1 row whose class value (attribute at position " << givenClass
+              << ") is present: leaving it out leaves no row to learn from";
+    end();
+  }
+  // The selection file is read for the class once here, so that a value
+  // it cannot give stops the run before any fold.
+  if (selection == selFromFile) {
+    std::unique_ptr<Container<int, list>> positions(Selection::fileSelection(
+        selectionParameters, selectionFile, givenClass, schema->GetSize()));
   }
 }
 
@@ -296,6 +328,12 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   if (f < 1 || f > n) {
     std::cout << "Error in ClassifierTest::CrossValidation, " << f << " folds for " << n
               << " rows: every fold needs a row";
+    end();
+  }
+  if (f == 1) {
+    std::cout << "Error in ClassifierTest::CrossValidation, 1 fold for " << n
+              << " rows leaves the fold no row to learn from: cross-validation needs at least 2 "
+                 "folds";
     end();
   }
   auto* result = new ClassificationResults();
