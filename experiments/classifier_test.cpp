@@ -336,7 +336,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
                  "folds";
     end();
   }
-  auto* result = new ClassificationResults();
+  auto result = std::make_unique<ClassificationResults>();
   Sampling order(n, false);
   const int* permutation = order.getPositionsTable();
   const int q = n / f;
@@ -348,7 +348,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   for (auto* node = sample->getSample()->GetFirst(); node != nullptr; node = node->next)
     rows.push_back(node->element);
   std::vector<char> inFold(static_cast<std::size_t>(n), 0);
-  std::vector<ClassificationResults*> records(static_cast<std::size_t>(f), nullptr);
+  std::vector<std::unique_ptr<ClassificationResults>> records(static_cast<std::size_t>(f));
   // Without a selection and without continuous attributes no step of a
   // split changes the schema of a part: the parts read the sample's own.
   ListOfAttributes* schema = sample->getListOfAttributes();
@@ -389,7 +389,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
 
     ClassificationResults* record = Holdout(algorithm, discretization, discretizationParameters,
                                             selection, flag, selectionParameters, selectionFile);
-    records[static_cast<std::size_t>(i)] = record;
+    records[static_cast<std::size_t>(i)].reset(record);
     if (record != nullptr && hits != nullptr)
       *hits += static_cast<double>(record->accuracy) * size;
 
@@ -399,9 +399,13 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   }
 
   schemaShared = false;
-  if (records[0] != nullptr) result->GetMean(records.data(), f);
-  for (ClassificationResults*& record : records) zap(record);
-  return result;
+  if (records[0] != nullptr) {
+    std::vector<ClassificationResults*> each;
+    each.reserve(records.size());
+    for (const std::unique_ptr<ClassificationResults>& record : records) each.push_back(record.get());
+    result->GetMean(each.data(), f);
+  }
+  return result.release();
 }
 
 ClassificationResults* ClassifierTest::Training(AlgType algorithm, DiscMode discretization,

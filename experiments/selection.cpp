@@ -190,17 +190,17 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
         return classAssociationSelection(code, parameters, nullptr);
       case selConditionalEntropy:
       case selConditionalMDL:
-      case selConditionalBayes: {
-        Container<int, list>* first = classAssociationSelection(code, parameters, nullptr);
-        return classAssociationSelection(code, parameters, first);
-      }
+      case selConditionalBayes:
+        return classAssociationSelection(
+            code, parameters, classAssociationSelection(code, parameters, nullptr));
       case selPairsMDL:
       case selPairsBayes: {
-        Container<int, list>* result = classAssociationSelection(code, parameters, nullptr);
-        Container<int, list>* pairs = classAssociationByPairsSelection(code, parameters, result);
-        for (auto* n = pairs->GetFirst(); n != nullptr; n = n->next) append(result, n->element);
-        zap(pairs);
-        return result;
+        std::unique_ptr<Container<int, list>> result(
+            classAssociationSelection(code, parameters, nullptr));
+        std::unique_ptr<Container<int, list>> pairs(
+            classAssociationByPairsSelection(code, parameters, result.get()));
+        for (auto* n = pairs->GetFirst(); n != nullptr; n = n->next) append(result.get(), n->element);
+        return result.release();
       }
       case selReliefF:
         return reliefFSelection(algorithm, lossFunction, parameters, algorithmParameters);
@@ -232,7 +232,9 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
 
 Container<int, list>* Selection::classAssociationSelection(SelMode code,
                                                            Container<float, list>* parameters,
-                                                           Container<int, list>* earlier) {
+                                                           Container<int, list>* given) {
+  // The earlier result is this operation's to free, whatever happens.
+  std::unique_ptr<Container<int, list>> earlier(given);
   sample->getListOfAttributes()->selectAll();
   std::unique_ptr<DependenceMeasure<int>> measure =
       filterMeasure(code, bayesTypeOf(parameters), alphaOf(parameters));
@@ -249,7 +251,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
   std::unique_ptr<Container<int, list>> first(positionsOf({0}));
 
   if (earlier == nullptr) {
-    auto* result = positionsOf({classPosition});
+    std::unique_ptr<Container<int, list>> result(positionsOf({classPosition}));
     const bool snp = schema->getTotalModalidades(classPosition) == 3;
     const bool ld = code == selOneByOneLDMDL || code == selOneByOneLDBayes;
     const bool neighbours = code == selOneByOneMDLDistance || code == selOneByOneBayesDistance;
@@ -282,30 +284,30 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
       }
       bool chosen = measure->better(static_cast<double>(conditional), static_cast<double>(marginal));
       if (ld) chosen = chosen && snp && snpCandidate;
-      if (chosen) append(result, i);
+      if (chosen) append(result.get(), i);
       if (neighbours && !chosen && std::abs(classPosition - i) == 1) {
         // The copy of the two attributes keeps their physical positions, so
         // their distance is the one in the whole schema.
         if (classPosition == 0 || classPosition == n - 1) {
-          append(result, i);
+          append(result.get(), i);
         } else if (i == classPosition - 1) {
           reference = schema->getDistance(classPosition, i);
         } else if (schema->getDistance(classPosition, i) > reference) {
-          append(result, classPosition - 1);
+          append(result.get(), classPosition - 1);
         } else {
-          append(result, i);
+          append(result.get(), i);
         }
       }
       print(conditional, marginal);
     }
-    return result;
+    return result.release();
   }
 
   // Second pass: each attribute not yet chosen, given those chosen.
   MLSample<int>* view = getDiscreteSample();
-  auto* result = earlier->clone();
+  std::unique_ptr<Container<int, list>> result(earlier->clone());
   const int chosenCount = earlier->GetSize();
-  std::vector<char> inEarlier = marksOf(earlier, n);
+  std::vector<char> inEarlier = marksOf(earlier.get(), n);
   std::unique_ptr<Container<int, list>> conditioning(new Container<int, list>(','));
   for (int c = 1; c <= chosenCount; ++c) append(conditioning.get(), c);
   std::unique_ptr<Container<int, list>> alone(positionsOf({chosenCount}));
@@ -317,11 +319,10 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     long double marginal = measure->getMeasureOfColumns(part, first.get(), alone.get());
     long double conditional = measure->getMeasureOfColumns(part, first.get(), conditioning.get());
     if (measure->better(static_cast<double>(conditional), static_cast<double>(marginal)))
-      append(result, i);
+      append(result.get(), i);
     print(conditional, marginal);
   }
-  zap(earlier);
-  return result;
+  return result.release();
 }
 
 Container<int, list>* Selection::classAssociationByPairsSelection(
@@ -340,7 +341,7 @@ Container<int, list>* Selection::classAssociationByPairsSelection(
   const int n = view->getListOfAttributes()->GetSize();
   std::vector<char> inEarlier = marksOf(earlier, n);
   std::vector<char> inPairs(static_cast<std::size_t>(n), 0);
-  auto* pairs = new Container<int, list>(',');
+  auto pairs = std::make_unique<Container<int, list>>(',');
   std::unique_ptr<Container<int, list>> variable(positionsOf({1}));
   std::unique_ptr<Container<int, list>> conditioning(positionsOf({0, 2}));
   for (int i = 0; i < n; ++i) {
@@ -359,11 +360,11 @@ Container<int, list>* Selection::classAssociationByPairsSelection(
         std::size_t at = static_cast<std::size_t>(x);
         if (inEarlier[at] || inPairs[at]) continue;
         inPairs[at] = 1;
-        append(pairs, x);
+        append(pairs.get(), x);
       }
     }
   }
-  return pairs;
+  return pairs.release();
 }
 
 // --- ReliefF ----------------------------------------------------------------------------------
@@ -415,11 +416,12 @@ ClassificationResults* Selection::innerAccuracy(Container<float, list>* position
 Container<int, list>* Selection::oneByOneWrapperSelection(
     SelMode code, AlgType algorithm, Container<float, list>* algorithmParameters,
     LossFunction* lossFunction) {
-  auto* result = positionsOf({classPosition});
+  std::unique_ptr<Container<int, list>> result(positionsOf({classPosition}));
   float best = kNoThreshold;
-  int found = findAttribute(result, code, true, best, algorithm, algorithmParameters, lossFunction);
-  if (found != -1) append(result, found);
-  return result;
+  int found =
+      findAttribute(result.get(), code, true, best, algorithm, algorithmParameters, lossFunction);
+  if (found != -1) append(result.get(), found);
+  return result.release();
 }
 
 Container<int, list>* Selection::hillClimbingSelection(SelMode code, bool forward,
@@ -428,19 +430,19 @@ Container<int, list>* Selection::hillClimbingSelection(SelMode code, bool forwar
                                                        LossFunction* lossFunction) {
   const int n = sample->getListOfAttributes()->GetSize();
   float best = kNoThreshold;
-  Container<int, list>* current =
-      forward ? positionsOf({classPosition}) : allPositions.clone();
+  std::unique_ptr<Container<int, list>> current(forward ? positionsOf({classPosition})
+                                                       : allPositions.clone());
   for (int iteration = 0; iteration < n - 1; ++iteration) {
-    int found =
-        findAttribute(current, code, forward, best, algorithm, algorithmParameters, lossFunction);
+    int found = findAttribute(current.get(), code, forward, best, algorithm, algorithmParameters,
+                              lossFunction);
     if (found == -1) break;
     if (forward) {
-      append(current, found);
+      append(current.get(), found);
     } else {
       current->removeNode(current->findElement(found));
     }
   }
-  return current;
+  return current.release();
 }
 
 int Selection::findAttribute(Container<int, list>* current, SelMode code, bool forward,
@@ -511,18 +513,27 @@ Container<int, list>* Selection::windowSelection(AlgType algorithm,
                                                  LossFunction* lossFunction) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   float outer = static_cast<float>(schema->getMaxBasicDistance(classPosition));
-  Container<float, list>* current = asReals(&allPositions);
-  ClassificationResults* best =
-      innerAccuracy(current, algorithm, algorithmParameters, lossFunction);
+  // The search replaces both through their pointers; they are freed however
+  // it ends.
+  Container<float, list>* current = nullptr;
+  ClassificationResults* best = nullptr;
+  struct Owned {
+    Container<float, list>*& current;
+    ClassificationResults*& best;
+    ~Owned() {
+      zap(current);
+      zap(best);
+    }
+  } owned{current, best};
+  current = asReals(&allPositions);
+  best = innerAccuracy(current, algorithm, algorithmParameters, lossFunction);
   int lastSize = 0;
   treeWrapperSelection(lossFunction, algorithm, algorithmParameters, outer, outer / 2, best,
                        current, lastSize);
-  zap(best);
-  auto* result = new Container<int, list>(',');
+  auto result = std::make_unique<Container<int, list>>(',');
   for (auto* n = current->GetFirst(); n != nullptr; n = n->next)
-    append(result, truncateToInt(n->element));
-  zap(current);
-  return result;
+    append(result.get(), truncateToInt(n->element));
+  return result.release();
 }
 
 void Selection::treeWrapperSelection(LossFunction* lossFunction, AlgType& algorithm,
@@ -532,33 +543,24 @@ void Selection::treeWrapperSelection(LossFunction* lossFunction, AlgType& algori
   ListOfAttributes* schema = sample->getListOfAttributes();
   for (;;) {
     Pair<int> extremes = schema->getExtremes(classPosition, trial);
-    auto* window = new Container<float, list>(',');
+    auto window = std::make_unique<Container<float, list>>(',');
     for (int i = extremes.getFirst(); i <= extremes.getSecond(); ++i)
       window->list<float>::insertElement(static_cast<float>(i));
     const int size = window->GetSize();
-    if (size == current->GetSize() || size == lastSize) {
-      zap(window);
-      return;
-    }
-    ClassificationResults* record =
-        innerAccuracy(window, algorithm, algorithmParameters, lossFunction);
-    if (record->accuracy == best->accuracy) {
-      zap(record);
-      zap(window);
-      return;
-    }
+    if (size == current->GetSize() || size == lastSize) return;
+    std::unique_ptr<ClassificationResults> record(
+        innerAccuracy(window.get(), algorithm, algorithmParameters, lossFunction));
+    if (record->accuracy == best->accuracy) return;
     if (record->accuracy > best->accuracy) {
       lastSize = current->GetSize();
       zap(current);
-      current = window;
+      current = window.release();
       zap(best);
-      best = record;
+      best = record.release();
       outer = trial;
       trial = trial / 2;
     } else {
       lastSize = size;
-      zap(window);
-      zap(record);
       trial = (outer + trial) / 2;
     }
   }
