@@ -232,9 +232,9 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
 
 Container<int, list>* Selection::classAssociationSelection(SelMode code,
                                                            Container<float, list>* parameters,
-                                                           Container<int, list>* given) {
+                                                           Container<int, list>* earlierResult) {
   // The earlier result is this operation's to free, whatever happens.
-  std::unique_ptr<Container<int, list>> earlier(given);
+  std::unique_ptr<Container<int, list>> earlier(earlierResult);
   sample->getListOfAttributes()->selectAll();
   std::unique_ptr<DependenceMeasure<int>> measure =
       filterMeasure(code, bayesTypeOf(parameters), alphaOf(parameters));
