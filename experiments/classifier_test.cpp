@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "experiments/selection.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
@@ -266,6 +267,8 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
                 << " is continuous " << " so cannot be used as a class";
       end();
     }
+    if (testMode >= testLeaveOneOut && testMode <= testTraining)
+      checkBeforeFolds(selection, selectionParameters, selectionFile);
     switch (testMode) {
       case testLeaveOneOut:
         return LeaveOneOut(algorithm, discretization, discretizationParameters, selection, flag,
@@ -286,6 +289,35 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
   } catch (ZeroValue& e) {
     ZeroValue copy = e;
     copy.PrintMessage("ClassifierTest::getAveragedAccuracy");
+  }
+}
+
+void ClassifierTest::checkBeforeFolds(SelMode selection,
+                                      Container<float, list>* selectionParameters,
+                                      const std::string& selectionFile) {
+  // The rows that are learned from: the whole sample's, or the training
+  // part's.
+  MLSample<float>* learning = sample != nullptr ? sample : training;
+  if (learning == nullptr) return;
+  ListOfAttributes* schema = learning->getListOfAttributes();
+  if (learning->getSize() == 0) {
+    std::cout << "Error in ClassifierTest::getAveragedAccuracy, the class attribute at position "
+              << givenClass << " (" << schema->getAttribute(givenClass)->name()
+              << ") has no present value in " << learning->getFileName()
+              << ", so there is no row to learn from";
+    end();
+  }
+  if (testMode == testLeaveOneOut && learning->getSize() == 1) {
+    std::cout << "Error in ClassifierTest::LeaveOneOut, " << learning->getFileName()
+              << " has only 1 row whose class value (attribute at position " << givenClass
+              << ") is present: leaving it out leaves no row to learn from";
+    end();
+  }
+  // The selection file is read for the class once here, so that a value
+  // it cannot give stops the run before any fold.
+  if (selection == selFromFile) {
+    std::unique_ptr<Container<int, list>> positions(Selection::fileSelection(
+        selectionParameters, selectionFile, givenClass, schema->GetSize()));
   }
 }
 
@@ -334,7 +366,13 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
               << " rows: every fold needs a row";
     end();
   }
-  auto* result = new ClassificationResults();
+  if (f == 1) {
+    std::cout << "Error in ClassifierTest::CrossValidation, 1 fold for " << n
+              << " rows leaves the fold no row to learn from: cross-validation needs at least 2 "
+                 "folds";
+    end();
+  }
+  auto result = std::make_unique<ClassificationResults>();
   Sampling order(n, false);
   const int* permutation = order.getPositionsTable();
   const int q = n / f;
@@ -346,7 +384,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   for (auto* node = sample->getSample()->GetFirst(); node != nullptr; node = node->next)
     rows.push_back(node->element);
   std::vector<char> inFold(static_cast<std::size_t>(n), 0);
-  std::vector<ClassificationResults*> records(static_cast<std::size_t>(f), nullptr);
+  std::vector<std::unique_ptr<ClassificationResults>> records(static_cast<std::size_t>(f));
   // Without a selection and without continuous attributes no step of a
   // split changes the schema of a part: the parts read the sample's own.
   ListOfAttributes* schema = sample->getListOfAttributes();
@@ -387,7 +425,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
 
     ClassificationResults* record = Holdout(algorithm, discretization, discretizationParameters,
                                             selection, flag, selectionParameters, selectionFile);
-    records[static_cast<std::size_t>(i)] = record;
+    records[static_cast<std::size_t>(i)].reset(record);
     if (record != nullptr && hits != nullptr)
       *hits += static_cast<double>(record->accuracy) * size;
 
@@ -397,9 +435,13 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   }
 
   schemaShared = false;
-  if (records[0] != nullptr) result->GetMean(records.data(), f);
-  for (ClassificationResults*& record : records) zap(record);
-  return result;
+  if (records[0] != nullptr) {
+    std::vector<ClassificationResults*> each;
+    each.reserve(records.size());
+    for (const std::unique_ptr<ClassificationResults>& record : records) each.push_back(record.get());
+    result->GetMean(each.data(), f);
+  }
+  return result.release();
 }
 
 ClassificationResults* ClassifierTest::Training(AlgType algorithm, DiscMode discretization,

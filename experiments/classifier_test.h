@@ -102,7 +102,8 @@ class ClassifierTest {
   // Before the protocol: with algorithm 5 on a sample without continuous
   // attributes a recommendation is written; the rows whose class value is
   // missing leave the sample and the parts; a sample whose class attribute
-  // is continuous ends the process.
+  // is continuous ends the process, and so does whatever checkBeforeFolds
+  // refuses.
   ClassificationResults* getAveragedAccuracy(AlgType algorithm, DiscMode discretization,
                                              Container<float, list>* algorithmParameters,
                                              Container<float, list>* discretizationParameters,
@@ -112,7 +113,10 @@ class ClassifierTest {
 
   // The protocols.  A fold count below 1 or above the number of rows ends
   // the process with "Error in ClassifierTest::CrossValidation, <f> folds
-  // for <n> rows: every fold needs a row" before any fold runs.  The
+  // for <n> rows: every fold needs a row" before any fold runs, and a single
+  // fold, whose training part would be empty, with "Error in
+  // ClassifierTest::CrossValidation, 1 fold for <n> rows leaves the fold no
+  // row to learn from: cross-validation needs at least 2 folds".  The
   // deviation of leave-one-out is the sample deviation of the hit
   // indicator over all rows.
   ClassificationResults* LeaveOneOut(AlgType algorithm, DiscMode discretization,
@@ -197,6 +201,11 @@ class ClassifierTest {
   MLSample<float>* getTestCopy() const { return testCopy; }
 
  private:
+  // What stops the run before any fold: a class without any present value
+  // (no row to learn from), leave-one-out over a single row, and a selection
+  // file that cannot give the class its positions (see SelSubmodeClass).
+  void checkBeforeFolds(SelMode selection, Container<float, list>* selectionParameters,
+                        const std::string& selectionFile);
   // Whether a split classifies its test part into a record.
   bool buildsRecord() const;
   // The switches the selection step works with.

@@ -87,16 +87,22 @@ class SelSubmodeClass {
   // empty file name ends the process with "Error in
   // SelSubmodeClass.rowSelection".
   //
+  // Every value of the file must be an integer (an optional sign and
+  // digits; an empty value reads 0) within the range of an int, and every
+  // position given to the class must name one of the data set's
+  // `attributes` attributes; otherwise the process ends with a message that
+  // names the file, the line and the value.
+  //
   // Line classPosition as it stands; [classPosition] when the file has
   // exactly classPosition lines; more lines wanted than the file has ends
   // the process with "Error 2 in SelSubmodeClass::rowSelection, i=<class>
   // is greater than <lines>\nKernels: " and the rows.
-  Container<int, list>* rowSelection(int classPosition);
+  Container<int, list>* rowSelection(int classPosition, int attributes);
   // The same with every position lowered by 1 (the file counts from 1).
-  Container<int, list>* rowSelectionStartingAt1(int classPosition);
+  Container<int, list>* rowSelectionStartingAt1(int classPosition, int attributes);
   // The first line that holds classPosition + 1, every position lowered by
   // 1; [classPosition] when no line holds it.
-  Container<int, list>* blockSelection(int classPosition);
+  Container<int, list>* blockSelection(int classPosition, int attributes);
 
   SelSubmode code;
   std::string fileName;

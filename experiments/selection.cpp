@@ -1,15 +1,21 @@
 #include "experiments/selection.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "experiments/classifier_test.h"
 #include "experiments/modes.h"
 #include "foundation/errors.h"
+#include "foundation/lines.h"
 #include "foundation/pointers.h"
+#include "foundation/textfile.h"
 #include "foundation/variant.h"
 #include "models/bn.h"
 
@@ -168,21 +174,9 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
           append(result, truncateToInt(n->element));
         return result;
       }
-      case selFromFile: {
-        int submode = given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0;
-        // The early build does not check the name (its readers meet it).
-        if (selectionFile.empty() && !earlyBuild()) {
-          std::cout << "Error 2 in manual selection";
-          stop();
-        }
-        SelSubmodeClass file(static_cast<SelSubmode>(submode), selectionFile);
-        switch (submode) {
-          case subRowsFrom1: return file.rowSelectionStartingAt1(classPosition);
-          case subRowsFrom0: return file.rowSelection(classPosition);
-          case subBlocks: return file.blockSelection(classPosition);
-          default: return nullptr;
-        }
-      }
+      case selFromFile:
+        return fileSelection(parameters, selectionFile, classPosition,
+                             sample->getListOfAttributes()->GetSize());
       case selOneByOneEntropy:
       case selOneByOneMDL:
       case selOneByOneBayes:
@@ -196,17 +190,17 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
         return classAssociationSelection(code, parameters, nullptr);
       case selConditionalEntropy:
       case selConditionalMDL:
-      case selConditionalBayes: {
-        Container<int, list>* first = classAssociationSelection(code, parameters, nullptr);
-        return classAssociationSelection(code, parameters, first);
-      }
+      case selConditionalBayes:
+        return classAssociationSelection(
+            code, parameters, classAssociationSelection(code, parameters, nullptr));
       case selPairsMDL:
       case selPairsBayes: {
-        Container<int, list>* result = classAssociationSelection(code, parameters, nullptr);
-        Container<int, list>* pairs = classAssociationByPairsSelection(code, parameters, result);
-        for (auto* n = pairs->GetFirst(); n != nullptr; n = n->next) append(result, n->element);
-        zap(pairs);
-        return result;
+        std::unique_ptr<Container<int, list>> result(
+            classAssociationSelection(code, parameters, nullptr));
+        std::unique_ptr<Container<int, list>> pairs(
+            classAssociationByPairsSelection(code, parameters, result.get()));
+        for (auto* n = pairs->GetFirst(); n != nullptr; n = n->next) append(result.get(), n->element);
+        return result.release();
       }
       case selReliefF:
         return reliefFSelection(algorithm, lossFunction, parameters, algorithmParameters);
@@ -238,7 +232,9 @@ Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
 
 Container<int, list>* Selection::classAssociationSelection(SelMode code,
                                                            Container<float, list>* parameters,
-                                                           Container<int, list>* earlier) {
+                                                           Container<int, list>* earlierResult) {
+  // The earlier result is this operation's to free, whatever happens.
+  std::unique_ptr<Container<int, list>> earlier(earlierResult);
   sample->getListOfAttributes()->selectAll();
   std::unique_ptr<DependenceMeasure<int>> measure =
       filterMeasure(code, bayesTypeOf(parameters), alphaOf(parameters));
@@ -255,7 +251,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
   std::unique_ptr<Container<int, list>> first(positionsOf({0}));
 
   if (earlier == nullptr) {
-    auto* result = positionsOf({classPosition});
+    std::unique_ptr<Container<int, list>> result(positionsOf({classPosition}));
     const bool snp = schema->getTotalModalidades(classPosition) == 3;
     const bool ld = code == selOneByOneLDMDL || code == selOneByOneLDBayes;
     const bool neighbours = code == selOneByOneMDLDistance || code == selOneByOneBayesDistance;
@@ -288,30 +284,30 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
       }
       bool chosen = measure->better(static_cast<double>(conditional), static_cast<double>(marginal));
       if (ld) chosen = chosen && snp && snpCandidate;
-      if (chosen) append(result, i);
+      if (chosen) append(result.get(), i);
       if (neighbours && !chosen && std::abs(classPosition - i) == 1) {
         // The copy of the two attributes keeps their physical positions, so
         // their distance is the one in the whole schema.
         if (classPosition == 0 || classPosition == n - 1) {
-          append(result, i);
+          append(result.get(), i);
         } else if (i == classPosition - 1) {
           reference = schema->getDistance(classPosition, i);
         } else if (schema->getDistance(classPosition, i) > reference) {
-          append(result, classPosition - 1);
+          append(result.get(), classPosition - 1);
         } else {
-          append(result, i);
+          append(result.get(), i);
         }
       }
       print(conditional, marginal);
     }
-    return result;
+    return result.release();
   }
 
   // Second pass: each attribute not yet chosen, given those chosen.
   MLSample<int>* view = getDiscreteSample();
-  auto* result = earlier->clone();
+  std::unique_ptr<Container<int, list>> result(earlier->clone());
   const int chosenCount = earlier->GetSize();
-  std::vector<char> inEarlier = marksOf(earlier, n);
+  std::vector<char> inEarlier = marksOf(earlier.get(), n);
   std::unique_ptr<Container<int, list>> conditioning(new Container<int, list>(','));
   for (int c = 1; c <= chosenCount; ++c) append(conditioning.get(), c);
   std::unique_ptr<Container<int, list>> alone(positionsOf({chosenCount}));
@@ -323,11 +319,10 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     long double marginal = measure->getMeasureOfColumns(part, first.get(), alone.get());
     long double conditional = measure->getMeasureOfColumns(part, first.get(), conditioning.get());
     if (measure->better(static_cast<double>(conditional), static_cast<double>(marginal)))
-      append(result, i);
+      append(result.get(), i);
     print(conditional, marginal);
   }
-  zap(earlier);
-  return result;
+  return result.release();
 }
 
 Container<int, list>* Selection::classAssociationByPairsSelection(
@@ -346,7 +341,7 @@ Container<int, list>* Selection::classAssociationByPairsSelection(
   const int n = view->getListOfAttributes()->GetSize();
   std::vector<char> inEarlier = marksOf(earlier, n);
   std::vector<char> inPairs(static_cast<std::size_t>(n), 0);
-  auto* pairs = new Container<int, list>(',');
+  auto pairs = std::make_unique<Container<int, list>>(',');
   std::unique_ptr<Container<int, list>> variable(positionsOf({1}));
   std::unique_ptr<Container<int, list>> conditioning(positionsOf({0, 2}));
   for (int i = 0; i < n; ++i) {
@@ -365,11 +360,11 @@ Container<int, list>* Selection::classAssociationByPairsSelection(
         std::size_t at = static_cast<std::size_t>(x);
         if (inEarlier[at] || inPairs[at]) continue;
         inPairs[at] = 1;
-        append(pairs, x);
+        append(pairs.get(), x);
       }
     }
   }
-  return pairs;
+  return pairs.release();
 }
 
 // --- ReliefF ----------------------------------------------------------------------------------
@@ -421,11 +416,12 @@ ClassificationResults* Selection::innerAccuracy(Container<float, list>* position
 Container<int, list>* Selection::oneByOneWrapperSelection(
     SelMode code, AlgType algorithm, Container<float, list>* algorithmParameters,
     LossFunction* lossFunction) {
-  auto* result = positionsOf({classPosition});
+  std::unique_ptr<Container<int, list>> result(positionsOf({classPosition}));
   float best = kNoThreshold;
-  int found = findAttribute(result, code, true, best, algorithm, algorithmParameters, lossFunction);
-  if (found != -1) append(result, found);
-  return result;
+  int found =
+      findAttribute(result.get(), code, true, best, algorithm, algorithmParameters, lossFunction);
+  if (found != -1) append(result.get(), found);
+  return result.release();
 }
 
 Container<int, list>* Selection::hillClimbingSelection(SelMode code, bool forward,
@@ -434,19 +430,19 @@ Container<int, list>* Selection::hillClimbingSelection(SelMode code, bool forwar
                                                        LossFunction* lossFunction) {
   const int n = sample->getListOfAttributes()->GetSize();
   float best = kNoThreshold;
-  Container<int, list>* current =
-      forward ? positionsOf({classPosition}) : allPositions.clone();
+  std::unique_ptr<Container<int, list>> current(forward ? positionsOf({classPosition})
+                                                       : allPositions.clone());
   for (int iteration = 0; iteration < n - 1; ++iteration) {
-    int found =
-        findAttribute(current, code, forward, best, algorithm, algorithmParameters, lossFunction);
+    int found = findAttribute(current.get(), code, forward, best, algorithm, algorithmParameters,
+                              lossFunction);
     if (found == -1) break;
     if (forward) {
-      append(current, found);
+      append(current.get(), found);
     } else {
       current->removeNode(current->findElement(found));
     }
   }
-  return current;
+  return current.release();
 }
 
 int Selection::findAttribute(Container<int, list>* current, SelMode code, bool forward,
@@ -517,18 +513,27 @@ Container<int, list>* Selection::windowSelection(AlgType algorithm,
                                                  LossFunction* lossFunction) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   float outer = static_cast<float>(schema->getMaxBasicDistance(classPosition));
-  Container<float, list>* current = asReals(&allPositions);
-  ClassificationResults* best =
-      innerAccuracy(current, algorithm, algorithmParameters, lossFunction);
+  // The search replaces both through their pointers; they are freed however
+  // it ends.
+  Container<float, list>* current = nullptr;
+  ClassificationResults* best = nullptr;
+  struct Owned {
+    Container<float, list>*& current;
+    ClassificationResults*& best;
+    ~Owned() {
+      zap(current);
+      zap(best);
+    }
+  } owned{current, best};
+  current = asReals(&allPositions);
+  best = innerAccuracy(current, algorithm, algorithmParameters, lossFunction);
   int lastSize = 0;
   treeWrapperSelection(lossFunction, algorithm, algorithmParameters, outer, outer / 2, best,
                        current, lastSize);
-  zap(best);
-  auto* result = new Container<int, list>(',');
+  auto result = std::make_unique<Container<int, list>>(',');
   for (auto* n = current->GetFirst(); n != nullptr; n = n->next)
-    append(result, truncateToInt(n->element));
-  zap(current);
-  return result;
+    append(result.get(), truncateToInt(n->element));
+  return result.release();
 }
 
 void Selection::treeWrapperSelection(LossFunction* lossFunction, AlgType& algorithm,
@@ -538,33 +543,24 @@ void Selection::treeWrapperSelection(LossFunction* lossFunction, AlgType& algori
   ListOfAttributes* schema = sample->getListOfAttributes();
   for (;;) {
     Pair<int> extremes = schema->getExtremes(classPosition, trial);
-    auto* window = new Container<float, list>(',');
+    auto window = std::make_unique<Container<float, list>>(',');
     for (int i = extremes.getFirst(); i <= extremes.getSecond(); ++i)
       window->list<float>::insertElement(static_cast<float>(i));
     const int size = window->GetSize();
-    if (size == current->GetSize() || size == lastSize) {
-      zap(window);
-      return;
-    }
-    ClassificationResults* record =
-        innerAccuracy(window, algorithm, algorithmParameters, lossFunction);
-    if (record->accuracy == best->accuracy) {
-      zap(record);
-      zap(window);
-      return;
-    }
+    if (size == current->GetSize() || size == lastSize) return;
+    std::unique_ptr<ClassificationResults> record(
+        innerAccuracy(window.get(), algorithm, algorithmParameters, lossFunction));
+    if (record->accuracy == best->accuracy) return;
     if (record->accuracy > best->accuracy) {
       lastSize = current->GetSize();
       zap(current);
-      current = window;
+      current = window.release();
       zap(best);
-      best = record;
+      best = record.release();
       outer = trial;
       trial = trial / 2;
     } else {
       lastSize = size;
-      zap(window);
-      zap(record);
       trial = (outer + trial) / 2;
     }
   }
@@ -574,64 +570,163 @@ void Selection::treeWrapperSelection(LossFunction* lossFunction, AlgType& algori
 
 namespace {
 
-// The rows of the selection file: one row of integers per line.
-std::unique_ptr<Sample<int>> readSelectionFile(const std::string& file) {
-  return std::make_unique<Sample<int>>(file, "\t ,\n");
+constexpr const char* kSelectionSeparators = "\t ,\n";
+
+// Whether another line is to be read, as the list readers decide it: at
+// least one character remains, and it is not the lone line feed (or
+// carriage return) that ends the file.
+bool anotherLineFollows(std::ifstream* in) {
+  using traits = std::char_traits<char>;
+  int c1 = in->get();
+  if (c1 == traits::eof()) return false;
+  int c2 = in->peek();
+  in->unget();
+  return !(c2 == traits::eof() && (c1 == '\n' || c1 == '\r'));
 }
 
-// A row as a position list, each value lowered by `shift`.
-Container<int, list>* positionsOfRow(const Row<int>& row, int shift) {
-  auto* result = new Container<int, list>(',');
-  for (int v : row) append(result, v - shift);
-  return result;
+// A value of the selection file as the messages quote it.
+std::string quoted(const std::string& text) {
+  return text.empty() ? "\"\" (an empty value)" : "\"" + text + "\"";
+}
+
+[[noreturn]] void refuseSelectionValue(const std::string& file, int line, const std::string& text,
+                                       const std::string& what) {
+  std::cout << "Error in SelSubmodeClass, file " << file << ", line " << line << ": "
+            << quoted(text) << " " << what;
+  end();
+}
+
+// One value of the selection file: an optional sign and digits (the empty
+// text and a lone sign read 0), within the range of an int.
+int selectionValue(const std::string& text, const std::string& file, int line) {
+  const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  for (std::size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') refuseSelectionValue(file, line, text, "is not an integer");
+  if (digits == text.size()) return 0;
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < std::numeric_limits<int>::min() ||
+      value > std::numeric_limits<int>::max())
+    refuseSelectionValue(file, line, text, "is beyond the range of an integer");
+  return static_cast<int>(value);
+}
+
+// The selection file as read: one row of integers per line, and for each
+// line the texts its values were read from.
+struct SelectionRows {
+  Sample<int> rows;
+  std::vector<std::vector<std::string>> texts;
+};
+
+std::unique_ptr<SelectionRows> readSelectionFile(const std::string& file) {
+  auto read = std::make_unique<SelectionRows>();
+  std::ifstream in;
+  OpenInput(file, &in);
+  LineSplitter splitter(kSelectionSeparators);
+  std::vector<std::string_view> tokens;
+  while (anotherLineFollows(&in)) {
+    const std::string line = CaptureLine(&in);
+    const int number = static_cast<int>(read->texts.size()) + 1;
+    splitter.split(line, &tokens);
+    auto row = std::make_unique<Row<int>>(',');
+    std::vector<std::string> texts;
+    for (std::string_view token : tokens) {
+      texts.emplace_back(token);
+      row->insertElement(selectionValue(texts.back(), file, number));
+    }
+    read->rows.adopt(row.release());
+    read->texts.push_back(std::move(texts));
+  }
+  return read;
+}
+
+// The positions of the line at `index` (from 0), each value lowered by
+// `shift`.  A position outside the data set's `attributes` attributes ends
+// the process with a message naming the file, the line and the value.
+Container<int, list>* positionsOfLine(const SelectionRows& read, int index, int shift,
+                                      const std::string& file, int attributes) {
+  auto result = std::make_unique<Container<int, list>>(',');
+  const std::vector<std::string>& texts = read.texts[static_cast<std::size_t>(index)];
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const long long position =
+        static_cast<long long>(selectionValue(texts[i], file, index + 1)) - shift;
+    if (position < 0 || position >= attributes) {
+      refuseSelectionValue(file, index + 1, texts[i],
+                           "names no attribute; the data set has " + std::to_string(attributes) +
+                               ", numbered from " + std::to_string(shift) + " to " +
+                               std::to_string(attributes - 1 + shift));
+    }
+    append(result.get(), static_cast<int>(position));
+  }
+  return result.release();
 }
 
 // The row of the class in a file of one row per class attribute.
 // The early build checks no name and reports a class beyond the rows
 // without the figures and the rows.
-Container<int, list>* rowOfClass(const std::string& file, int classPosition, int shift) {
+Container<int, list>* rowOfClass(const std::string& file, int classPosition, int shift,
+                                 int attributes) {
   const bool early = earlyBuild();
   if (file.empty() && !early) {
     std::cout << "Error in SelSubmodeClass.rowSelection";
     end();
   }
-  std::unique_ptr<Sample<int>> rows = readSelectionFile(file);
-  const int lines = rows->GetSize();
+  std::unique_ptr<SelectionRows> read = readSelectionFile(file);
+  const int lines = read->rows.GetSize();
   if (classPosition > lines && early) {
     std::cout << "Error in SelSubmodeClass::rowSelection";
     end();
   }
   if (classPosition > lines) {
     std::cout << "Error 2 in SelSubmodeClass::rowSelection, i=" << classPosition
-              << " is greater than " << lines << "\nKernels: " << *rows;
+              << " is greater than " << lines << "\nKernels: " << read->rows;
     end();
   }
   if (classPosition == lines) return positionsOf({classPosition});
-  return positionsOfRow(*rows->GetElement(classPosition), shift);
+  return positionsOfLine(*read, classPosition, shift, file, attributes);
 }
 
 }  // namespace
 
-Container<int, list>* SelSubmodeClass::rowSelection(int classPosition) {
-  return rowOfClass(fileName, classPosition, 0);
+Container<int, list>* SelSubmodeClass::rowSelection(int classPosition, int attributes) {
+  return rowOfClass(fileName, classPosition, 0, attributes);
 }
 
-Container<int, list>* SelSubmodeClass::rowSelectionStartingAt1(int classPosition) {
-  return rowOfClass(fileName, classPosition, 1);
+Container<int, list>* SelSubmodeClass::rowSelectionStartingAt1(int classPosition, int attributes) {
+  return rowOfClass(fileName, classPosition, 1, attributes);
 }
 
-Container<int, list>* SelSubmodeClass::blockSelection(int classPosition) {
+Container<int, list>* SelSubmodeClass::blockSelection(int classPosition, int attributes) {
   if (fileName.empty()) {
     std::cout << "Error in SelSubmodeClass.rowSelection";
     end();
   }
-  std::unique_ptr<Sample<int>> rows = readSelectionFile(fileName);
-  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
-    const Row<int>& row = *n->element;
-    for (int v : row)
-      if (v == classPosition + 1) return positionsOfRow(row, 1);
+  std::unique_ptr<SelectionRows> read = readSelectionFile(fileName);
+  int index = 0;
+  for (auto* n = read->rows.GetFirst(); n != nullptr; n = n->next, ++index) {
+    for (int v : *n->element)
+      if (static_cast<long long>(v) == static_cast<long long>(classPosition) + 1)
+        return positionsOfLine(*read, index, 1, fileName, attributes);
   }
   return positionsOf({classPosition});
+}
+
+Container<int, list>* Selection::fileSelection(Container<float, list>* parameters,
+                                               const std::string& selectionFile,
+                                               int classPosition, int attributes) {
+  int submode = given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0;
+  // The early build does not check the name (its readers meet it).
+  if (selectionFile.empty() && !earlyBuild()) {
+    std::cout << "Error 2 in manual selection";
+    stop();
+  }
+  SelSubmodeClass file(static_cast<SelSubmode>(submode), selectionFile);
+  switch (submode) {
+    case subRowsFrom1: return file.rowSelectionStartingAt1(classPosition, attributes);
+    case subRowsFrom0: return file.rowSelection(classPosition, attributes);
+    case subBlocks: return file.blockSelection(classPosition, attributes);
+    default: return nullptr;
+  }
 }
 
 }  // namespace Ondrel

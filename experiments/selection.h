@@ -81,6 +81,15 @@ class Selection {
                                      const std::string& selectionFile,
                                      Container<float, list>* algorithmParameters);
 
+  // Code 210: the positions the selection file gives the class, read by
+  // the submode, the first parameter truncated (1 rows counted from 1, 2
+  // rows counted from 0, 3 blocks; null for any other), for a data set of
+  // `attributes` attributes (see SelSubmodeClass).  An empty file name ends
+  // the process with "Error 2 in manual selection".
+  static Container<int, list>* fileSelection(Container<float, list>* parameters,
+                                             const std::string& selectionFile, int classPosition,
+                                             int attributes);
+
   // The class-association filter (earlier null) or its second pass given
   // the earlier result, which this operation frees.
   Container<int, list>* classAssociationSelection(SelMode code, Container<float, list>* parameters,

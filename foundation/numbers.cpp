@@ -114,7 +114,8 @@ float GetMean(const float* v, int n) {
 
 double getAccuraciesSampleVariance(int k, int n) {
   if (n == 0) throw NanValue();
-  if (k == n) return 0;
+  // One case (or every case a hit) has no spread to measure.
+  if (n == 1 || k == n) return 0;
   double kd = k;
   double nd = n;
   double share = kd / nd;

@@ -219,8 +219,8 @@ void reorderValues(const T* src, int n, const int* positions, T* dst) {
 float GetMean(const float* v, int n);
 
 // The sample variance of n tests of which k succeeded, in double:
-// k/(n-1) - n*(k/n)^2/(n-1), exactly 0 when k == n.  Throws NanValue when n
-// is 0.
+// k/(n-1) - n*(k/n)^2/(n-1), exactly 0 when k == n and when n is 1 (a
+// single test, hit or missed, has no spread).  Throws NanValue when n is 0.
 double getAccuraciesSampleVariance(int k, int n);
 // The square root of getAccuraciesSampleVariance(k, n).
 double getAccuraciesSampleSD(int k, int n);

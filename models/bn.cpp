@@ -495,9 +495,9 @@ TAN::TAN(MLSample<float>* sample, int classPosition, Container<float, list>* par
 }
 
 TAN::~TAN() {
-  zap(tree);
-  zap(treeNodes);
-  zap(order);
+  tree.reset();
+  treeNodes.reset();
+  order.reset();
 }
 
 void TAN::setParents2() {
@@ -547,8 +547,11 @@ int TAN::getSecondParent(int position) {
 
 CompleteUG<UndirectedArc<Node>, Node>* TAN::getMutualConditionalInformation() {
   ListOfAttributes* schema = GetAttributeList();
-  auto* graph = new CompleteUG<UndirectedArc<Node>, Node>();
-  graph->setNodes(new Set<Node, ListOfPointers>());
+  // The node set goes to the caller with the graph; until then it is freed
+  // after the graph should anything fail.
+  auto nodes = std::make_unique<Set<Node, ListOfPointers>>();
+  auto graph = std::make_unique<CompleteUG<UndirectedArc<Node>, Node>>();
+  graph->setNodes(nodes.get());
   IntList z(',');
   z.insertElement(classPosition);
   // The measures count over rows of codes.
@@ -562,24 +565,27 @@ CompleteUG<UndirectedArc<Node>, Node>* TAN::getMutualConditionalInformation() {
     graph->insertNode(&node, &weights);
     inserted.push_back(r);
   }
-  return graph;
+  nodes.release();
+  return graph.release();
 }
 
 void TAN::setParentalTree() {
-  CompleteUG<UndirectedArc<Node>, Node>* graph = getMutualConditionalInformation();
-  Set<Node, ListOfPointers>* nodes = graph->getNodes();
-  UTree<UndirectedArc<Node>, Node>* spanning = graph->getMWST();
+  // The graphs share the node set and free none of it: it is declared
+  // first, so that it is freed after them should anything fail.
+  std::unique_ptr<Set<Node, ListOfPointers>> nodes;
+  std::unique_ptr<CompleteUG<UndirectedArc<Node>, Node>> graph(getMutualConditionalInformation());
+  nodes.reset(graph->getNodes());
+  std::unique_ptr<UTree<UndirectedArc<Node>, Node>> spanning(graph->getMWST());
   if (spanning->GetSize() == 0) {
     std::cout << "ERRR in TAN::setParentalTree";
     end();
   }
   Node* root = spanning->getFirst(spanning->GetFirst()->element);
-  zap(tree);
-  tree = spanning->getDirectedTree<DirectedArc<Node>>(root);
-  zap(spanning);
-  zap(graph);
-  zap(treeNodes);
-  treeNodes = nodes;
+  tree.reset();
+  tree.reset(spanning->getDirectedTree<DirectedArc<Node>>(root));
+  spanning.reset();
+  graph.reset();
+  treeNodes = std::move(nodes);
 }
 
 std::string TAN::print() { return formatAlpha("TAN", priorWeight); }

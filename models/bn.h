@@ -250,12 +250,14 @@ class TAN : public BN {
   // "TAN with alpha=<prior weight, two decimals>".
   std::string print();
 
-  Tree<DirectedArc<Node>, Node>* getTree() const { return tree; }
+  Tree<DirectedArc<Node>, Node>* getTree() const { return tree.get(); }
 
  protected:
-  Tree<DirectedArc<Node>, Node>* tree = nullptr;  // owned
-  Set<Node, ListOfPointers>* treeNodes = nullptr;  // owned, shared by the tree
-  Set<Node, ListOfPointers>* order = nullptr;      // never filled
+  // The node set is declared first, so that it outlives the tree that
+  // shares it, however the learner ends.
+  std::unique_ptr<Set<Node, ListOfPointers>> treeNodes;
+  std::unique_ptr<Tree<DirectedArc<Node>, Node>> tree;
+  std::unique_ptr<Set<Node, ListOfPointers>> order;  // never filled
 };
 
 class AN : public TAN {

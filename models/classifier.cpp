@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,35 @@ LossFunction::LossFunction(bool useFile, int classCount, const std::string& data
 
 LossFunction::~LossFunction() { zap(lossTable); }
 
+namespace {
+
+// The value of one line of the loss file: its first token, which must be a
+// number as a whole, finite as a single-precision real (nan, inf and
+// anything beyond the largest real are not) and, for a loss, not negative.
+// Anything else ends the process with a message naming the file, the line,
+// what the line holds and the text read.
+float lossFileValue(const std::string& text, const std::string& file, int line,
+                    const std::string& what, bool loss) {
+  const char* begin = text.c_str();
+  char* stop = nullptr;
+  const double value = std::strtod(begin, &stop);
+  const bool number = stop != begin && *stop == '\0';
+  const std::string quoted = text.empty() ? "\"\" (an empty value)" : "\"" + text + "\"";
+  if (!number || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+    std::cout << "Error in LossFunction, file " << file << ", line " << line << ", " << what
+              << ": " << quoted << " is not a finite number";
+    end();
+  }
+  if (loss && value < 0) {
+    std::cout << "Error in LossFunction, file " << file << ", line " << line << ", " << what
+              << ": " << quoted << " is negative";
+    end();
+  }
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
 void LossFunction::readFile(const std::string& file, int classCount) {
   static const char* const kSeparators = "\t ,\n\r";
   TextFile text(file, true);
@@ -41,18 +71,27 @@ void LossFunction::readFile(const std::string& file, int classCount) {
     std::cout << "Error in LossFunction";
     end();
   }
-  // The first token of the next line as a real; a line without any token
-  // reads as 0, like a token that is no number.
-  auto next = [&text]() {
-    Container<std::string, list>* tokens = text.readLine(kSeparators);
-    if (tokens == nullptr) return 0.0f;
-    float value = static_cast<float>(std::atof(tokens->GetFirstElement().c_str()));
-    zap(tokens);
-    return value;
+  // The first token of the next line (the rest of the line is ignored); a
+  // line without any token holds the empty text.
+  int line = 0;
+  auto next = [&text, &line]() {
+    ++line;
+    std::unique_ptr<Container<std::string, list>> tokens(text.readLine(kSeparators));
+    return tokens == nullptr || tokens->GetSize() == 0 ? std::string() : tokens->GetFirstElement();
   };
-  for (int i = 0; i < cells; ++i)
-    lossTable->setValue(i / (classCount + 1), i % (classCount + 1), next());
-  doubtThreshold = next();
+  for (int i = 0; i < cells; ++i) {
+    const int trueClass = i / (classCount + 1);
+    const int decided = i % (classCount + 1);
+    std::string token = next();
+    const std::string what =
+        decided == classCount
+            ? "the loss of doubt for a row of class " + std::to_string(trueClass)
+            : "the loss of deciding class " + std::to_string(decided) + " for a row of class " +
+                  std::to_string(trueClass);
+    lossTable->setValue(trueClass, decided, lossFileValue(token, file, line, what, true));
+  }
+  std::string token = next();
+  doubtThreshold = lossFileValue(token, file, line, "the doubt threshold", false);
 }
 
 // ===========================================================================

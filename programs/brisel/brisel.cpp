@@ -209,30 +209,33 @@ Brisel::Brisel(int argc, char** argv) {
 
   VerbosityClass verbosity;
   verbosity.completeSample = true;
-  auto* schema = new ListOfAttributes(source, verbosity.attributeDescription, 1);
-  auto* sample = new MLSample<float>(source, verbosity, nullptr);
-  checkPresentValues(sample);
-  auto* completion = new CompleteMissing(sample->getSample());
+  std::unique_ptr<ListOfAttributes> schema(
+      new ListOfAttributes(source, verbosity.attributeDescription, 1));
+  std::unique_ptr<MLSample<float>> sample(new MLSample<float>(source, verbosity, nullptr));
+  checkPresentValues(sample.get());
+  std::unique_ptr<CompleteMissing> completion(new CompleteMissing(sample->getSample()));
 
   const int attributes = schema->GetSize();
   for (int i = 0; i < attributes; ++i) {
-    auto* loss = new LossFunction(false, schema->getTotalModalidades(i), source);
-    auto* test = new ClassifierTest(sample, nullptr, nullptr, testTraining, 0, verbosity, i, loss);
+    std::unique_ptr<LossFunction> loss(
+        new LossFunction(false, schema->getTotalModalidades(i), source));
+    std::unique_ptr<ClassifierTest> test(new ClassifierTest(
+        sample.get(), nullptr, nullptr, testTraining, 0, verbosity, i, loss.get()));
     test->setContinuousImputation(true);
-    ClassificationResults* results = test->getAveragedAccuracy(
+    std::unique_ptr<ClassificationResults> results(test->getAveragedAccuracy(
         method.algorithm, discMDL, algorithmParameters.get(), discretizationParameters.get(),
-        method.selection, selectionParameters.get(), "", 1);
-    zap(results);
+        method.selection, selectionParameters.get(), "", 1));
+    results.reset();
     completion->completeAttribute(i, test->getCompletedColumn());
-    zap(test);
-    zap(loss);
+    test.reset();
+    loss.reset();
     std::cout << "\nMissing data for attribute " << i + 1 << " has been imputed" << std::flush;
   }
 
-  zap(schema);
-  zap(sample);
+  schema.reset();
+  sample.reset();
   writeCompleted(completedName, completion->getSample());
-  zap(completion);
+  completion.reset();
   std::cout << "\nResults have been saved in file " << completedName << "\n";
 }
 

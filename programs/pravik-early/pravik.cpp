@@ -19,7 +19,7 @@
 namespace Ondrel {
 
 Pravik::Pravik(int argc, char** argv) {
-  reader = new InputTUI(argc, argv, "Pravik");
+  reader = std::make_unique<InputTUI>(argc, argv, "Pravik");
   const VerbosityClass& verbosity = reader->verbosity;
   // Only the four protocols evaluate anything; any other code would report
   // accuracies of 0 that no test measured.
@@ -57,8 +57,6 @@ Pravik::Pravik(int argc, char** argv) {
   if (verbosity.accuracies)
     std::cout << "\n\nTotal prueba medio: " << meanAccuracy << "+-" << meanVariance << "\n";
 }
-
-Pravik::~Pravik() { zap(reader); }
 
 Pravik::FileResults Pravik::runFile(const std::string& directory, const std::string& name) {
   const VerbosityClass& verbosity = reader->verbosity;

@@ -16,6 +16,7 @@
 #ifndef ONDREL_PROGRAMS_PRAVIK_EARLY_PRAVIK_H
 #define ONDREL_PROGRAMS_PRAVIK_EARLY_PRAVIK_H
 
+#include <memory>
 #include <string>
 
 #include "experiments/inputtui.h"
@@ -26,7 +27,6 @@ class Pravik {
  public:
   // The whole run: the command line, then every listed data file.
   Pravik(int argc, char** argv);
-  ~Pravik();
   Pravik(const Pravik&) = delete;
   Pravik& operator=(const Pravik&) = delete;
 
@@ -41,7 +41,7 @@ class Pravik {
   // Runs the comparison on one listed data file.
   FileResults runFile(const std::string& directory, const std::string& name);
 
-  InputTUI* reader = nullptr;  // owned
+  std::unique_ptr<InputTUI> reader;
 };
 
 }  // namespace Ondrel

@@ -31,7 +31,7 @@ bool isClassOfRun(int i, int classPosition, int attributes) {
 }  // namespace
 
 Pravik::Pravik(int argc, char** argv) {
-  input = new InputTUI(argc, argv, "Pravik");
+  input = std::make_unique<InputTUI>(argc, argv, "Pravik");
   InputTUI& in = *input;
   const VerbosityClass& v = in.verbosity;
 
@@ -88,8 +88,6 @@ Pravik::Pravik(int argc, char** argv) {
   }
   if (v.euclideanDistance) std::cout << "\n\nTotal Euclidean distance: " << totals.distance << "\n";
 }
-
-Pravik::~Pravik() { zap(input); }
 
 int Pravik::resolveClassPosition(int attributes) {
   int position = input->classPosition;

@@ -23,6 +23,7 @@
 #ifndef ONDREL_PROGRAMS_PRAVIK_PRAVIK_H
 #define ONDREL_PROGRAMS_PRAVIK_PRAVIK_H
 
+#include <memory>
 #include <string>
 
 #include "data/sample.h"
@@ -37,11 +38,10 @@ class Pravik {
   // writes the completed-sample file under m, runs one test per class
   // attribute and writes the means.  Every failure ends the process.
   Pravik(int argc, char** argv);
-  ~Pravik();
   Pravik(const Pravik&) = delete;
   Pravik& operator=(const Pravik&) = delete;
 
-  InputTUI* input = nullptr;  // owned, kept to the end of the run
+  std::unique_ptr<InputTUI> input;  // kept to the end of the run
 
  private:
   // The class position with -c resolved against the schema's size: the

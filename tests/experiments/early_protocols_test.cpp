@@ -218,11 +218,11 @@ TEST(EarlySelection, SelectionFileReaders) {
     selection.getSelection(Ondrel::selFromFile, Ondrel::algKNN, &loss, parameters.get(), "",
                            nullptr);
   };
-  auto beyond = [rows] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, rows).rowSelection(4); };
+  auto beyond = [rows] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, rows).rowSelection(4, 5); };
   auto beyondFrom1 = [rows] {
-    Ondrel::SelSubmodeClass(Ondrel::subRowsFrom1, rows).rowSelectionStartingAt1(4);
+    Ondrel::SelSubmodeClass(Ondrel::subRowsFrom1, rows).rowSelectionStartingAt1(4, 5);
   };
-  auto unnamed = [] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, "").rowSelection(0); };
+  auto unnamed = [] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, "").rowSelection(0, 5); };
   const std::string noFile = "\nFile \"\" does not exist, is damaged or cannot be created.\n";
   expectExits({
       {"no name", throughTheCode, "Error 2 in manual selection"},
@@ -238,9 +238,9 @@ TEST(EarlySelection, SelectionFileReaders) {
   // The class at the line count and below read as in pravik.
   UsingVariant as(ProgramVariant::PravikEarly);
   Ondrel::SelSubmodeClass file(Ondrel::subRowsFrom0, rows);
-  std::unique_ptr<Container<int, Ondrel::list>> at3(file.rowSelection(3));
+  std::unique_ptr<Container<int, Ondrel::list>> at3(file.rowSelection(3, 4));
   EXPECT_EQ(valuesOf(at3.get()), (std::vector<int>{3}));
-  std::unique_ptr<Container<int, Ondrel::list>> at1(file.rowSelection(1));
+  std::unique_ptr<Container<int, Ondrel::list>> at1(file.rowSelection(1, 4));
   EXPECT_EQ(valuesOf(at1.get()), (std::vector<int>{1, 2}));
 }
 

@@ -373,7 +373,8 @@ TEST(ProtocolMessages, RefusalsEndTheRun) {
                              1, &loss);
          runKnn(test);
        },
-       "Error in ClassifierTest::CrossValidation, 0 folds for 0 rows: every fold needs a row\n"},
+       "Error in ClassifierTest::getAveragedAccuracy, the class attribute at position 1 (class) "
+       "has no present value in d.all, so there is no row to learn from\n"},
       {"a continuous class",
        [&] {
          std::unique_ptr<MLSample<float>> s(sample());

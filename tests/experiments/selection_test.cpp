@@ -262,7 +262,7 @@ TEST(SelectionManual, FileReadersGiveTheClassItsPositions) {
   for (const Case& c : {
            Case{Ondrel::subRowsFrom0, rows, 0, {1, 2}},
            Case{Ondrel::subRowsFrom0, rows, 3, {3}},  // exactly as many lines as the class
-           Case{Ondrel::subRowsFrom1, rows, 2, {-1, 0, 1}},
+           Case{Ondrel::subRowsFrom1, rows, 0, {0, 1}},
            Case{Ondrel::subRowsFrom1, rows, 1, {1}},
            Case{Ondrel::subBlocks, blocks, 3, {3, 4}},
            Case{Ondrel::subBlocks, blocks, 0, {0, 1, 2}},
@@ -270,26 +270,28 @@ TEST(SelectionManual, FileReadersGiveTheClassItsPositions) {
        }) {
     Ondrel::SelSubmodeClass file(c.submode, c.file);
     std::unique_ptr<Container<int, list>> result(
-        c.submode == Ondrel::subRowsFrom0   ? file.rowSelection(c.classPosition)
-        : c.submode == Ondrel::subRowsFrom1 ? file.rowSelectionStartingAt1(c.classPosition)
-                                            : file.blockSelection(c.classPosition));
+        c.submode == Ondrel::subRowsFrom0   ? file.rowSelection(c.classPosition, 8)
+        : c.submode == Ondrel::subRowsFrom1 ? file.rowSelectionStartingAt1(c.classPosition, 8)
+                                            : file.blockSelection(c.classPosition, 8));
     EXPECT_EQ(valuesOf(result.get()), c.selection) << c.submode << " " << c.classPosition;
   }
 }
 
 TEST(SelectionManual, SelectionFileThroughTheCode) {
   OndrelTest::TempDir dir;
-  std::string file = dir.write("sel.txt", "1 2\n2\n3 1\n");
+  // Positions from 1 (submodes 1 and 3) and from 0 (submode 2).
+  std::string from1 = dir.write("sel.txt", "1 2\n2\n3 1\n");
+  std::string from0 = dir.write("sel0.txt", "1 2\n2\n2 1\n");
   std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
   LossFunction loss(false, 2, "d.all");
   Selection selection(sample.get(), 2, letters("a"));
   for (float submode : {1.0f, 2.0f, 3.0f, 4.0f}) {
     std::unique_ptr<Container<float, list>> parameters(floats({submode}));
     std::unique_ptr<Container<int, list>> result(
-        selection.getSelection(Ondrel::selFromFile, Ondrel::algKNN, &loss, parameters.get(), file,
-                               nullptr));
+        selection.getSelection(Ondrel::selFromFile, Ondrel::algKNN, &loss, parameters.get(),
+                               submode == 2 ? from0 : from1, nullptr));
     std::vector<int> expected = submode == 1   ? std::vector<int>{2, 0}
-                                : submode == 2 ? std::vector<int>{3, 1}
+                                : submode == 2 ? std::vector<int>{2, 1}
                                 : submode == 3 ? std::vector<int>{2, 0}
                                                : std::vector<int>{};
     if (submode == 4) {
@@ -303,6 +305,27 @@ TEST(SelectionManual, SelectionFileThroughTheCode) {
 TEST(SelectionManual, RefusalsEndTheRun) {
   OndrelTest::TempDir dir;
   std::string rows = dir.write("rows.txt", "0 1\n1 2\n2\n");
+  // A value that is no integer or beyond an int stops the reading of the
+  // whole file, whatever line it stands on; a position given to the class
+  // must name one of its three attributes, after the shift of the submode.
+  std::string word = dir.write("word.txt", "1 2\n2 two\n3\n");
+  std::string wide = dir.write("wide.txt", "1 2\n2\n3 4294967297\n");
+  std::string least = dir.write("least.txt", "1 2\n-2147483648 1\n");
+  std::string past = dir.write("past.txt", "0 3\n");
+  std::string gap = dir.write("gap.txt", "1, 3\n");  // an empty value between , and blank
+  std::string blocks = dir.write("blocks.txt", "1 2\n3 4\n");
+  auto reader = [](Ondrel::SelSubmode submode, const std::string& file, int classPosition) {
+    return [=] {
+      Ondrel::SelSubmodeClass selection(submode, file);
+      std::unique_ptr<Container<int, list>> result(
+          submode == Ondrel::subRowsFrom0   ? selection.rowSelection(classPosition, 3)
+          : submode == Ondrel::subRowsFrom1 ? selection.rowSelectionStartingAt1(classPosition, 3)
+                                            : selection.blockSelection(classPosition, 3));
+    };
+  };
+  auto refusal = [](const std::string& file, const std::string& rest) {
+    return "Error in SelSubmodeClass, file " + file + ", " + rest + "\n";
+  };
   auto run = [](SelMode code, std::vector<float> parameters, const std::string& file) {
     std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
     LossFunction loss(false, 2, "d.all");
@@ -320,10 +343,26 @@ TEST(SelectionManual, RefusalsEndTheRun) {
       {"selection file without a name", [&] { run(Ondrel::selFromFile, {1}, ""); },
        "Error 2 in manual selection"},
       {"a class beyond the lines",
-       [&] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, rows).rowSelection(4); },
+       [&] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, rows).rowSelection(4, 5); },
        "Error 2 in SelSubmodeClass::rowSelection, i=4 is greater than 3\nKernels: 0,1\n1,2\n2\n"},
+      {"a word", reader(Ondrel::subRowsFrom1, word, 0),
+       refusal(word, "line 2: \"two\" is not an integer")},
+      {"beyond an int", reader(Ondrel::subRowsFrom0, wide, 0),
+       refusal(wide, "line 3: \"4294967297\" is beyond the range of an integer")},
+      {"the least int, counted from 1", reader(Ondrel::subRowsFrom1, least, 1),
+       refusal(least, "line 2: \"-2147483648\" names no attribute; the data set has 3, numbered "
+                      "from 1 to 3")},
+      {"past the last attribute, counted from 0", reader(Ondrel::subRowsFrom0, past, 0),
+       refusal(past, "line 1: \"3\" names no attribute; the data set has 3, numbered from 0 to "
+                     "2")},
+      {"an empty value, counted from 1", reader(Ondrel::subRowsFrom1, gap, 0),
+       refusal(gap, "line 1: \"\" (an empty value) names no attribute; the data set has 3, "
+                    "numbered from 1 to 3")},
+      {"the class's block", reader(Ondrel::subBlocks, blocks, 2),
+       refusal(blocks, "line 2: \"4\" names no attribute; the data set has 3, numbered from 1 to "
+                       "3")},
       {"a reader without a file name",
-       [] { Ondrel::SelSubmodeClass(Ondrel::subBlocks, "").blockSelection(0); },
+       [] { Ondrel::SelSubmodeClass(Ondrel::subBlocks, "").blockSelection(0, 5); },
        "Error in SelSubmodeClass.rowSelection\n"},
       {"a wrapper of one attribute has no threshold",
        [&] { run(Ondrel::selOneByOneWrapper, {}, ""); }, "Error in Selection::getThreshold\n"},

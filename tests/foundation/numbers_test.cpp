@@ -374,7 +374,9 @@ TEST(NumbersStatistics, AccuracyVariance) {
     double variance;
   };
   const Case cases[] = {
-      {3, 4, 0.25}, {5, 5, 0.0}, {0, 10, 0.0}, {1, 2, 0.5}, {1, 1, 0.0}};
+      {3, 4, 0.25}, {5, 5, 0.0}, {0, 10, 0.0}, {1, 2, 0.5}, {1, 1, 0.0},
+      // One test missed: no spread, as one test hit (not 0/0).
+      {0, 1, 0.0}};
   for (const Case& c : cases)
     EXPECT_EQ(Ondrel::getAccuraciesSampleVariance(c.k, c.n), c.variance)
         << c.k << "/" << c.n;

@@ -442,9 +442,11 @@ TEST(LossFunction, FileIsReadByTheFirstTokenOfEachLine) {
   };
   const std::vector<Case> cases = {
       {kLossFile, {0, 1, 0.5f, 2, 0, 0.5f}, 0.3f},
-      // Only the first token counts; a token that is no number reads 0, and
-      // so does a line that begins with a blank (its first token is empty).
-      {"0\n1\n0.5 7\n2,9\nx\n 3\n0.25\n", {0, 1, 0.5f, 2, 0, 0}, 0.25f},
+      // Only the first token counts; the rest of the line may hold anything.
+      {"0\n1\n0.5 7\n2,9\n0 x\n3,-1\n0.25 nan\n", {0, 1, 0.5f, 2, 0, 3}, 0.25f},
+      // Numbers as the C library reads them: exponents, a sign, a negative
+      // zero; the doubt threshold may be negative (no row is ever doubt).
+      {"0\n1e0\n+.5\n2E+0\n-0\n5e-1\n-0.25\n", {0, 1, 0.5f, 2, 0, 0.5f}, -0.25f},
       // Carriage returns and tabs end tokens too.
       {"0\r\n1\t5\r\n0.5\r\n2\r\n0\r\n0.5\r\n0.1\r\n", {0, 1, 0.5f, 2, 0, 0.5f}, 0.1f},
       // A last line without a line feed is read and counted.
@@ -476,6 +478,42 @@ TEST(LossFunction, WrongNumberOfLinesEndsTheRun) {
   cases.push_back({"empty file",
                    [&dir] { LossFunction loss(true, 2, dir.file("e.all")); },
                    "\nFile " + empty + " does not have data.\n", 1});
+  expectExits(cases);
+}
+
+TEST(LossFunction, CellThatIsNoFiniteNumberOrANegativeLossEndsTheRun) {
+  TempDir dir;
+  struct Case {
+    const char* bytes;
+    std::string message;  // after "Error in LossFunction, file <file>, "
+  };
+  const std::vector<Case> table = {
+      {"x\nx\nx\nx\nx\nx\nx\n",
+       "line 1, the loss of deciding class 0 for a row of class 0: \"x\" is not a finite number"},
+      {"0\nnan\n1\n1\n0\n1\n0\n",
+       "line 2, the loss of deciding class 1 for a row of class 0: \"nan\" is not a finite number"},
+      // Beyond the largest single-precision real, though a double holds it.
+      {"0\n1\n1e39\n1\n0\n1\n0\n",
+       "line 3, the loss of doubt for a row of class 0: \"1e39\" is not a finite number"},
+      {"0\n1\n1\n-1\n0\n1\n0\n",
+       "line 4, the loss of deciding class 0 for a row of class 1: \"-1\" is negative"},
+      {"0\n1\n1\n1\n0.5x\n1\n0\n",
+       "line 5, the loss of deciding class 1 for a row of class 1: \"0.5x\" is not a finite number"},
+      // A line that begins with a blank has an empty first token.
+      {"0\n1\n1\n1\n0\n 1\n0\n",
+       "line 6, the loss of doubt for a row of class 1: \"\" (an empty value) is not a finite "
+       "number"},
+      {"0\n1\n1\n1\n0\n1\n-inf\n", "line 7, the doubt threshold: \"-inf\" is not a finite number"},
+      {"0\n1\n1\n1\n0\n1\nhalf\n", "line 7, the doubt threshold: \"half\" is not a finite number"},
+  };
+  std::vector<OndrelTest::ExitCase> cases;
+  for (const Case& c : table) {
+    std::string name = std::string("d") + std::to_string(cases.size());
+    std::string file = dir.write(name + ".los", c.bytes);
+    std::string data = dir.file(name + ".all");
+    cases.push_back({c.bytes, [data] { LossFunction loss(true, 2, data); },
+                     "Error in LossFunction, file " + file + ", " + c.message + "\n", 1});
+  }
   expectExits(cases);
 }
 

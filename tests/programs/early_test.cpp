@@ -218,6 +218,9 @@ TEST(EarlyProgram, Failures) {
   put(dir, "missing", "five.all\nnone.all\n");
   put(dir, "single", "one.all\n");
   put(dir, "nopoint", "five\n");
+  put(dir, "high.sel", "1 2\n3 2\n");
+  put(dir, "least.sel", "1 2\n-2147483648 2\n");
+  put(dir, "five.los", "0\n1\n1e39\n1\n0\n1\n0\n");
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -244,6 +247,19 @@ TEST(EarlyProgram, Failures) {
       {{"list", "-t=3", "-c=2", "-s=3242"}, "error in ClassifierTest::selectAttributes\n"},
       {{"list", "-t=3", "-c=2", "-a=9"},
        "\nThis learning algorithmParameters is not implemented yet.\n"},
+      // A selected position outside the schema, once dropped without a word.
+      {{"list", "-t=3", "-c=2", "-s=210", "1", "high.sel"},
+       "Error in SelSubmodeClass, file high.sel, line 2: \"3\" names no attribute; the data set "
+       "has 2, numbered from 1 to 2\n"},
+      {{"list", "-t=3", "-c=2", "-s=210", "1", "least.sel"},
+       "Error in SelSubmodeClass, file least.sel, line 2: \"-2147483648\" names no attribute; "
+       "the data set has 2, numbered from 1 to 2\n"},
+      {{"list", "-t=1", "1", "-c=2"},
+       "Error in ClassifierTest::CrossValidation, 1 fold for 5 rows leaves the fold no row to "
+       "learn from: cross-validation needs at least 2 folds\n"},
+      {{"list", "-l=1", "-t=3", "-c=2"},
+       "Error in LossFunction, file five.los, line 3, the loss of doubt for a row of class 0: "
+       "\"1e39\" is not a finite number\n"},
   };
   for (const Case& c : cases) {
     ChildResult r = runEarly(dir.path(), c.args);

@@ -243,6 +243,34 @@ TEST(PravikResults, ManyClassesWithAContinuousAttribute) {
   }
 }
 
+TEST(PravikResults, TestPartOfOneRowHasNoSpread) {
+  // Twelve rows in ten folds: two folds of two rows, eight of one.  A
+  // determines the class but for one odd row (b,y), which every training
+  // part (at most one b,y among five b,n) decides n: the odd row alone is
+  // missed, in whichever fold it falls.  Alone in its fold it scores 0 with
+  // no spread, so the means are 9/10 and 0; in a fold of two it scores 1/2
+  // with the deviation sqrt(1/1 - 2 (1/2)^2 / 1) = sqrt(1/2), so the means
+  // are 9.5/10 and sqrt(1/2)/10.  The folds are the same whatever row is
+  // odd (one order of the twelve rows, drawn first): moving the odd row
+  // over the twelve places puts it eight times in a fold of one.
+  TempDir dir;
+  const std::string alone = "\n0.9\n\nTotal prueba medio: 0.9+-0\n";
+  const std::string paired = "\n0.95\n\nTotal prueba medio: 0.95+-0.0707107\n";
+  int alones = 0;
+  for (int odd = 0; odd < 12; ++odd) {
+    std::string rows;
+    for (int i = 0; i < 12; ++i) rows += i == odd ? "b,y\n" : i % 2 == 0 ? "a,y\n" : "b,n\n";
+    const std::string name = "o" + std::to_string(odd);
+    dir.write(name + ".mas", "0 A: a, b .\n0 C: y, n .\n");
+    dir.write(name + ".all", rows);
+    ChildResult r = pravik(dir.path(), {name + ".all", "-t=1", "10", "-v=a"});
+    EXPECT_TRUE(r.out == alone || r.out == paired) << odd << "\n" << r.out;
+    EXPECT_EQ(r.status, 0) << odd;
+    if (r.out == alone) ++alones;
+  }
+  EXPECT_EQ(alones, 8);
+}
+
 // --- messages -----------------------------------------------------------------------
 
 TEST(PravikMessages, UsageWithoutDataFileEndsWithStatusZero) {
@@ -305,6 +333,71 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
     ChildResult r = pravik(dir.path(), c.args);
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
+  }
+}
+
+TEST(PravikMessages, BadSideFilesAndProtocolsStopTheRunBeforeAnyResult) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      // Seven lines of words once read as a table of zeros, accuracy 1.
+      {"loss file of words", {"words.all", "-l=1", "-t=3", "-v=a"},
+       "Error in LossFunction, file words.los, line 1, the loss of deciding class 0 for a row "
+       "of class 0: \"no\" is not a finite number\n"},
+      {"loss that is not a number", {"nan.all", "-l=1", "-t=3", "-v=a"},
+       "Error in LossFunction, file nan.los, line 2, the loss of deciding class 1 for a row of "
+       "class 0: \"nan\" is not a finite number\n"},
+      {"negative loss", {"negative.all", "-l=1", "-t=3", "-v=a"},
+       "Error in LossFunction, file negative.los, line 2, the loss of deciding class 1 for a row "
+       "of class 0: \"-1\" is negative\n"},
+      // The class (position 1) takes line 2 of the selection files.
+      {"selected position past the attributes", {"d.all", "-s=210", "1", "high.sel", "-v=a"},
+       "Error in SelSubmodeClass, file high.sel, line 2: \"3\" names no attribute; the data set "
+       "has 2, numbered from 1 to 2\n"},
+      {"the least int as a position counted from 1",
+       {"d.all", "-s=210", "1", "least.sel", "-v=a"},
+       "Error in SelSubmodeClass, file least.sel, line 2: \"-2147483648\" names no attribute; "
+       "the data set has 2, numbered from 1 to 2\n"},
+      {"selected position beyond an int", {"d.all", "-s=210", "2", "wide.sel", "-t=3", "-v=a"},
+       "Error in SelSubmodeClass, file wide.sel, line 2: \"4294967296\" is beyond the range of "
+       "an integer\n"},
+      {"cross-validation of one fold", {"d.all", "-t=1", "1", "-v=a"},
+       "Error in ClassifierTest::CrossValidation, 1 fold for 5 rows leaves the fold no row to "
+       "learn from: cross-validation needs at least 2 folds\n"},
+      {"leave-one-out over one row", {"single.all", "-t=0", "-v=a"},
+       "Error in ClassifierTest::LeaveOneOut, single.all has only 1 row whose class value "
+       "(attribute at position 1) is present: leaving it out leaves no row to learn from\n"},
+  };
+  TempDir dir;
+  writeFiveRows(dir);
+  for (const char* name : {"words", "nan", "negative"}) writeFiveRows(dir, name);
+  dir.write("words.los", "no\nwords\nat\nall\nin\nthis\nfile\n");
+  dir.write("nan.los", "0\nnan\n1\n1\n0\n1\n0\n");
+  dir.write("negative.los", "0\n-1\n1\n1\n0\n1\n0\n");
+  dir.write("high.sel", "1 2\n3 2\n");
+  dir.write("least.sel", "1 2\n-2147483648 2\n");
+  dir.write("wide.sel", "0 1\n4294967296 1\n");
+  dir.write("single.mas", "0 A: a, b .\n0 C: y, n .\n");
+  dir.write("single.all", "a,y\nb,?\n");
+  for (const Case& c : cases) {
+    ChildResult r = pravik(dir.path(), c.args);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+  // A class without any present value, under every protocol.
+  dir.write("none.mas", "0 A: a, b .\n0 C: y, n .\n");
+  dir.write("none.all", "a,?\nb,?\n");
+  dir.write("none.test", "a,y\nb,n\n");
+  for (const char* protocol : {"-t=0", "-t=1", "-t=2", "-t=3"}) {
+    ChildResult r = pravik(dir.path(), {"none.all", protocol, "-v=a"});
+    EXPECT_EQ(r.out,
+              "Error in ClassifierTest::getAveragedAccuracy, the class attribute at position 1 (C) "
+              "has no present value in none.all, so there is no row to learn from\n")
+        << protocol;
+    EXPECT_EQ(r.status, 1) << protocol;
   }
 }
 
