@@ -71,6 +71,11 @@ bool isAnInteger(const std::string& s);
 // A number with a point.
 bool isAFloat(const char* s);
 bool isAFloat(const std::string& s);
+// False only for a whole number (an optional sign and at least one digit,
+// nothing else) whose value lies outside the range of an int; any other
+// text, a word or a real among them, is left to its own tests.
+bool fitsAnInt(const char* s);
+bool fitsAnInt(const std::string& s);
 
 // ---------------------------------------------------------------------------
 // Integer arithmetic and comparisons.
