@@ -81,11 +81,19 @@ bool isAnInteger(const char* s) {
 
 bool isAnInteger(const std::string& s) { return isAnInteger(s.c_str()); }
 
-bool fitsAnInt(const char* s) {
+bool isAWholeNumber(const char* s) {
   const char* digits = (s[0] == '-' || s[0] == '+') ? s + 1 : s;
-  if (*digits == '\0') return true;
+  if (*digits == '\0') return false;
   for (const char* p = digits; *p != '\0'; ++p)
-    if (!isDigit(*p)) return true;
+    if (!isDigit(*p)) return false;
+  return true;
+}
+
+bool isAWholeNumber(const std::string& s) { return isAWholeNumber(s.c_str()); }
+
+bool fitsAnInt(const char* s) {
+  if (!isAWholeNumber(s)) return true;
+  const char* digits = (s[0] == '-' || s[0] == '+') ? s + 1 : s;
   // Leading zeros do not count; more than ten digits never fit.
   while (*digits == '0' && digits[1] != '\0') ++digits;
   if (std::strlen(digits) > 10) return false;

@@ -755,6 +755,65 @@ TEST(Messages, StructureFileAndAugmentedModel) {
   });
 }
 
+// A structure file is checked as it is read, before any table: each bad
+// file ends the process with the file, the line and what is wrong on it.
+// Attributes 0 to 3 of two values; the class is attribute 3.
+TEST(Messages, StructureFileRefusals) {
+  TempDir dir;
+  std::vector<std::vector<float>> rows{{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}, {1, 0, 1, 0}};
+  auto build = [&dir, rows](const std::string& name, const std::string& structure, float direct) {
+    dir.write(name + ".mod", structure);
+    return [&dir, rows, name, direct] {
+      MLSample<float>* s = sampleNamed(dir.file(name + ".all"), categorical({2, 2, 2, 2}), rows);
+      LossFunction loss(false, 2, dir.file(name + ".all"));
+      auto parameters = parametersOf({direct, 0, 0});
+      UAN uan(s, 3, parameters.get(), VerbosityClass(), &loss);
+    };
+  };
+  struct Case {
+    std::string name, structure, what;
+  };
+  const std::vector<Case> cases = {
+      {"word", "1 3\n2x 3\n", "line 2: \"2x\" is not a whole number"},
+      {"real", "2 3 4.9\n", "line 1: \"4.9\" is not a whole number"},
+      {"semicolon", "2 3;1\n", "line 1: \"3;1\" is not a whole number"},
+      {"empty token", "2 3,,1\n", "line 1: \"\" is not a whole number"},
+      // Checked on every line, also on one the reader would skip.
+      {"bad token on a skipped line", "9x 3\n", "line 1: \"9x\" is not a whole number"},
+      {"beyond an int", "2 4294967299\n", "line 1: \"4294967299\" does not fit an int"},
+      {"below an int", "-2147483649 3\n", "line 1: \"-2147483649\" does not fit an int"},
+      {"own parent", "0 3\n1 1\n", "line 2: attribute 1 is listed as its own parent"},
+      {"repeated parent", "2 3 1 3\n", "line 1: parent 3 of attribute 2 is listed more than once"},
+      // The cycle is reported at its last line, from that line's attribute.
+      {"two-cycle", "0 1\n1 0\n", "line 2: parent 0 of attribute 1 closes the cycle 1 <- 0 <- 1"},
+      {"three-cycle", "2 0 3\n0 1\n1 2\n",
+       "line 3: parent 2 of attribute 1 closes the cycle 1 <- 2 <- 0 <- 1"},
+      {"long cycle", "0 3 2\n1 0\n3 1\n2 3\n",
+       "line 3: parent 1 of attribute 3 closes the cycle 3 <- 1 <- 0 <- 3"},
+  };
+  std::vector<OndrelTest::ExitCase> exits;
+  for (float direct : {0.0f, 1.0f}) {
+    int k = 0;
+    for (const Case& c : cases) {
+      const std::string name = "c" + std::to_string(k++) + (direct == 1.0f ? "d" : "j");
+      exits.push_back({c.name + (direct == 1.0f ? " (direct)" : " (junction tree)"),
+                       build(name, c.structure, direct),
+                       "Error in UAN::setParents. File " + dir.file(name + ".mod") + ", " +
+                           c.what + "\n"});
+    }
+  }
+  expectExits(exits);
+}
+
+TEST(StructureFile, CyclesAreFoundAlongParents) {
+  using Parents = std::vector<std::vector<int>>;
+  EXPECT_EQ(UAN::findCycle(Parents{{}, {0}, {0, 1}, {2}}), std::vector<int>{});
+  EXPECT_EQ(UAN::findCycle(Parents{{1}, {2}, {0}}), (std::vector<int>{0, 1, 2}));
+  // The search from 0 passes the chain 0 <- 1 <- 2 before it meets 2 <- 3 <- 2.
+  EXPECT_EQ(UAN::findCycle(Parents{{1}, {2}, {3}, {2}}), (std::vector<int>{2, 3}));
+  EXPECT_EQ(UAN::findCycle(Parents{{}, {}, {2}}), std::vector<int>{2});
+}
+
 // Two attributes and the class at position 2, without prior: rows (a,a,y)
 // and (b,b,n) give P(a|y) = P(b|n) = 1 and P(b|y) = P(a|n) = 0, so the row
 // (a, b) has probability 0 under both classes.  The working clique 0

@@ -218,6 +218,7 @@ TEST(EarlyProgram, Failures) {
   put(dir, "missing", "five.all\nnone.all\n");
   put(dir, "single", "one.all\n");
   put(dir, "nopoint", "five\n");
+  put(dir, "five.mod", "0 1\n1 0\n");
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -242,6 +243,10 @@ TEST(EarlyProgram, Failures) {
       {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
       // Nor do the filters weighted with distances.
       {{"list", "-t=3", "-c=2", "-s=3242"}, "error in ClassifierTest::selectAttributes\n"},
+      // A cycle in the structure file, under direct inference.
+      {{"list", "-t=3", "-c=2", "-a=8", "1"},
+       "Error in UAN::setParents. File five.mod, line 2: parent 0 of attribute 1 closes the "
+       "cycle 1 <- 0 <- 1\n"},
       {{"list", "-t=3", "-c=2", "-a=9"},
        "\nThis learning algorithmParameters is not implemented yet.\n"},
   };

@@ -247,6 +247,14 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
       {"algorithm without a learner", {"d.all", "-a=3"},
        "\nError in ClassifierTest::getClassifier: This learning algorithm is not implemented "
        "yet.\n"},
+      // A cycle is refused before any table, for direct inference as for the
+      // junction tree.
+      {"cycle in the structure file, direct inference", {"d.all", "-a=8", "1", "-t=3", "-v=a"},
+       "Error in UAN::setParents. File d.mod, line 2: parent 0 of attribute 1 closes the cycle "
+       "1 <- 0 <- 1\n"},
+      {"class position beyond an int", {"d.all", "-c=4294967297", "-t=3", "-v=a"},
+       "Error in argument for -c=4294967297. It should be a number. \n\nUsage: InputTUI "
+       "[<INPUTFILE>] [<OPTION>] ..."},
       {"selection file without its mode", {"d.all", "-s=210", "sel.txt"},
        "Error at main, incorrect format called from inputTUI::readSelection, selection "
        "parameters with subtype and file with selection attributes are required\n"},
@@ -259,10 +267,13 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
   dir.write("none.all", "y\n");
   dir.write("empty.mas", "0 C: y, n .\n");
   dir.write("empty.all", "");
+  dir.write("d.mod", "0 1\n1 0\n");
   mkdir(dir.file("d.allCompleted").c_str(), 0755);  // a directory in the way
   for (const Case& c : cases) {
     ChildResult r = pravik(dir.path(), c.args);
-    EXPECT_EQ(r.out, c.out) << c.what;
+    // The number message goes on with the whole usage text.
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.what;
+    if (c.out.find("It should be a number") == std::string::npos) EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
   }
 }
