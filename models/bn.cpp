@@ -128,6 +128,7 @@ void GBN::init() {
 void GBN::set() {
   setParents();
   if (gbnVerbosity.structure) printParents();
+  if (direct) checkJointTable();
   setProbTables();
   releaseRows();
   if (direct) {
@@ -194,6 +195,19 @@ void GBN::setProbTables() {
     }
   }
   if (rows != nullptr) rows->forgetColumnCodes();
+}
+
+void GBN::checkJointTable() {
+  ListOfAttributes* schema = discreteSample->getListOfAttributes();
+  IntList variables(',');
+  for (int i = 0; i < totalAttributes; i++) variables.insertElement(i);
+  std::unique_ptr<IntList> dimensions(schema->getDimensionList(&variables));
+  std::vector<int> sizes;
+  for (auto* n = dimensions->GetFirst(); n != nullptr; n = n->next) sizes.push_back(n->element);
+  const long long cells = detail::tableCellCount(sizes);
+  if (cells < 0) detail::tableTooLarge("MultidimensionalTable::setSize", sizes);
+  detail::checkTableMemory("MultidimensionalTable::setSize", sizes, cells,
+                           static_cast<long double>(cells) * sizeof(double));
 }
 
 void GBN::createClique() {

@@ -106,6 +106,11 @@ class GBN {
   // Direct inference: one clique over every attribute position whose
   // potential is the list of every table.
   void createClique();
+  // Direct inference multiplies every table into one over all attributes:
+  // that table is sized before any table is made, and one that an int
+  // cannot count or that would not fit in the memory the process may take
+  // ends the process with the tables' size message.
+  void checkJointTable();
   // The junction machine over the discrete sample, parents and tables.
   void setUndirectedBN();
 
