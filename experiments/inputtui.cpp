@@ -212,7 +212,9 @@ int InputTUI::getArgumentPosition(char letter) {
   for (int i = 2; i < argc; i++) {
     const char* a = argv[i];
     if (!isAModifier(a)) continue;
-    if (a[1] != 'v' && !isAnInteger(a + 3)) argumentError(a);
+    // The value is read as an int: a whole number beyond its range would be
+    // read as another one.
+    if (a[1] != 'v' && (!isAnInteger(a + 3) || !fitsAnInt(a + 3))) argumentError(a);
     if (a[1] == letter) return i;
   }
   return -1;
@@ -265,6 +267,9 @@ void InputTUI::readSelection() {
           "inputTUI::readSelection, selection parameters with subtype and "
           "file with selection attributes are required");
     }
+    // The submode is read as an int: a whole number beyond its range would
+    // be read as another submode.
+    if (!fitsAnInt(after[0])) argumentError(after[0]);
     selectionParameters->insertElement(static_cast<float>(std::atof(after[0])));
     selectionFile = SelSubmodeClass(static_cast<SelSubmode>(std::atoi(after[0])),
                                     std::string(after[1]));
@@ -275,6 +280,9 @@ void InputTUI::readSelection() {
           "instances for sampling), k (number of nearest neighbours) and t "
           "(quality threshold) are required for ReliefF algorithm");
     }
+    // m and k are counted as ints.
+    for (int i = 0; i < total; i++)
+      if (!fitsAnInt(after[i])) argumentError(after[i]);
     selectionParameters->insertElement(
         total > 0 ? static_cast<float>(std::atof(after[0])) : 0.0f);
     selectionParameters->insertElement(
@@ -283,8 +291,10 @@ void InputTUI::readSelection() {
       selectionParameters->insertElement(static_cast<float>(std::atof(after[2])));
     }
   } else {
+    // Positions and codes among the parameters are read as ints: a whole
+    // number beyond that range is refused with the number message.
     for (int i = position + 1; i < argc && !isAModifier(argv[i]); i++) {
-      if (!isANumber(argv[i])) argumentError(argv[i]);
+      if (!isANumber(argv[i]) || !fitsAnInt(argv[i])) argumentError(argv[i]);
       selectionParameters->insertElement(static_cast<float>(std::atof(argv[i])));
     }
   }
@@ -301,7 +311,7 @@ void InputTUI::readAlgorithm() {
                   code == algUserBN || code == algFuncDep;
   int position = getArgumentPosition('a');
   for (int i = position + 1; i < argc && !isAModifier(argv[i]); i++) {
-    if (!isANumber(argv[i])) argumentError(argv[i]);
+    if (!isANumber(argv[i]) || !fitsAnInt(argv[i])) argumentError(argv[i]);
     algorithmParameters->insertElement(static_cast<float>(std::atof(argv[i])));
     // The third element is the estimator of the Bayesian networks.
     if (bayesian && algorithmParameters->GetSize() == 3) {
@@ -328,6 +338,7 @@ void InputTUI::readTestMode() {
   if (code != testCrossValidation) return;
   int position = getArgumentPosition('t');
   if (position + 1 < argc && argv[position + 1][0] != '-') {
+    if (!fitsAnInt(argv[position + 1])) argumentError(argv[position + 1]);
     testParameters->insertElement(static_cast<float>(std::atof(argv[position + 1])));
   } else {
     testParameters->insertElement(5.0f);

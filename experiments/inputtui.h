@@ -14,7 +14,9 @@
 // letters s d D t a h v c l, and '='.  Any other argument is a parameter of
 // the option before it, or ignored.  The first argument, the data file, is
 // never searched.  The value of an option is the integer after its '='; the
-// value -1 and an absent option both give the default.
+// value -1 and an absent option both give the default.  A whole number that
+// does not fit an int, as an option's value or as a parameter, is refused
+// with the number message rather than read as another number.
 #ifndef ONDREL_EXPERIMENTS_INPUTTUI_H
 #define ONDREL_EXPERIMENTS_INPUTTUI_H
 

@@ -1,8 +1,10 @@
 #include "foundation/numbers.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -78,6 +80,28 @@ bool isAnInteger(const char* s) {
 }
 
 bool isAnInteger(const std::string& s) { return isAnInteger(s.c_str()); }
+
+bool isAWholeNumber(const char* s) {
+  const char* digits = (s[0] == '-' || s[0] == '+') ? s + 1 : s;
+  if (*digits == '\0') return false;
+  for (const char* p = digits; *p != '\0'; ++p)
+    if (!isDigit(*p)) return false;
+  return true;
+}
+
+bool isAWholeNumber(const std::string& s) { return isAWholeNumber(s.c_str()); }
+
+bool fitsAnInt(const char* s) {
+  if (!isAWholeNumber(s)) return true;
+  const char* digits = (s[0] == '-' || s[0] == '+') ? s + 1 : s;
+  // Leading zeros do not count; more than ten digits never fit.
+  while (*digits == '0' && digits[1] != '\0') ++digits;
+  if (std::strlen(digits) > 10) return false;
+  const long long value = std::strtoll(s, nullptr, 10);
+  return value >= INT_MIN && value <= INT_MAX;
+}
+
+bool fitsAnInt(const std::string& s) { return fitsAnInt(s.c_str()); }
 
 bool isAFloat(const char* s) {
   return isANumber(s) && std::strchr(s, '.') != nullptr;

@@ -71,6 +71,15 @@ bool isAnInteger(const std::string& s);
 // A number with a point.
 bool isAFloat(const char* s);
 bool isAFloat(const std::string& s);
+// True for an optional sign followed by one digit or more, and nothing
+// else.
+bool isAWholeNumber(const char* s);
+bool isAWholeNumber(const std::string& s);
+// False only for a whole number (an optional sign and at least one digit,
+// nothing else) whose value lies outside the range of an int; any other
+// text, a word or a real among them, is left to its own tests.
+bool fitsAnInt(const char* s);
+bool fitsAnInt(const std::string& s);
 
 // ---------------------------------------------------------------------------
 // Integer arithmetic and comparisons.

@@ -1,5 +1,6 @@
 #include "models/bn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -127,6 +128,7 @@ void GBN::init() {
 void GBN::set() {
   setParents();
   if (gbnVerbosity.structure) printParents();
+  if (direct) checkJointTable();
   setProbTables();
   releaseRows();
   if (direct) {
@@ -193,6 +195,19 @@ void GBN::setProbTables() {
     }
   }
   if (rows != nullptr) rows->forgetColumnCodes();
+}
+
+void GBN::checkJointTable() {
+  ListOfAttributes* schema = discreteSample->getListOfAttributes();
+  IntList variables(',');
+  for (int i = 0; i < totalAttributes; i++) variables.insertElement(i);
+  std::unique_ptr<IntList> dimensions(schema->getDimensionList(&variables));
+  std::vector<int> sizes;
+  for (auto* n = dimensions->GetFirst(); n != nullptr; n = n->next) sizes.push_back(n->element);
+  const long long cells = detail::tableCellCount(sizes);
+  if (cells < 0) detail::tableTooLarge("MultidimensionalTable::setSize", sizes);
+  detail::checkTableMemory("MultidimensionalTable::setSize", sizes, cells,
+                           static_cast<long double>(cells) * sizeof(double));
 }
 
 void GBN::createClique() {
@@ -636,21 +651,41 @@ void UAN::setParents() {
   parents = new IntList*[attributeCount > 0 ? attributeCount : 1];
   for (int i = 0; i < attributeCount; i++) parents[i] = new IntList(',');
   TextFile file(structureFile, true);
-  std::vector<char> seen(static_cast<std::size_t>(attributeCount > 0 ? attributeCount : 1), 0);
+  const std::size_t count = static_cast<std::size_t>(attributeCount > 0 ? attributeCount : 1);
+  std::vector<char> seen(count, 0);
+  // The parents of each attribute in the order read, and the line that
+  // gave them, for the checks below.
+  std::vector<std::vector<int>> read(count);
+  std::vector<int> lineOf(count, 0);
   auto inexistent = [this](int position) {
     std::cout << "Error in UAN::setParents. File " << structureFile
               << " contains a reference to the inexistent att  " << position;
     end();
   };
+  auto refuse = [this](int line, const std::string& what) {
+    std::cout << "Error in UAN::setParents. File " << structureFile << ", line " << line << ": "
+              << what;
+    end();
+  };
   const int lines = file.getTotalLines();
   for (int l = 0; l < lines; l++) {
+    const int line = l + 1;
     std::unique_ptr<Container<std::string, list>> tokens(file.readLine(" \t,\n"));
     if (tokens == nullptr || tokens->GetSize() == 0) continue;
+    // Every token is a position: a whole number that an int holds, on
+    // every line, whether its attribute is selected or not.
+    for (auto* t = tokens->GetFirst(); t != nullptr; t = t->next) {
+      if (!isAWholeNumber(t->element))
+        refuse(line, "\"" + t->element + "\" is not a whole number");
+      if (!fitsAnInt(t->element))
+        refuse(line, "\"" + t->element + "\" does not fit an int");
+    }
     auto* t = tokens->GetFirst();
     const int a = std::atoi(t->element.c_str());
     if (a < 0 || a >= attributeCount) inexistent(a);
     if (!schema->getAttribute(a)->isSelected()) continue;
-    if (seen[static_cast<std::size_t>(a)]) {
+    const std::size_t at = static_cast<std::size_t>(a);
+    if (seen[at]) {
       std::cout << "Error in UAN::setParents. File " << structureFile
                 << " contains at least two definitions of parents for attribute " << a;
       end();
@@ -658,11 +693,72 @@ void UAN::setParents() {
     for (t = t->next; t != nullptr; t = t->next) {
       const int p = std::atoi(t->element.c_str());
       if (p < 0 || p >= attributeCount) inexistent(p);
+      if (p == a) refuse(line, "attribute " + std::to_string(a) + " is listed as its own parent");
+      for (int q : read[at])
+        if (q == p)
+          refuse(line, "parent " + std::to_string(p) + " of attribute " + std::to_string(a) +
+                           " is listed more than once");
+      read[at].push_back(p);
       parents[a]->insertElement(p);
     }
-    seen[static_cast<std::size_t>(a)] = 1;
+    seen[at] = 1;
+    lineOf[at] = line;
+  }
+  // A network has no cycle: the first one met by a search from each
+  // attribute in turn, along parents, is reported at the line that closes
+  // it (the last of its attributes' lines), starting from that attribute.
+  std::vector<int> cycle = findCycle(read);
+  if (!cycle.empty()) {
+    std::size_t last = 0;
+    for (std::size_t k = 1; k < cycle.size(); k++)
+      if (lineOf[static_cast<std::size_t>(cycle[k])] >
+          lineOf[static_cast<std::size_t>(cycle[last])])
+        last = k;
+    std::rotate(cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(last), cycle.end());
+    std::string text = std::to_string(cycle[0]);
+    for (std::size_t k = 1; k < cycle.size(); k++) text += " <- " + std::to_string(cycle[k]);
+    text += " <- " + std::to_string(cycle[0]);
+    refuse(lineOf[static_cast<std::size_t>(cycle[0])],
+           "parent " + std::to_string(cycle[1]) + " of attribute " + std::to_string(cycle[0]) +
+               " closes the cycle " + text);
   }
   for (int i = 0; i < attributeCount; i++) parents[i]->Order(true);
+}
+
+std::vector<int> UAN::findCycle(const std::vector<std::vector<int>>& parentsOf) {
+  // Depth-first along parents, without recursion: a parent met again while
+  // it is still on the path closes a cycle.
+  enum : char { unvisited, onPath, done };
+  std::vector<char> state(parentsOf.size(), unvisited);
+  std::vector<std::pair<int, std::size_t>> path;  // attribute, next parent to follow
+  for (std::size_t start = 0; start < parentsOf.size(); start++) {
+    if (state[start] != unvisited) continue;
+    path.emplace_back(static_cast<int>(start), 0);
+    state[start] = onPath;
+    while (!path.empty()) {
+      auto& [node, next] = path.back();
+      const std::vector<int>& ps = parentsOf[static_cast<std::size_t>(node)];
+      if (next == ps.size()) {
+        state[static_cast<std::size_t>(node)] = done;
+        path.pop_back();
+        continue;
+      }
+      const int p = ps[next++];
+      const std::size_t pp = static_cast<std::size_t>(p);
+      if (state[pp] == onPath) {
+        std::vector<int> cycle;
+        std::size_t k = path.size();
+        while (path[k - 1].first != p) k--;
+        for (; k <= path.size(); k++) cycle.push_back(path[k - 1].first);
+        return cycle;
+      }
+      if (state[pp] == unvisited) {
+        state[pp] = onPath;
+        path.emplace_back(p, 0);
+      }
+    }
+  }
+  return {};
 }
 
 void UAN::set() { junction->setJunctionTree(); }

@@ -26,14 +26,27 @@
 // Structure file (UAN): the data file's name with the extension "mod".
 // One line per attribute that has parents: the attribute's 0-based
 // position, then its parents' positions, each two separated by one blank,
-// tab or comma (two separators in a row enclose an empty token, which
-// reads as position 0).  Lines of unselected attributes are skipped; an
+// tab or comma.  Lines of unselected attributes are skipped; an
 // attribute may appear on one line only; attributes without a line have no
 // parents.  Each parent list is sorted ascending.  A position that names no
 // attribute ends the process with "Error in UAN::setParents. File <name>
 // contains a reference to the inexistent att  <position>"; a second line for
 // the same attribute with "... contains at least two definitions of parents
 // for attribute <position>".
+//
+// The network is checked once, as it is read and before any table is
+// sized, for either inference.  These end the process with "Error in
+// UAN::setParents. File <name>, line <n>: " and what is wrong:
+//   "\"<token>\" is not a whole number"   a token, on any line, that is not
+//                                        an optional sign and digits (an
+//                                        empty token between two
+//                                        separators included);
+//   "\"<token>\" does not fit an int"     a whole number beyond an int;
+//   "attribute <a> is listed as its own parent";
+//   "parent <p> of attribute <a> is listed more than once";
+//   "parent <p> of attribute <a> closes the cycle <a> <- <p> <- ... <- <a>"
+//                                        the line is the last of the
+//                                        cycle's lines, a its attribute.
 #ifndef ONDREL_MODELS_BN_H
 #define ONDREL_MODELS_BN_H
 
@@ -93,6 +106,11 @@ class GBN {
   // Direct inference: one clique over every attribute position whose
   // potential is the list of every table.
   void createClique();
+  // Direct inference multiplies every table into one over all attributes:
+  // that table is sized before any table is made, and one that an int
+  // cannot count or that would not fit in the memory the process may take
+  // ends the process with the tables' size message.
+  void checkJointTable();
   // The junction machine over the discrete sample, parents and tables.
   void setUndirectedBN();
 
@@ -283,10 +301,16 @@ class UAN : public BN {
  public:
   UAN(MLSample<float>* sample, int classPosition, Container<float, list>* parameters,
       VerbosityClass verbosity, LossFunction* lossFunction);
-  // Reads the structure file.
+  // Reads the structure file and checks the network it gives (see the top
+  // of this file) before any table is made.
   void setParents() override;
   void set() override;
   const std::string& getStructureFile() const { return structureFile; }
+
+  // A cycle of the graph whose attribute i has the parents parentsOf[i]:
+  // its attributes a0, a1, ..., each the parent of the one before it and a0
+  // the parent of the last; empty when there is none.
+  static std::vector<int> findCycle(const std::vector<std::vector<int>>& parentsOf);
 
  private:
   std::string structureFile;

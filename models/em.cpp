@@ -54,7 +54,8 @@ void EMClassifier<T>::setFrequencies() {
     sizes.push_back(n->element->GetTotalModalidades());
   const long long cells = detail::tableCellCount(sizes);
   if (cells < 0) detail::tableTooLarge("MultidimensionalTable::setSize", sizes);
-  detail::checkTableMemory(cells * 4, sizeof(double));
+  detail::checkTableMemory("MultidimensionalTable::setSize", sizes, cells,
+                           4.0L * static_cast<long double>(cells) * sizeof(double));
   zap(frequencies);
   frequencies = new VarsTable<double>(discreteSample->getSample(), schema);
 }

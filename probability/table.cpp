@@ -1,8 +1,12 @@
 #include "probability/table.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <iostream>
 
 namespace Ondrel {
@@ -25,14 +29,131 @@ void tableTooLarge(const char* place, const std::vector<int>& sizes) {
   end();
 }
 
-void checkTableMemory(long long cells, std::size_t cellBytes) {
-  // The machine's memory is asked for once: the query is a system call, and
-  // models with thousands of tables check every one.
-  static const long pages = sysconf(_SC_PHYS_PAGES);
-  static const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return;
-  const long double available = static_cast<long double>(pages) * pageSize;
-  if (static_cast<long double>(cells) * cellBytes > available) outOfMemory();
+namespace {
+
+// The first number of the first line of the file, or -1 (also for "max").
+long double readNumber(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "r");
+  if (f == nullptr) return -1;
+  unsigned long long value = 0;
+  const bool read = std::fscanf(f, "%llu", &value) == 1;
+  std::fclose(f);
+  return read ? static_cast<long double>(value) : -1;
+}
+
+// The number after `key` at the start of a line of the file (as in
+// /proc/meminfo or memory.stat), or -1.
+long double readKey(const std::string& file, const char* key) {
+  std::FILE* f = std::fopen(file.c_str(), "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  const std::size_t length = std::strlen(key);
+  long double value = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, key, length) != 0) continue;
+    unsigned long long v = 0;
+    if (std::sscanf(line + length, "%llu", &v) == 1) value = static_cast<long double>(v);
+    break;
+  }
+  std::fclose(f);
+  return value;
+}
+
+// What the memory control group of this process leaves: its limit less
+// what it holds beside inactive page cache; -1 without a limit.
+long double cgroupHeadroom() {
+  // The group's path for cgroup v2 ("0::<path>") and for the memory
+  // controller of v1 ("<n>:...memory...:<path>").
+  std::string v2, v1;
+  if (std::FILE* f = std::fopen("/proc/self/cgroup", "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      std::string l(line);
+      if (!l.empty() && l.back() == '\n') l.pop_back();
+      const std::size_t first = l.find(':');
+      const std::size_t second = first == std::string::npos ? first : l.find(':', first + 1);
+      if (second == std::string::npos) continue;
+      const std::string controllers = l.substr(first + 1, second - first - 1);
+      const std::string path = l.substr(second + 1);
+      if (controllers.empty() && l.compare(0, first, "0") == 0) v2 = path;
+      std::size_t at = 0;
+      while (at <= controllers.size()) {
+        std::size_t comma = controllers.find(',', at);
+        if (comma == std::string::npos) comma = controllers.size();
+        if (controllers.compare(at, comma - at, "memory") == 0) v1 = path;
+        at = comma + 1;
+      }
+    }
+    std::fclose(f);
+  }
+  // Beside the group's own directory, the mount's root, which is the
+  // group itself inside a container.
+  const long double unlimited = 1e18L;
+  auto headroom = [unlimited](const std::string& dir, const char* limitFile,
+                              const char* usageFile, const char* inactiveKey) -> long double {
+    const long double limit = readNumber(dir + limitFile);
+    if (limit < 0 || limit >= unlimited) return -1;
+    long double used = readNumber(dir + usageFile);
+    if (used < 0) return -1;
+    const long double inactive = readKey(dir + "/memory.stat", inactiveKey);
+    if (inactive > 0 && inactive < used) used -= inactive;
+    return limit > used ? limit - used : 0;
+  };
+  long double best = -1;
+  auto take = [&best](long double h) {
+    if (h >= 0 && (best < 0 || h < best)) best = h;
+  };
+  if (!v2.empty()) {
+    take(headroom("/sys/fs/cgroup" + (v2 == "/" ? std::string() : v2), "/memory.max",
+                  "/memory.current", "inactive_file "));
+  }
+  take(headroom("/sys/fs/cgroup", "/memory.max", "/memory.current", "inactive_file "));
+  if (!v1.empty()) {
+    take(headroom("/sys/fs/cgroup/memory" + (v1 == "/" ? std::string() : v1),
+                  "/memory.limit_in_bytes", "/memory.usage_in_bytes", "total_inactive_file "));
+  }
+  take(headroom("/sys/fs/cgroup/memory", "/memory.limit_in_bytes", "/memory.usage_in_bytes",
+                "total_inactive_file "));
+  return best;
+}
+
+}  // namespace
+
+long double memoryHeadroom() {
+  long double best = -1;
+  auto take = [&best](long double h) {
+    if (h >= 0 && (best < 0 || h < best)) best = h;
+  };
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && pageSize > 0) {
+    // The first figure of statm is the size of the address space in pages.
+    const long double mapped = readNumber("/proc/self/statm");
+    if (mapped >= 0) {
+      const long double cap = static_cast<long double>(limit.rlim_cur);
+      const long double used = mapped * pageSize;
+      take(cap > used ? cap - used : 0);
+    }
+  }
+  take(cgroupHeadroom());
+  const long double available = readKey("/proc/meminfo", "MemAvailable:");
+  if (available >= 0) take(available * 1024);
+  return best;
+}
+
+void checkTableMemory(const char* place, const std::vector<int>& sizes, long long cells,
+                      long double bytes) {
+  // The limits are read from files: tables under this size are left to
+  // their allocation.
+  const long double worthAsking = 4.0L * 1024 * 1024;
+  if (bytes < worthAsking) return;
+  const long double headroom = memoryHeadroom();
+  if (headroom < 0 || bytes <= headroom) return;
+  std::cout << "Error in " << place << ", a table with dimensions (";
+  for (std::size_t k = 0; k < sizes.size(); k++) std::cout << (k > 0 ? "," : "") << sizes[k];
+  std::cout << ") cannot be held: its " << cells << " cells need "
+            << static_cast<unsigned long long>(bytes) << " bytes, more than this process may use";
+  end();
 }
 
 void tableOutOfRange(list<int>& dimensions, long long size, long long index, const int* coords) {

@@ -12,7 +12,9 @@
 //
 // A table of exactly one cell is refused (ZeroValue); a dimension of size 0
 // gives a table of no cells.  A table whose number of cells an int cannot
-// count, or that cannot fit in memory, ends the process with a message.
+// count, or that would not fit in the memory the process may still take,
+// ends the process with a message naming its dimensions before anything is
+// allocated.
 #ifndef ONDREL_PROBABILITY_TABLE_H
 #define ONDREL_PROBABILITY_TABLE_H
 
@@ -46,9 +48,21 @@ long long tableCellCount(const std::vector<int>& sizes);
 // larger than 2147483647".
 [[noreturn]] void tableTooLarge(const char* place, const std::vector<int>& sizes);
 
-// Ends the process with the memory message when cells of the given size in
-// bytes would not fit in the machine's memory.
-void checkTableMemory(long long cells, std::size_t cellBytes);
+// The bytes this process may still take now: the least of what its
+// address-space limit leaves beside the space it maps, what its control
+// group's memory limit leaves beside what the group holds (page cache that
+// can be dropped not counted), and the memory the system has available.
+// -1 when none of them can be read.
+long double memoryHeadroom();
+
+// Ends the process when a table over the given sizes, whose `cells` cells
+// need `bytes` bytes in all, would not fit in memoryHeadroom(): "Error in
+// <place>, a table with dimensions (<sizes>) cannot be held: its <cells>
+// cells need <bytes> bytes, more than this process may use".  Tables under
+// a few megabytes are not checked (the limits are read from files); their
+// allocation failures end the process with the memory message.
+void checkTableMemory(const char* place, const std::vector<int>& sizes, long long cells,
+                      long double bytes);
 
 // Writes the getPos out-of-range message for a table over `dimensions`
 // (written as a list), with `size` cells, asked for position `index` by the
@@ -334,7 +348,8 @@ void MultidimensionalTable<T>::setSize() {
 
 template <class T>
 void MultidimensionalTable<T>::allocate() {
-  detail::checkTableMemory(size, sizeof(T));
+  detail::checkTableMemory("MultidimensionalTable::setSize", sizes, size,
+                           static_cast<long double>(size) * sizeof(T));
   try {
     cells.assign(static_cast<std::size_t>(size), T());
   } catch (const std::bad_alloc&) {
@@ -723,7 +738,8 @@ template <class T>
 DiagonalTable<T>::DiagonalTable(int rows, int columns)
     : rows(rows), columns(columns == 0 ? rows : columns) {
   count = detail::diagonalCellCount(this->rows, this->columns);
-  detail::checkTableMemory(count, sizeof(T));
+  detail::checkTableMemory("DiagonalTable", {this->rows, this->columns}, count,
+                           static_cast<long double>(count) * sizeof(T));
   try {
     cells.assign(static_cast<std::size_t>(count), T());
   } catch (const std::bad_alloc&) {

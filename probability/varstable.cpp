@@ -160,7 +160,8 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
         stride[static_cast<std::size_t>(k)] * sizes[static_cast<std::size_t>(k)];
   const long long size = tableCellCount(sizes);
   if (size < 0) tableTooLarge("MultidimensionalTable::setSize", sizes);
-  checkTableMemory(size, sizeof(int));
+  checkTableMemory("MultidimensionalTable::setSize", sizes, size,
+                   static_cast<long double>(size) * sizeof(int));
   try {
     counts->assign(static_cast<std::size_t>(size), 0);
   } catch (const std::bad_alloc&) {

@@ -157,6 +157,11 @@ TEST(EarlyInputTUI, Failures) {
       readerCase({"list", "-a=0", "-D=1"}, numberError("-D=1"), 1),
       readerCase({"list", "-D=x", "-v=c"},
                  kAlgorithm + kTest + kDisc + kSelection + kVerbosity + "\n", 0),
+      // Whole numbers beyond an int are no numbers for the reader.
+      readerCase({"list", "-c=4294967297"}, numberError("-c=4294967297"), 1),
+      readerCase({"list", "-t=4294967299"}, numberError("-t=4294967299"), 1),
+      readerCase({"list", "-a=4294967303"}, numberError("-a=4294967303"), 1),
+      readerCase({"list", "-a=8", "1", "4294967297"}, numberError("4294967297"), 1),
 
       // The selections weighted with distances are unknown to the echo.
       readerCase({"list", "-s=3242", "-v=c"},

@@ -218,6 +218,21 @@ TEST(InputTUIFailures, EachEndsWithItsMessageAndStatusOne) {
       {{"-s=323", "1", "x2"}, "valx" + numberError("x2")},
       {{"-s=200", "1", "2..3"}, numberError("2..3")},
       {{"-a=7", "3", "-m=1"}, numberError("-m=1")},
+      // A whole number beyond the range of an int, as an option's value or
+      // as a parameter, would be read as another number.
+      {{"-c=4294967297"}, numberError("-c=4294967297")},
+      {{"-t=4294967299"}, numberError("-t=4294967299")},
+      {{"-a=4294967303"}, numberError("-a=4294967303")},
+      {{"-d=-2147483649"}, numberError("-d=-2147483649")},
+      {{"-l=99999999999999999999"}, numberError("-l=99999999999999999999")},
+      // A value examined on the way to another letter is refused as well.
+      {{"-D=4294967296", "-a=0"}, numberError("-D=4294967296")},
+      {{"-a=0", "0", "4294967297"}, numberError("4294967297")},
+      {{"-a=7", "4294967297"}, numberError("4294967297")},
+      {{"-s=200", "1", "2147483648"}, numberError("2147483648")},
+      {{"-s=210", "4294967297", "f.sel"}, numberError("4294967297")},
+      {{"-s=367", "10", "4294967306"}, numberError("4294967306")},
+      {{"-t=1", "4294967301"}, numberError("4294967301")},
       // The estimator of a Bayesian network.
       {{"-a=1", "0", "2"}, estimator + "2\n"},
       {{"-a=0", "0", "1.5"}, estimator + "1\n"},

@@ -122,6 +122,23 @@ TEST(NumbersText, IntegerAndFloat) {
   }
 }
 
+TEST(NumbersText, WholeNumbersBeyondAnIntDoNotFitOne) {
+  struct Case {
+    const char* text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"2147483647", true},    {"-2147483648", true},  {"+2147483647", true},
+      {"2147483648", false},   {"-2147483649", false}, {"4294967297", false},
+      {"00000000000000000007", true}, {"-0000000000002147483649", false},
+      {"99999999999999999999999", false},
+      // Anything that is no whole number is left to the other tests.
+      {"4294967297.5", true},  {"", true},  {"-", true},  {"x4294967297", true},
+      {"42949672970000000000x", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ondrel::fitsAnInt(c.text), c.fits) << '"' << c.text << '"';
+}
+
 // ---------------------------------------------------------------------------
 // Integer arithmetic and comparisons.
 

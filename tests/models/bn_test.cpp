@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -755,6 +758,65 @@ TEST(Messages, StructureFileAndAugmentedModel) {
   });
 }
 
+// A structure file is checked as it is read, before any table: each bad
+// file ends the process with the file, the line and what is wrong on it.
+// Attributes 0 to 3 of two values; the class is attribute 3.
+TEST(Messages, StructureFileRefusals) {
+  TempDir dir;
+  std::vector<std::vector<float>> rows{{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}, {1, 0, 1, 0}};
+  auto build = [&dir, rows](const std::string& name, const std::string& structure, float direct) {
+    dir.write(name + ".mod", structure);
+    return [&dir, rows, name, direct] {
+      MLSample<float>* s = sampleNamed(dir.file(name + ".all"), categorical({2, 2, 2, 2}), rows);
+      LossFunction loss(false, 2, dir.file(name + ".all"));
+      auto parameters = parametersOf({direct, 0, 0});
+      UAN uan(s, 3, parameters.get(), VerbosityClass(), &loss);
+    };
+  };
+  struct Case {
+    std::string name, structure, what;
+  };
+  const std::vector<Case> cases = {
+      {"word", "1 3\n2x 3\n", "line 2: \"2x\" is not a whole number"},
+      {"real", "2 3 4.9\n", "line 1: \"4.9\" is not a whole number"},
+      {"semicolon", "2 3;1\n", "line 1: \"3;1\" is not a whole number"},
+      {"empty token", "2 3,,1\n", "line 1: \"\" is not a whole number"},
+      // Checked on every line, also on one the reader would skip.
+      {"bad token on a skipped line", "9x 3\n", "line 1: \"9x\" is not a whole number"},
+      {"beyond an int", "2 4294967299\n", "line 1: \"4294967299\" does not fit an int"},
+      {"below an int", "-2147483649 3\n", "line 1: \"-2147483649\" does not fit an int"},
+      {"own parent", "0 3\n1 1\n", "line 2: attribute 1 is listed as its own parent"},
+      {"repeated parent", "2 3 1 3\n", "line 1: parent 3 of attribute 2 is listed more than once"},
+      // The cycle is reported at its last line, from that line's attribute.
+      {"two-cycle", "0 1\n1 0\n", "line 2: parent 0 of attribute 1 closes the cycle 1 <- 0 <- 1"},
+      {"three-cycle", "2 0 3\n0 1\n1 2\n",
+       "line 3: parent 2 of attribute 1 closes the cycle 1 <- 2 <- 0 <- 1"},
+      {"long cycle", "0 3 2\n1 0\n3 1\n2 3\n",
+       "line 3: parent 1 of attribute 3 closes the cycle 3 <- 1 <- 0 <- 3"},
+  };
+  std::vector<OndrelTest::ExitCase> exits;
+  for (float direct : {0.0f, 1.0f}) {
+    int k = 0;
+    for (const Case& c : cases) {
+      const std::string name = "c" + std::to_string(k++) + (direct == 1.0f ? "d" : "j");
+      exits.push_back({c.name + (direct == 1.0f ? " (direct)" : " (junction tree)"),
+                       build(name, c.structure, direct),
+                       "Error in UAN::setParents. File " + dir.file(name + ".mod") + ", " +
+                           c.what + "\n"});
+    }
+  }
+  expectExits(exits);
+}
+
+TEST(StructureFile, CyclesAreFoundAlongParents) {
+  using Parents = std::vector<std::vector<int>>;
+  EXPECT_EQ(UAN::findCycle(Parents{{}, {0}, {0, 1}, {2}}), std::vector<int>{});
+  EXPECT_EQ(UAN::findCycle(Parents{{1}, {2}, {0}}), (std::vector<int>{0, 1, 2}));
+  // The search from 0 passes the chain 0 <- 1 <- 2 before it meets 2 <- 3 <- 2.
+  EXPECT_EQ(UAN::findCycle(Parents{{1}, {2}, {3}, {2}}), (std::vector<int>{2, 3}));
+  EXPECT_EQ(UAN::findCycle(Parents{{}, {}, {2}}), std::vector<int>{2});
+}
+
 // Two attributes and the class at position 2, without prior: rows (a,a,y)
 // and (b,b,n) give P(a|y) = P(b|n) = 1 and P(b|y) = P(a|n) = 0, so the row
 // (a, b) has probability 0 under both classes.  The working clique 0
@@ -791,6 +853,110 @@ TEST(Messages, ZeroPosteriorThroughTheJunctionTree) {
                     clique0 + "; " + clique1 +
                     "\nPlease, try a prior uniform"
                     "Error, value is zero at normalize() called from UndirectedBN::getPosteriorProb\n"}});
+}
+
+
+// Generated structure files, good and bad, through the reader in a child
+// each: a file is either read into a network (every parent list sorted,
+// within the schema, without repeats or the attribute itself, and the
+// whole without a cycle) or refused with the reader's own message and
+// status 1; never a crash, a signal or another message.  The number of
+// files is ONDREL_FUZZ_RUNS (800 when unset, 150 under the sanitizers);
+// the generator is seeded, so every run reads the same files.
+TEST(StructureFile, GeneratedFilesAreReadOrRefused) {
+#ifdef __SANITIZE_ADDRESS__
+  int runs = 150;  // a child of a sanitized process is slow to start
+#else
+  int runs = 800;
+#endif
+  if (const char* env = std::getenv("ONDREL_FUZZ_RUNS")) runs = std::atoi(env);
+  const int attributes = 5;
+  std::vector<std::vector<float>> rows;
+  for (int r = 0; r < 12; r++) {
+    std::vector<float> row;
+    for (int k = 0; k < attributes; k++) row.push_back(float((r * (k + 1) + r / 3) % 2));
+    rows.push_back(row);
+  }
+  const std::vector<std::string> tokens = {
+      "0", "1", "2", "3", "4", "1", "2", "3", "0", "4", "5", "-1", "+2", "007", "-0",
+      "", "2x", "4.9", "2;4", "x", "2147483647", "2147483648", "-2147483648", "4294967297",
+      "99999999999999999999"};
+  // The first three are single separators.
+  const std::vector<std::string> separators = {" ", "\t", ",", ", ", "  ", " "};
+  std::mt19937 generator(24226616);
+  auto pick = [&generator](std::size_t n) {
+    return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(generator));
+  };
+  TempDir dir;
+  const std::string prefix = "Error in UAN::setParents. File " + dir.file("f.mod");
+  int read = 0;
+  for (int run = 0; run < runs; run++) {
+    // Half the files name each attribute once, with parents of lower
+    // positions only, so that most of them hold a network.
+    const bool ordered = pick(2) == 0;
+    std::vector<int> order{0, 1, 2, 3, 4};
+    std::shuffle(order.begin(), order.end(), generator);
+    std::string text;
+    const std::size_t lines = 1 + pick(4);
+    for (std::size_t l = 0; l < lines; l++) {
+      const int a = ordered ? order[l] : static_cast<int>(pick(attributes));
+      // Distinct parents of lower positions, one separator between tokens,
+      // and a bad token now and then.
+      std::vector<int> lower;
+      for (int p = 0; p < (ordered ? a : attributes); p++) lower.push_back(p);
+      std::shuffle(lower.begin(), lower.end(), generator);
+      std::size_t count = pick(4);
+      if (ordered && count > lower.size()) count = lower.size();
+      auto bad = [&]() { return pick(ordered ? 30 : 4) == 0; };
+      auto separator = [&]() { return ordered ? separators[pick(3)] : separators[pick(separators.size())]; };
+      text += bad() ? tokens[pick(tokens.size())] : std::to_string(a);
+      for (std::size_t t = 0; t < count; t++)
+        text += separator() + (bad() ? tokens[pick(tokens.size())]
+                                     : std::to_string(ordered ? lower[t] : static_cast<int>(pick(attributes))));
+      if (pick(10) == 0) text += " ";
+      text += pick(8) == 0 ? "\r\n" : "\n";
+    }
+    dir.write("f.mod", text);
+    const float direct = float(pick(2));
+    OndrelTest::ChildResult r = runInChild([&] {
+      MLSample<float>* s = sampleNamed(dir.file("f.all"), categorical({2, 2, 2, 2, 2}), rows);
+      LossFunction loss(false, 2, dir.file("f.all"));
+      auto parameters = parametersOf({direct, 0, 0});
+      UAN uan(s, attributes - 1, parameters.get(), VerbosityClass(), &loss);
+      for (int i = 0; i < attributes; i++) {
+        for (auto* q = uan.getParents(i)->GetFirst(); q != nullptr; q = q->next)
+          std::cout << q->element << " ";
+        std::cout << "\n";
+      }
+    });
+    ASSERT_EQ(r.signal, 0) << text;
+    if (r.status != 0) {
+      ASSERT_EQ(r.status, 1) << text;
+      ASSERT_EQ(r.out.compare(0, prefix.size(), prefix), 0) << text << r.out;
+      continue;
+    }
+    read++;
+    std::vector<std::vector<int>> lists(attributes);
+    std::istringstream in(r.out);
+    std::string line;
+    for (int i = 0; i < attributes && std::getline(in, line); i++) {
+      std::istringstream numbers(line);
+      for (int p; numbers >> p;) lists[static_cast<std::size_t>(i)].push_back(p);
+      const std::vector<int>& ps = lists[static_cast<std::size_t>(i)];
+      for (std::size_t k = 0; k < ps.size(); k++) {
+        ASSERT_TRUE(ps[k] >= 0 && ps[k] < attributes && ps[k] != i) << text;
+        if (k > 0) {
+          ASSERT_LT(ps[k - 1], ps[k]) << text;
+        }
+      }
+    }
+    ASSERT_TRUE(UAN::findCycle(lists).empty()) << text;
+  }
+  // The generator reaches both ends.
+  if (runs >= 100) {
+    EXPECT_GT(read, runs / 10);
+    EXPECT_LT(read, runs - runs / 10);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "probability/table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <initializer_list>
@@ -120,15 +123,57 @@ TEST(MultidimensionalTable, OversizedTablesEndWithAMessage) {
             "cannot be held: its number of cells is negative or larger than 2147483647\n");
   EXPECT_EQ(r.status, 1);
 
-  // 46000 x 46000 cells are countable; as Prob cells they need 34 GB.
-  const double memory = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-  if (memory >= 46000.0 * 46000.0 * sizeof(Prob)) GTEST_SKIP() << "machine too large";
-  r = runInChild([] {
-    auto d = dims({46000, 46000});
-    MultidimensionalTable<Prob> t(d.get());
+}
+
+// Limits the child's address space to what it maps now and `extra` bytes
+// more.
+void limitAddressSpace(long long extra) {
+  long long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  struct rlimit limit;
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + extra);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+}
+
+TEST(MultidimensionalTable, TablesBeyondTheAddressSpaceLimitAreRefusedBeforeAllocation) {
+  // 5000 x 5000 cells are countable; as doubles they need 200 MB, where
+  // the limit leaves 100 MB.
+  auto r = runInChild([] {
+    limitAddressSpace(100LL << 20);
+    auto d = dims({5000, 5000});
+    MultidimensionalTable<double> t(d.get());
   });
-  EXPECT_EQ(r.out, "\nNot enough memory.\n");
+  EXPECT_EQ(r.out,
+            "Error in MultidimensionalTable::setSize, a table with dimensions (5000,5000) "
+            "cannot be held: its 25000000 cells need 200000000 bytes, more than this process "
+            "may use\n");
   EXPECT_EQ(r.status, 1);
+  // 16 MB fit in the same limit.
+  r = runInChild([] {
+    limitAddressSpace(100LL << 20);
+    auto d = dims({2000, 1000});
+    MultidimensionalTable<double> t(d.get());
+    std::cout << t.getSize();
+  });
+  EXPECT_EQ(r.out, "2000000");
+  EXPECT_EQ(r.status, 0);
+  // What the process may take is never more than the system has available.
+  const long double headroom = Ondrel::detail::memoryHeadroom();
+  long long available = -1;
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+      if (std::sscanf(line, "MemAvailable: %lld", &available) == 1) break;
+    std::fclose(f);
+  }
+  if (available >= 0) {
+    EXPECT_GE(headroom, 0);
+    EXPECT_LE(headroom, static_cast<long double>(available) * 1024 * 1.1L);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -221,6 +221,7 @@ TEST(EarlyProgram, Failures) {
   put(dir, "high.sel", "1 2\n3 2\n");
   put(dir, "least.sel", "1 2\n-2147483648 2\n");
   put(dir, "five.los", "0\n1\n1e39\n1\n0\n1\n0\n");
+  put(dir, "five.mod", "0 1\n1 0\n");
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -245,6 +246,10 @@ TEST(EarlyProgram, Failures) {
       {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
       // Nor do the filters weighted with distances.
       {{"list", "-t=3", "-c=2", "-s=3242"}, "error in ClassifierTest::selectAttributes\n"},
+      // A cycle in the structure file, under direct inference.
+      {{"list", "-t=3", "-c=2", "-a=8", "1"},
+       "Error in UAN::setParents. File five.mod, line 2: parent 0 of attribute 1 closes the "
+       "cycle 1 <- 0 <- 1\n"},
       {{"list", "-t=3", "-c=2", "-a=9"},
        "\nThis learning algorithmParameters is not implemented yet.\n"},
       // A selected position outside the schema, once dropped without a word.

@@ -2,6 +2,7 @@
 // user runs it, in a temporary directory, and its standard output, exit
 // status and files are checked.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +317,14 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
       {"algorithm without a learner", {"d.all", "-a=3"},
        "\nError in ClassifierTest::getClassifier: This learning algorithm is not implemented "
        "yet.\n"},
+      // A cycle is refused before any table, for direct inference as for the
+      // junction tree.
+      {"cycle in the structure file, direct inference", {"d.all", "-a=8", "1", "-t=3", "-v=a"},
+       "Error in UAN::setParents. File d.mod, line 2: parent 0 of attribute 1 closes the cycle "
+       "1 <- 0 <- 1\n"},
+      {"class position beyond an int", {"d.all", "-c=4294967297", "-t=3", "-v=a"},
+       "Error in argument for -c=4294967297. It should be a number. \n\nUsage: InputTUI "
+       "[<INPUTFILE>] [<OPTION>] ..."},
       {"selection file without its mode", {"d.all", "-s=210", "sel.txt"},
        "Error at main, incorrect format called from inputTUI::readSelection, selection "
        "parameters with subtype and file with selection attributes are required\n"},
@@ -328,10 +337,15 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
   dir.write("none.all", "y\n");
   dir.write("empty.mas", "0 C: y, n .\n");
   dir.write("empty.all", "");
+  dir.write("d.mod", "0 1\n1 0\n");
   mkdir(dir.file("d.allCompleted").c_str(), 0755);  // a directory in the way
   for (const Case& c : cases) {
     ChildResult r = pravik(dir.path(), c.args);
-    EXPECT_EQ(r.out, c.out) << c.what;
+    // The number message goes on with the whole usage text.
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.what;
+    if (c.out.find("It should be a number") == std::string::npos) {
+      EXPECT_EQ(r.out, c.out) << c.what;
+    }
     EXPECT_EQ(r.status, 1) << c.what;
   }
 }
@@ -399,6 +413,62 @@ TEST(PravikMessages, BadSideFilesAndProtocolsStopTheRunBeforeAnyResult) {
         << protocol;
     EXPECT_EQ(r.status, 1) << protocol;
   }
+}
+
+// Writes the data set w of `attributes` attributes of three values each
+// (the last the class) and 30 rows cycling through the values.
+void writeWide(const TempDir& dir, int attributes) {
+  std::string mas, all;
+  for (int i = 0; i < attributes; i++) mas += "0 A" + std::to_string(i) + ": a, b, c .\n";
+  for (int r = 0; r < 30; r++) {
+    for (int i = 0; i < attributes; i++) all += std::string(i > 0 ? "," : "") + "abc"[(r + i * r / 3) % 3];
+    all += "\n";
+  }
+  dir.write("w.mas", mas);
+  dir.write("w.all", all);
+}
+
+std::string threes(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += i > 0 ? ",3" : "3";
+  return s;
+}
+
+TEST(PravikMessages, TheJointTableOfDirectInferenceIsSizedBeforeAnyTable) {
+  // 3^26 cells: more than an int counts, refused at once.
+  TempDir dir;
+  writeWide(dir, 26);
+  ChildResult r = pravik(dir.path(), {"w.all", "-a=0", "1", "-t=3", "-v=a"});
+  EXPECT_EQ(r.out, "Error in MultidimensionalTable::setSize, a table with dimensions (" + threes(26) +
+                       ") cannot be held: its number of cells is negative or larger than "
+                       "2147483647\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(PravikMessages, TablesBeyondTheAddressSpaceLimitAreRefused) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit in a small address space";
+#endif
+  // 3^17 cells of 8 bytes, 1 GB, under a limit of 512 MB.
+  TempDir dir;
+  writeWide(dir, 17);
+  ChildResult r = runInChild([&] {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    struct rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = 512ull << 20;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    std::vector<std::string> args{kProgram, "w.all", "-a=0", "1", "-t=3", "-v=a"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(kProgram.c_str(), argv.data());
+    _exit(127);
+  });
+  EXPECT_EQ(r.out, "Error in MultidimensionalTable::setSize, a table with dimensions (" + threes(17) +
+                       ") cannot be held: its 129140163 cells need 1033121304 bytes, more than "
+                       "this process may use\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 // --- every algorithm under every protocol on the shipped examples -----------------
