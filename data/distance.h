@@ -168,10 +168,10 @@ extern template class RowDistance<float>;
 
 // The nearest neighbours found so far, ordered by distance: the list the
 // nearest-pattern search keeps.  A neighbour goes before the first one
-// strictly farther away, so equal distances keep the order of their offers;
-// the list is cut back to k only when the k-th neighbour is strictly nearer
-// than the (k + 1)-th, so ties at the k-th place are all kept.  The early
-// build keeps exactly k: the list is cut back to k whenever it is longer.
+// strictly farther away, so equal distances keep the order of their offers.
+// The list holds the k nearest neighbours and every one tied with the k-th
+// distance, never one farther away.  The early build keeps exactly k: the
+// list is cut back to k whenever it is longer.
 class NeighbourList {
  public:
   explicit NeighbourList(int k)

@@ -89,9 +89,13 @@ TEST(KNN, TiesAtTheKthDistanceAreKept) {
       {{{1, 0}, {2, 1}, {2, 0}, {5, 1}}, 3, {{0, 0, 1}, {1, 1, 2}, {0, 2, 2}}, {2.0 / 3, 1.0 / 3}},
       // k = 2 over 1, 2, 2 of a, b, a: the tie at the second place keeps all.
       {{{1, 0}, {2, 1}, {2, 0}}, 2, {{0, 0, 1}, {1, 1, 2}, {0, 2, 2}}, {2.0 / 3, 1.0 / 3}},
-      // k = 1 over 3, 1, 1, 2: (3), then (1), then the tie (1, 1), which
-      // keeps the later 2 as well.
-      {{{3, 1}, {1, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 1}, {1, 2, 1}, {0, 3, 2}}, {2.0 / 3, 1.0 / 3}},
+      // k = 1 over 3, 1, 1, 2: (3), then (1), then the tie (1, 1); the later
+      // 2 is farther than the first place and is not a neighbour.
+      {{{3, 1}, {1, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 1}, {1, 2, 1}}, {0.5, 0.5}},
+      // k = 2 over 1, 3, 3, 4, 3 of a, b, b, a, a: the three at 3 tie at the
+      // second place, the 4 between them is dropped.
+      {{{1, 0}, {-3, 1}, {3, 1}, {4, 0}, {3, 0}}, 2, {{0, 0, 1}, {1, 1, 3}, {1, 2, 3}, {0, 4, 3}},
+       {0.5, 0.5}},
       // Without the tie each nearer row cuts the list back to one.
       {{{3, 1}, {0.5f, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 0.5f}}, {1, 0}},
   };
@@ -229,10 +233,9 @@ TEST(KNN, UnusualStoredValuesAreSearchedAsTheSampleDoes) {
                                                               1, -1)));
   }
   // 0.5 differs from 0 by 1 as a categorical value: distances 1, 1 and
-  // sqrt(2), the tie at the first place keeping all three.
+  // sqrt(2); the two tied at the first place are the neighbours.
   Row<float> row(std::vector<float>{0, 1});
-  EXPECT_EQ(listed(learner.getNeighbours(&row)),
-            (std::vector<Neighbour>{{0, 0, 1}, {1, 1, 1}, {0, 2, std::sqrt(2.0f)}}));
+  EXPECT_EQ(listed(learner.getNeighbours(&row)), (std::vector<Neighbour>{{0, 0, 1}, {1, 1, 1}}));
   delete s;
 }
 
