@@ -32,6 +32,7 @@
 #define ONDREL_DATA_DISTANCE_H
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -178,6 +179,13 @@ class NeighbourList {
       : k_(static_cast<std::size_t>(k < 1 ? 1 : k)), exact_(earlyBuild()) {}
 
   void offer(int clas, int position, float distance);
+  // The distance beyond which an offer is refused at once: that of the k-th
+  // neighbour once there are k.  Not a number while every offer is taken
+  // in (fewer than k, or a distance that is not a number seen).
+  float bound() const {
+    return !unordered_ && list_.size() >= k_ ? list_[k_ - 1].getDistance()
+                                             : std::numeric_limits<float>::quiet_NaN();
+  }
   // The neighbours in order, as a new owning list (separator NUL) that the
   // caller frees.
   Container<KElement, ListOfPointers>* result() const;
