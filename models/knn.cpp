@@ -51,7 +51,7 @@ std::uint32_t blockSums(const float* data, int blocks, int slots, const int* slo
   const std::size_t stride = static_cast<std::size_t>(slots) * kLanes;
   const V bar = V{} + limit;
   // Whether some lane of a block's sums is not above the limit.
-  auto anyNear = [&](V sum) {
+  auto anyNear = [&](const V& sum) {
     M x = ~(sum > bar);
     x |= __builtin_shuffle(x, M{4, 5, 6, 7, 0, 1, 2, 3});
     x |= __builtin_shuffle(x, M{2, 3, 0, 1, 6, 7, 4, 5});

@@ -346,7 +346,9 @@ TEST(KNN, DistancesThatAreNotNumbersAreListedAsTheSampleDoes) {
                          &row, 3, learner.getDistanceMethod(), 1, -1))))
         << x;
     // Every row is at infinity or at no number: all are kept.
-    if (x == -inf) EXPECT_EQ(found.size(), 400u);
+    if (x == -inf) {
+      EXPECT_EQ(found.size(), 400u);
+    }
   }
   delete s;
 }
