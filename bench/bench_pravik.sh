@@ -14,6 +14,8 @@
 #   knn-mixed        5 nearest neighbours, 5,000 rows x 200 attributes
 #                    (categorical and continuous, no discretisation)
 #   knn-snp          5 nearest neighbours, 1,000 rows x 1,000 SNPs
+#   knn-continuous   5 nearest neighbours, 58,000 rows x 9 continuous
+#                    attributes of whole numbers (many ties), 7 classes
 set -e
 build=${1:?usage: bench_pravik.sh BUILD_DIR [WORK_DIR [RUNS]]}
 build=$(cd "$build" && pwd)
@@ -31,6 +33,7 @@ cd "$work"
 [ -f mixed.all ] || "$build/bench/gen_table" mixed mixed 5000 200
 [ -f snp28501.all ] || "$build/bench/gen_snp" snp28501 1000 28501
 [ -f snp1000.all ] || "$build/bench/gen_snp" snp1000 1000 1000
+[ -f continuous.all ] || "$build/bench/gen_table" continuous continuous 58000 10
 
 # run NAME TARGET ARGS...: RUNS runs of pravik with ARGS.
 run() {
@@ -62,3 +65,4 @@ run tan-snp "18 s" snp1000.all -a=1 -t=1 10 -v=a
 run tree-categorical "3 s" categorical.all -a=4 -t=1 10 -v=a
 run knn-mixed "3 s" mixed.all -a=7 5 -d=0 -t=1 10 -v=a
 run knn-snp "1.2 s" snp1000.all -a=7 5 -t=1 10 -v=a
+run knn-continuous "30 s" continuous.all -a=7 5 -d=0 -t=1 10 -v=a

@@ -12,6 +12,12 @@
 //   turn, about 2% "?", and a class of three values: a categorical attribute
 //   takes the class's value with probability 0.3, and the class shifts the
 //   mean of each continuous one.
+// KIND continuous: continuous attributes only, no "?", and a class of seven
+//   values with very unequal shares (78%, 15.5%, 5%, 0.8%, 0.4%, 0.2%,
+//   0.1%).  Values are whole numbers in small ranges around a centre set by
+//   the attribute and moved by the class (every third attribute ten times
+//   wider), the centre itself four times in ten, so equal values and whole
+//   duplicate rows are common and nearest-neighbour distances tie often.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,22 +31,28 @@ double uniform() { return std::rand() / (RAND_MAX + 1.0); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || (std::strcmp(argv[2], "categorical") != 0 && std::strcmp(argv[2], "mixed") != 0)) {
-    std::fprintf(stderr, "usage: %s BASE categorical|mixed [ROWS [COLS [SEED]]]\n", argv[0]);
+  if (argc < 3 || (std::strcmp(argv[2], "categorical") != 0 && std::strcmp(argv[2], "mixed") != 0 &&
+                    std::strcmp(argv[2], "continuous") != 0)) {
+    std::fprintf(stderr, "usage: %s BASE categorical|mixed|continuous [ROWS [COLS [SEED]]]\n",
+                 argv[0]);
     return 2;
   }
   std::string base = argv[1];
   const bool mixed = std::strcmp(argv[2], "mixed") == 0;
+  const bool continuous = std::strcmp(argv[2], "continuous") == 0;
   long rows = argc > 3 ? std::atol(argv[3]) : 100000;
   long cols = argc > 4 ? std::atol(argv[4]) : 50;
   unsigned seed = argc > 5 ? static_cast<unsigned>(std::atol(argv[5])) : 1u;
   if (cols < 2) cols = 2;
   static const char* const kNames[] = {"v0", "v1", "v2", "v3", "v4"};
-  static const char* const kClasses[] = {"c0", "c1", "c2"};
-  const int classes = mixed ? 3 : 2;
+  static const char* const kClasses[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6"};
+  const int classes = continuous ? 7 : mixed ? 3 : 2;
+  // The class shares of KIND continuous, as running totals.
+  static const double kShares[] = {0.78, 0.935, 0.985, 0.993, 0.997, 0.999, 1.0};
 
   // The number of values of attribute j; 0 for a continuous one.
   auto values = [&](long j) -> int {
+    if (continuous) return 0;
     if (mixed) return j % 2 == 0 ? 4 : 0;
     return 3 + static_cast<int>(j % 3);
   };
@@ -69,11 +81,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::srand(seed);
-  const double missing = mixed ? 0.02 : 0.01;
+  const double missing = continuous ? 0.0 : mixed ? 0.02 : 0.01;
   std::string line;
   char number[32];
   for (long r = 0; r < rows; ++r) {
-    const int c = static_cast<int>(uniform() * classes);
+    int c = 0;
+    if (continuous) {
+      const double u = uniform();
+      while (c + 1 < classes && u >= kShares[c]) ++c;
+    } else {
+      c = static_cast<int>(uniform() * classes);
+    }
     line.clear();
     for (long j = 0; j + 1 < cols; ++j) {
       const int n = values(j);
@@ -81,7 +99,19 @@ int main(int argc, char** argv) {
         line += "?,";
         continue;
       }
-      if (n == 0) {
+      if (continuous) {
+        // A centre set by the attribute and moved by the class (so the
+        // classes overlap), taken as it is four times in ten, else a spread
+        // of 2 to 5 around it; every third attribute ten times wider.
+        const long centre = (j * 11) % 29 - 14 + (c * 37 + j * 5) % 9 - 4;
+        const long spread = 2 + j % 4;
+        const long scale = j % 3 == 0 ? 10 : 1;
+        long v = centre;
+        if (uniform() >= 0.4)
+          v += static_cast<long>(uniform() * static_cast<double>(2 * spread + 1)) - spread;
+        std::snprintf(number, sizeof number, "%ld", v * scale);
+        line += number;
+      } else if (n == 0) {
         std::snprintf(number, sizeof number, "%.3f", c * 0.1 + 2.0 * uniform());
         line += number;
       } else {

@@ -421,8 +421,9 @@ template class RowDistance<float>;
 // --- neighbour lists -------------------------------------------------------------------
 
 void NeighbourList::offer(int clas, int position, float distance) {
-  // With k neighbours and no tie, a farther one would be cut at once.
-  if (!unordered_ && list_.size() == k_ && distance > list_.back().getDistance()) return;
+  // A row farther than the k-th neighbour is never kept: the k-th distance
+  // only comes nearer as rows are offered.
+  if (!unordered_ && list_.size() >= k_ && distance > list_[k_ - 1].getDistance()) return;
   KElement e;
   e.SetClas(clas);
   e.SetElementPos(position);
@@ -439,8 +440,16 @@ void NeighbourList::offer(int clas, int position, float distance) {
         list_.begin());
   }
   list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(at), e);
-  if (list_.size() > k_ && (exact_ || list_[k_ - 1].getDistance() < list_[k_].getDistance()))
+  if (list_.size() <= k_) return;
+  if (exact_) {
     list_.resize(k_);
+    return;
+  }
+  // Past the k-th place only the neighbours tied with it stay.
+  const float kth = list_[k_ - 1].getDistance();
+  list_.erase(std::remove_if(list_.begin() + static_cast<std::ptrdiff_t>(k_), list_.end(),
+                             [kth](const KElement& x) { return x.getDistance() > kth; }),
+              list_.end());
 }
 
 Container<KElement, ListOfPointers>* NeighbourList::result() const {

@@ -32,6 +32,7 @@
 #define ONDREL_DATA_DISTANCE_H
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -168,16 +169,23 @@ extern template class RowDistance<float>;
 
 // The nearest neighbours found so far, ordered by distance: the list the
 // nearest-pattern search keeps.  A neighbour goes before the first one
-// strictly farther away, so equal distances keep the order of their offers;
-// the list is cut back to k only when the k-th neighbour is strictly nearer
-// than the (k + 1)-th, so ties at the k-th place are all kept.  The early
-// build keeps exactly k: the list is cut back to k whenever it is longer.
+// strictly farther away, so equal distances keep the order of their offers.
+// The list holds the k nearest neighbours and every one tied with the k-th
+// distance, never one farther away.  The early build keeps exactly k: the
+// list is cut back to k whenever it is longer.
 class NeighbourList {
  public:
   explicit NeighbourList(int k)
       : k_(static_cast<std::size_t>(k < 1 ? 1 : k)), exact_(earlyBuild()) {}
 
   void offer(int clas, int position, float distance);
+  // The distance beyond which an offer is refused at once: that of the k-th
+  // neighbour once there are k.  Not a number while every offer is taken
+  // in (fewer than k, or a distance that is not a number seen).
+  float bound() const {
+    return !unordered_ && list_.size() >= k_ ? list_[k_ - 1].getDistance()
+                                             : std::numeric_limits<float>::quiet_NaN();
+  }
   // The neighbours in order, as a new owning list (separator NUL) that the
   // caller frees.
   Container<KElement, ListOfPointers>* result() const;

@@ -440,10 +440,10 @@ class MLSample {
   // classValue are neighbours, every row when classValue is -1; positions
   // count every row.  Each row is compared without its class value
   // (ListOfAttributes::getDistance with rowsLackClass set, the row first).
-  // The list keeps k neighbours, and more while the distances at places k
-  // and k + 1 tie: a neighbour goes before the first one strictly farther,
-  // and the list is cut back to k only when the k-th is strictly nearer than
-  // the (k + 1)-th.  Without rows (no table at all) NullValue is thrown.
+  // The list holds the k nearest rows and every row tied with the k-th
+  // distance, never a farther one; a neighbour goes before the first one
+  // strictly farther, so equal distances keep row order.  The early build
+  // keeps exactly k.  Without rows (no table at all) NullValue is thrown.
   Container<KElement, ListOfPointers>* getKClosestPatterns(const Row<T>* pattern, int k,
                                                            DistanceMethodClass settings,
                                                            int classPosition, int classValue);

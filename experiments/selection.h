@@ -37,8 +37,8 @@
 // ReliefF (code 367, parameters m, k and t).  Weighs every attribute on the
 // discrete view of the sample: m rows drawn in random order (the rows
 // 0..m-1; m at most the number of rows, all of them when absent or not
-// positive), and for each the k nearest rows of every class (more when the
-// distances tie); an attribute's weight falls by its difference to the
+// positive), and for each the k nearest rows of every class (with every
+// row tied with the k-th distance); an attribute's weight falls by its difference to the
 // neighbours of the row's own class and rises by its difference to those of
 // the other classes, weighted by the class prior.  The attributes whose
 // weight is above t (1 / sqrt(m) when absent) are kept; the class starts at

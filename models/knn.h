@@ -18,9 +18,11 @@
 //
 // The search over the training rows runs on a copy of them laid out for
 // it (blocks of rows side by side, interval codes of discretised values
-// worked out once); its distances and neighbour lists are those of the
-// sample's own search, which the learner falls back on for any row or value
-// that the layout does not cover.
+// worked out once).  Rows whose summed differences show them farther than
+// the k-th neighbour found so far are passed by without their square root,
+// and a stretch of rows all beyond it stops being summed; its distances and
+// neighbour lists are those of the sample's own search, which the learner
+// falls back on for any row or value that the layout does not cover.
 #ifndef ONDREL_MODELS_KNN_H
 #define ONDREL_MODELS_KNN_H
 

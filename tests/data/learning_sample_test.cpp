@@ -52,7 +52,7 @@ ListOfAttributes* schemaOf(std::initializer_list<Attribute> attributes) {
 }
 
 template <class T>
-MLSample<T>* sampleOf(ListOfAttributes* schema, std::initializer_list<std::vector<T>> rows) {
+MLSample<T>* sampleOf(ListOfAttributes* schema, const std::vector<std::vector<T>>& rows) {
   auto* table = new Sample<T>();
   for (const auto& r : rows) table->adopt(new Row<T>(r));
   VerbosityClass verbosity;
@@ -123,10 +123,43 @@ class NearestPatterns : public ::testing::Test {
   }
 };
 
-TEST_F(NearestPatterns, TiesAtTheKthPlaceAreKept) {
-  // Distances 3, 1, 1, 2: (1), then (1, 1), then (1, 1, 2).
-  EXPECT_EQ(nearest({{3, 0}, {1, 1}, {1, 0}, {2, 1}}, 1),
-            (std::vector<Neighbour>{{1, 1, 1.0f}, {0, 2, 1.0f}, {1, 3, 2.0f}}));
+TEST_F(NearestPatterns, TiesWithTheKthAreKeptButNothingFarther) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<float>> rows;  // x (the distance), class
+    int k;
+    std::vector<Neighbour> expected;
+  };
+  const std::vector<Case> cases = {
+      // (3), (1), the tie (1, 1); the 2 that follows is farther than the
+      // first place and is not kept.
+      {"tie at the first place, then a farther row",
+       {{3, 0}, {1, 1}, {1, 0}, {2, 1}}, 1, {{1, 1, 1.0f}, {0, 2, 1.0f}}},
+      // k = 2: 1, then 2 and 2 tie at the second place; 3 and 4 come
+      // after the tie and are dropped.
+      {"tie at the second place, then farther rows",
+       {{1, 0}, {2, 1}, {3, 1}, {2, 0}, {4, 0}}, 2, {{0, 0, 1.0f}, {1, 1, 2.0f}, {0, 3, 2.0f}}},
+      // k = 2: three rows tie at 2, a nearer row leaves the k-th at 2 and
+      // keeps them all; a second nearer row makes the k-th 1 and cuts them.
+      {"a tie is kept until the k-th distance comes nearer",
+       {{2, 0}, {2, 1}, {2, 0}, {1, 1}}, 2,
+       {{1, 3, 1.0f}, {0, 0, 2.0f}, {1, 1, 2.0f}, {0, 2, 2.0f}}},
+      {"... and cut when it does",
+       {{2, 0}, {2, 1}, {2, 0}, {1, 1}, {0, 0}}, 2, {{0, 4, 0.0f}, {1, 3, 1.0f}}},
+      // Ties before the k-th place alone do not keep a farther row.
+      {"ties before the k-th place",
+       {{1, 0}, {1, 1}, {3, 0}, {5, 1}}, 3, {{0, 0, 1.0f}, {1, 1, 1.0f}, {0, 2, 3.0f}}},
+      // Every row at one distance: all are neighbours.
+      {"all rows tied", {{4, 0}, {4, 1}, {4, 0}}, 1, {{0, 0, 4.0f}, {1, 1, 4.0f}, {0, 2, 4.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MLSample<float>* s = sampleOf<float>(xAndClass(), c.rows);
+    Row<float> pattern(std::vector<float>{0});
+    EXPECT_EQ(neighboursOf(s->getKClosestPatterns(&pattern, c.k, kSumOfAbsolute, 1, -1)),
+              c.expected);
+    delete s;
+  }
 }
 
 TEST_F(NearestPatterns, KeepsTheKNearest) {
@@ -137,7 +170,7 @@ TEST_F(NearestPatterns, KeepsTheKNearest) {
 }
 
 TEST_F(NearestPatterns, AStrictlyNearerKthCutsTheTieAway) {
-  // (2, 2), (2, 2, 5) kept, then 1 goes first and 1 < 2 cuts back to k.
+  // (2, 2), the 5 dropped, then 1 goes first and the k-th is 1: back to k.
   EXPECT_EQ(nearest({{2, 0}, {2, 1}, {5, 0}, {1, 1}}, 1),
             (std::vector<Neighbour>{{1, 3, 1.0f}}));
 }
@@ -201,12 +234,11 @@ TEST_F(NearestPatterns, DistancesAreThoseOfTheRowsWithoutTheirClass) {
 
 TEST_F(NearestPatterns, EarlyBuildKeepsExactlyK) {
   // Rows of distance 5, 5, 5, 5, 5, 5, 5, 5, 1, 1, 2, 3 (more than one
-  // batch) and k = 1: pravik keeps the tie at the first place and what
-  // follows it, the early build the first row at the nearest distance.
+  // batch) and k = 1: pravik keeps the tie at the first place, the early
+  // build the first row at the nearest distance.
   auto rows = {std::vector<float>{5, 0}, {5, 1}, {5, 0}, {5, 1}, {5, 0}, {5, 1},
                {5, 0},                   {5, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 1}};
-  EXPECT_EQ(nearest(rows, 1), (std::vector<Neighbour>{
-                                  {0, 8, 1.0f}, {1, 9, 1.0f}, {0, 10, 2.0f}, {1, 11, 3.0f}}));
+  EXPECT_EQ(nearest(rows, 1), (std::vector<Neighbour>{{0, 8, 1.0f}, {1, 9, 1.0f}}));
   EXPECT_EQ(nearest({{1, 0}, {2, 1}, {2, 0}}, 2),
             (std::vector<Neighbour>{{0, 0, 1.0f}, {1, 1, 2.0f}, {0, 2, 2.0f}}));
   OndrelTest::UsingVariant as(Ondrel::ProgramVariant::PravikEarly);

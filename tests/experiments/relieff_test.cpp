@@ -75,6 +75,39 @@ TEST(ReliefF, MissingValuesAreEstimatedAndTiesKept) {
   EXPECT_EQ(weightsOf(sample.get(), 2, 2, 1), (std::vector<double>{1.0, 0.0, 1.0}));
 }
 
+TEST(ReliefF, NeighboursTiedWithTheKthAreKeptAndFartherOnesNot) {
+  // Rows (a, b, class): (0, 0, 0), (0, 1, 1), (1, 0, 1), (1, 1, 1); k = 1,
+  // m = 4.  P(0) = (2 * 1 + 2) / 12 = 1/3, so each miss term is weighted by
+  // P(y) / (1 - P(cls)) = 1.  Distances count the differing attributes.
+  //   row 0: no hit; misses rows 1 and 2 tie at 1, row 3 at 2 comes after
+  //          the tie and is not a neighbour: a +1/8 (row 2), b +1/8 (row 1);
+  //   row 1: hit row 3 (1 beats row 2's 2): a -1/4; miss row 0: b +1/4;
+  //   row 2: hit row 3: b -1/4; miss row 0: a +1/4;
+  //   row 3: hits rows 1 and 2 tie at 1: a -1/8, b -1/8; miss row 0 at 2:
+  //          a +1/4, b +1/4.
+  // a: 1/8 - 1/4 + 1/4 + 1/4 - 1/8 = 1/4, and b likewise.  (With row 3
+  // among row 0's misses a and b would each be 1/6 + 1/8.)
+  std::unique_ptr<MLSample<float>> sample(
+      twoAttributes({{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}}));
+  std::vector<double> w = weightsOf(sample.get(), 2, 4, 1);
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_NEAR(w[0], 0.25, 1e-12);
+  EXPECT_NEAR(w[1], 0.25, 1e-12);
+  EXPECT_EQ(w[2], 1.0);
+  // k = 2, every term 1 / (|N| * 4):
+  //   row 0: misses rows 1 and 2 (the 2 of row 3 is beyond the second
+  //          place): a +1/8, b +1/8;
+  //   row 1: hits rows 2 (2) and 3 (1): a -1/8 - 1/8, b -1/8; miss row 0:
+  //          b +1/4;
+  //   row 2: hits rows 1 (2) and 3 (1): a -1/8, b -1/8 - 1/8; miss row 0:
+  //          a +1/4;
+  //   row 3: hits rows 1 and 2: a -1/8, b -1/8; miss row 0: a +1/4, b +1/4.
+  // a: (1 - 2 - 1 + 2 - 1 + 2) / 8 = 1/8, b likewise.
+  w = weightsOf(sample.get(), 2, 4, 2);
+  EXPECT_NEAR(w[0], 0.125, 1e-12);
+  EXPECT_NEAR(w[1], 0.125, 1e-12);
+}
+
 TEST(ReliefF, MAboveTheRowsTakesEveryRowOnce) {
   std::unique_ptr<MLSample<float>> sample(twoAttributes(kPlain));
   EXPECT_EQ(weightsOf(sample.get(), 2, 10, 1), (std::vector<double>{1.0, -1.0, 1.0}));

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -89,9 +93,13 @@ TEST(KNN, TiesAtTheKthDistanceAreKept) {
       {{{1, 0}, {2, 1}, {2, 0}, {5, 1}}, 3, {{0, 0, 1}, {1, 1, 2}, {0, 2, 2}}, {2.0 / 3, 1.0 / 3}},
       // k = 2 over 1, 2, 2 of a, b, a: the tie at the second place keeps all.
       {{{1, 0}, {2, 1}, {2, 0}}, 2, {{0, 0, 1}, {1, 1, 2}, {0, 2, 2}}, {2.0 / 3, 1.0 / 3}},
-      // k = 1 over 3, 1, 1, 2: (3), then (1), then the tie (1, 1), which
-      // keeps the later 2 as well.
-      {{{3, 1}, {1, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 1}, {1, 2, 1}, {0, 3, 2}}, {2.0 / 3, 1.0 / 3}},
+      // k = 1 over 3, 1, 1, 2: (3), then (1), then the tie (1, 1); the later
+      // 2 is farther than the first place and is not a neighbour.
+      {{{3, 1}, {1, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 1}, {1, 2, 1}}, {0.5, 0.5}},
+      // k = 2 over 1, 3, 3, 4, 3 of a, b, b, a, a: the three at 3 tie at the
+      // second place, the 4 between them is dropped.
+      {{{1, 0}, {-3, 1}, {3, 1}, {4, 0}, {3, 0}}, 2, {{0, 0, 1}, {1, 1, 3}, {1, 2, 3}, {0, 4, 3}},
+       {0.5, 0.5}},
       // Without the tie each nearer row cuts the list back to one.
       {{{3, 1}, {0.5f, 0}, {-1, 1}, {2, 0}}, 1, {{0, 1, 0.5f}}, {1, 0}},
   };
@@ -212,6 +220,139 @@ TEST(KNN, SearchAgreesWithTheSampleSearchOnRandomData) {
   }
 }
 
+// The neighbours by the letter of the rule: every row's distance from the
+// schema's row distance on a copy without its class value, the rows ordered
+// by distance and then by position, cut after the k-th and the rows tied
+// with it.
+std::vector<Neighbour> literalNeighbours(MLSample<float>* s, const Row<float>& pattern, int k,
+                                         int classPosition) {
+  DistanceMethodClass euclidean(constantDistance, squareDifference);
+  std::vector<Neighbour> all;
+  int position = 0;
+  for (auto* n = s->getSample()->GetFirst(); n != nullptr; n = n->next, ++position) {
+    Row<float> copy(*n->element);
+    const int clas = static_cast<int>(copy[classPosition]);
+    copy.removeNode(classPosition);
+    all.emplace_back(clas, position,
+                     s->getListOfAttributes()->getDistance(&copy, &pattern, true, euclidean,
+                                                           classPosition));
+  }
+  std::sort(all.begin(), all.end(), [](const Neighbour& a, const Neighbour& b) {
+    return std::get<2>(a) != std::get<2>(b) ? std::get<2>(a) < std::get<2>(b)
+                                            : std::get<1>(a) < std::get<1>(b);
+  });
+  std::size_t keep = std::min(all.size(), static_cast<std::size_t>(k));
+  while (keep > 0 && keep < all.size() && std::get<2>(all[keep]) == std::get<2>(all[keep - 1]))
+    ++keep;
+  all.resize(keep);
+  return all;
+}
+
+TEST(KNN, ListsOfManyRowsWithManyTiesAreThoseOfTheRule) {
+  // Hundreds of rows of small whole numbers (many equal distances, whole
+  // duplicate rows), so that the search passes rows by and stops sums
+  // early; some sets with an ordinal, a discretised, a categorical or a
+  // sometimes missing attribute, which take the longer way.
+  std::srand(4711);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const int numeric = 1 + trial % 9;
+    const int extra = trial % 5;  // 0: continuous only
+    const int classPosition = trial % (numeric + 2);
+    std::vector<Attribute> attributes;
+    for (int j = 0; j < numeric; ++j) attributes.push_back(continuousAttribute("x" + std::to_string(j)));
+    Container<float, list> cuts(',');
+    cuts.list<float>::insertElement(1);
+    cuts.list<float>::insertElement(2);
+    if (extra == 1) attributes.push_back(discreteAttribute("o", {"1", "2", "3"}, ordinal));
+    if (extra == 2) {
+      Attribute d = continuousAttribute("d");
+      d.SetIntervals(&cuts);
+      attributes.push_back(d);
+    }
+    if (extra == 3) attributes.push_back(discreteAttribute("c", {"r", "g", "b"}));
+    if (extra == 4) attributes.push_back(continuousAttribute("gappy"));
+    attributes.insert(attributes.begin() + std::min<std::size_t>(classPosition, attributes.size()),
+                      discreteAttribute("class", {"y", "n", "m"}));
+    const int classAt = std::min<int>(classPosition, static_cast<int>(attributes.size()) - 1);
+    auto* schema = new ListOfAttributes();
+    for (Attribute& a : attributes) schema->insertElement(&a);
+    const int columns = static_cast<int>(attributes.size());
+    const int range = 2 + trial % 4;
+    auto value = [&](int column) -> float {
+      const Attribute* a = schema->getAttribute(column);
+      if (a->GetName() == "gappy" && std::rand() % 4 == 0) return kMissingReal;
+      if (a->GetTipoDistancia() == continuous || a->GetTipoDistancia() == discretized)
+        return static_cast<float>(std::rand() % range - range / 2);
+      return static_cast<float>(std::rand() % a->GetTotalModalidades());
+    };
+    const int rows = 100 + std::rand() % 600;
+    std::vector<std::vector<float>> values;
+    for (int r = 0; r < rows; ++r) {
+      std::vector<float> row;
+      for (int j = 0; j < columns; ++j)
+        row.push_back(j == classAt ? static_cast<float>(std::rand() % 3) : value(j));
+      values.push_back(row);
+    }
+    MLSample<float>* s = OndrelTest::sampleOf(schema, values);
+    LossFunction loss(false, 3, "d.all");
+    const int k = 1 + trial % 7;
+    std::unique_ptr<Container<float, list>> p(OndrelTest::floats({static_cast<float>(k)}));
+    KNN learner(s, classAt, p.get(), VerbosityClass(), &loss);
+    for (int q = 0; q < 8; ++q) {
+      std::vector<float> pattern;
+      for (int j = 0; j < columns; ++j)
+        if (j != classAt) pattern.push_back(value(j));
+      Row<float> row(pattern);
+      const std::vector<Neighbour> expected = literalNeighbours(s, row, k, classAt);
+      ASSERT_EQ(listed(learner.getNeighbours(&row)), expected) << "query " << q;
+      ASSERT_EQ(listed(learner.GetSample()->getKClosestPatterns(&row, k, learner.getDistanceMethod(),
+                                                                classAt, -1)),
+                expected)
+          << "query " << q;
+    }
+    delete s;
+  }
+}
+
+TEST(KNN, DistancesThatAreNotNumbersAreListedAsTheSampleDoes) {
+  // An infinite value against an infinite pattern value differs by no
+  // number; from the first such row on nothing is refused.  Enough rows
+  // that the search passes some by before it.
+  std::vector<std::pair<float, int>> rows;
+  for (int r = 0; r < 400; ++r) rows.push_back({static_cast<float>(r % 7), r % 2});
+  const float inf = std::numeric_limits<float>::infinity();
+  rows[300].first = -inf;
+  rows[350].first = -inf;
+  MLSample<float>* s = line(rows);
+  LossFunction loss(false, 2, "d.all");
+  std::unique_ptr<Container<float, list>> p(OndrelTest::floats({3}));
+  KNN learner(s, 1, p.get(), VerbosityClass(), &loss);
+  for (float x : {-inf, 0.0f, 3.0f}) {
+    Row<float> row(std::vector<float>{x});
+    // Neighbours compared with the distance as bits: not-a-number is one.
+    auto bits = [](std::vector<Neighbour> list) {
+      std::vector<std::tuple<int, int, std::uint32_t>> v;
+      for (const Neighbour& n : list) {
+        std::uint32_t b;
+        const float d = std::get<2>(n);
+        std::memcpy(&b, &d, sizeof b);
+        v.emplace_back(std::get<0>(n), std::get<1>(n), b);
+      }
+      return v;
+    };
+    const auto found = bits(listed(learner.getNeighbours(&row)));
+    EXPECT_EQ(found, bits(listed(learner.GetSample()->getKClosestPatterns(
+                         &row, 3, learner.getDistanceMethod(), 1, -1))))
+        << x;
+    // Every row is at infinity or at no number: all are kept.
+    if (x == -inf) {
+      EXPECT_EQ(found.size(), 400u);
+    }
+  }
+  delete s;
+}
+
 TEST(KNN, UnusualStoredValuesAreSearchedAsTheSampleDoes) {
   // A categorical value that is not a whole code: the learner must give the
   // sample's own answers.
@@ -229,10 +370,9 @@ TEST(KNN, UnusualStoredValuesAreSearchedAsTheSampleDoes) {
                                                               1, -1)));
   }
   // 0.5 differs from 0 by 1 as a categorical value: distances 1, 1 and
-  // sqrt(2), the tie at the first place keeping all three.
+  // sqrt(2); the two tied at the first place are the neighbours.
   Row<float> row(std::vector<float>{0, 1});
-  EXPECT_EQ(listed(learner.getNeighbours(&row)),
-            (std::vector<Neighbour>{{0, 0, 1}, {1, 1, 1}, {0, 2, std::sqrt(2.0f)}}));
+  EXPECT_EQ(listed(learner.getNeighbours(&row)), (std::vector<Neighbour>{{0, 0, 1}, {1, 1, 1}}));
   delete s;
 }
 

@@ -272,6 +272,18 @@ TEST(PravikResults, TestPartOfOneRowHasNoSpread) {
   EXPECT_EQ(alones, 8);
 }
 
+TEST(PravikResults, NearestNeighbourOnItsTrainingRowsOfASeparableSetMakesNoError) {
+  TempDir dir;
+  // C follows A.  A row a,x has two rows at distance 0 (tied at the first
+  // place) and four b,y rows at distance 1, which are farther and not
+  // neighbours; a row b,y has four rows at 0.  Every decision is right.
+  dir.write("tie.mas", "0 A: a, b .\n0 C: x, y .\n");
+  dir.write("tie.all", "a,x\na,x\nb,y\nb,y\nb,y\nb,y\n");
+  ChildResult r = pravik(dir.path(), {"tie.all", "-a=7", "1", "-t=3", "-v=a"});
+  EXPECT_EQ(r.out, "\n1\n\nTotal prueba medio: 1+-0\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 // --- messages -----------------------------------------------------------------------
 
 TEST(PravikMessages, UsageWithoutDataFileEndsWithStatusZero) {
