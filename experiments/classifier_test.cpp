@@ -15,6 +15,7 @@
 #include "models/c45.h"
 #include "models/em.h"
 #include "models/knn.h"
+#include "models/nb_folds.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -326,11 +327,32 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   if (network && schemaShared)
     wholeCodes = ColumnCodes::ofPlainRows(*sample->getSample(), *schema);
   std::vector<int> trainingPositions;
+  // Naive Bayes over such a sample counts every fold at once and learns
+  // each fold without its parts, where it gives the very record the
+  // learner built for the fold would.
+  std::unique_ptr<NaiveBayesFolds> naiveBayes;
+  if (algorithm == algNaiveBayes && wholeCodes != nullptr && buildsRecord())
+    naiveBayes = NaiveBayesFolds::make(*wholeCodes, schema, givenClass, algorithmParameters,
+                                       verbosity, lossFunction);
+  std::vector<Row<float>*> testRowsOfFold;
 
   for (int i = 0; i < f; ++i) {
     const int size = q + (i < r ? 1 : 0);
     const int start = i * q + std::min(i, r);
     for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 1;
+    if (naiveBayes != nullptr) {
+      testRowsOfFold.clear();
+      for (int j = 0; j < n; ++j)
+        if (inFold[static_cast<std::size_t>(j)] != 0) testRowsOfFold.push_back(rows[static_cast<std::size_t>(j)]);
+      ClassificationResults* record = naiveBayes->foldRecord(testRowsOfFold, flag);
+      if (record != nullptr) {
+        currentClass = givenClass;
+        records[static_cast<std::size_t>(i)] = record;
+        if (hits != nullptr) *hits += static_cast<double>(record->accuracy) * size;
+        for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 0;
+        continue;
+      }
+    }
     auto* trainingRows = new Sample<float>();
     auto* testRows = new Sample<float>();
     trainingPositions.clear();

@@ -348,6 +348,31 @@ ClassificationResults* Classifier::getAccuracy(MLSample<float>* test, int flag,
                                                MLSample<float>* completion) {
   float rowCount = static_cast<float>(test->getSize());
   std::unique_ptr<BidimensionalTable<float>> counts(getDecisionCounts(test, flag));
+  return recordOf(std::move(counts), rowCount, flag, completion);
+}
+
+ClassificationResults* Classifier::getAccuracyFromScores(const int* classes, const double* scores,
+                                                         int rows, int flag) {
+  auto counts = std::make_unique<BidimensionalTable<float>>(classCount, classCount + 1);
+  const std::size_t k = static_cast<std::size_t>(classCount > 0 ? classCount : 0);
+  for (int r = 0; r < rows; ++r) {
+    const int d = getDecision(scores + static_cast<std::size_t>(r) * k, flag);
+    counts->addValue(counts->getPos(classes[r], d), 1.0f);
+  }
+  return recordOf(std::move(counts), static_cast<float>(rows), flag, nullptr);
+}
+
+void Classifier::setDecisionRule(int position, int count, VerbosityClass switches,
+                                 LossFunction* loss) {
+  classPosition = position;
+  classCount = count;
+  verbosity = switches;
+  lossFunction = loss;
+}
+
+ClassificationResults* Classifier::recordOf(std::unique_ptr<BidimensionalTable<float>> counts,
+                                            float rowCount, int flag,
+                                            MLSample<float>* completion) {
   const float* cells = counts->getCells();
   int size = counts->getSize();
   BidimensionalTable<float>* losses = lossFunction->getLossTable();

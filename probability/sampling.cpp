@@ -31,12 +31,14 @@ class FreePositions {
   int take(int i) {
     int pos = 0;
     int rest = i;
+    // Without branches: the way down depends on the drawn number, which
+    // the processor cannot guess.
     for (int step = top_; step > 0; step /= 2) {
-      int next = pos + step;
-      if (next <= n_ && tree_[static_cast<size_t>(next)] <= rest) {
-        pos = next;
-        rest -= tree_[static_cast<size_t>(next)];
-      }
+      const int next = pos + step;
+      const int count = next <= n_ ? tree_[static_cast<size_t>(next <= n_ ? next : 0)] : rest + 1;
+      const bool down = count <= rest;
+      pos = down ? next : pos;
+      rest -= down ? count : 0;
     }
     // pos is the number of positions before the one taken (1-based pos + 1).
     for (int k = pos + 1; k <= n_; k += k & -k) tree_[static_cast<size_t>(k)] -= 1;
