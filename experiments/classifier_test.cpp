@@ -334,17 +334,17 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   if (algorithm == algNaiveBayes && wholeCodes != nullptr && buildsRecord())
     naiveBayes = NaiveBayesFolds::make(*wholeCodes, schema, givenClass, algorithmParameters,
                                        verbosity, lossFunction);
-  std::vector<Row<float>*> testRowsOfFold;
+  std::vector<int> testPositions;
 
   for (int i = 0; i < f; ++i) {
     const int size = q + (i < r ? 1 : 0);
     const int start = i * q + std::min(i, r);
     for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 1;
     if (naiveBayes != nullptr) {
-      testRowsOfFold.clear();
+      testPositions.clear();
       for (int j = 0; j < n; ++j)
-        if (inFold[static_cast<std::size_t>(j)] != 0) testRowsOfFold.push_back(rows[static_cast<std::size_t>(j)]);
-      ClassificationResults* record = naiveBayes->foldRecord(testRowsOfFold, flag);
+        if (inFold[static_cast<std::size_t>(j)] != 0) testPositions.push_back(j);
+      ClassificationResults* record = naiveBayes->foldRecord(testPositions, flag);
       if (record != nullptr) {
         currentClass = givenClass;
         records[static_cast<std::size_t>(i)] = record;

@@ -108,44 +108,38 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
       if (x != n) counts[static_cast<std::size_t>(x) * kk + classes[r]]++;
     }
   }
+  f.codes_ = &whole;
   f.decider_ = std::make_unique<Decider>(classPosition, classCount, verbosity, lossFunction);
   return folds;
 }
 
-bool NaiveBayesFolds::foldScores(const std::vector<Row<float>*>& testRows,
-                                 std::vector<int>* classes, std::vector<double>* scores) {
+bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<int>* classes,
+                                 std::vector<double>* scores) {
   const int t = attributes_;
   const int c = classPosition_;
   const int k = classCount_;
   const std::size_t kk = static_cast<std::size_t>(k);
   const std::size_t width = static_cast<std::size_t>(t);
-  const std::size_t m = testRows.size();
+  const std::size_t m = positions.size();
+  const int rows = codes_->rows();
+  for (int p : positions)
+    if (p < 0 || p >= rows) return false;
 
-  // The codes of the test rows, as the learner codes them: a stored real
-  // of a categorical or ordinal attribute is its code.
-  codes_.resize(m * width);
+  // The codes of the test rows, row after row, from the column copies
+  // (which hold what the learner codes: make() has checked them).
+  rowsCodes_.resize(m * width);
   classes->resize(m);
-  for (std::size_t r = 0; r < m; r++) {
-    const Row<float>& row = *testRows[r];
-    if (row.GetSize() != t) return false;
-    const float* values = row.data();
-    std::uint8_t* out = codes_.data() + r * width;
-    for (std::size_t i = 0; i < width; i++) {
-      const float v = values[i];
-      if (!(v >= 0.0f && v < 256.0f)) return false;
-      const int code = static_cast<int>(v);
-      if (code > values_[i]) return false;
-      out[i] = static_cast<std::uint8_t>(code);
-    }
-    const int classCode = out[c];
-    if (classCode >= k) return false;
-    (*classes)[r] = classCode;
+  for (int a = 0; a < t; a++) {
+    const std::uint8_t* column = codes_->column(a);
+    std::uint8_t* out = rowsCodes_.data() + static_cast<std::size_t>(a);
+    for (std::size_t r = 0; r < m; r++) out[r * width] = column[positions[r]];
   }
+  for (std::size_t r = 0; r < m; r++) (*classes)[r] = rowsCodes_[r * width + static_cast<std::size_t>(c)];
 
   // The training part's counts: every row's less the test rows'.
   fold_ = whole_;
   for (std::size_t r = 0; r < m; r++) {
-    const std::uint8_t* row = codes_.data() + r * width;
+    const std::uint8_t* row = rowsCodes_.data() + r * width;
     const std::size_t cl = row[c];
     for (int a = 0; a < t; a++) {
       const std::size_t p = static_cast<std::size_t>(a);
@@ -226,7 +220,7 @@ bool NaiveBayesFolds::foldScores(const std::vector<Row<float>*>& testRows,
   scores->resize(m * kk);
   rowCodes_.resize(width);
   for (std::size_t r = 0; r < m; r++) {
-    const std::uint8_t* row = codes_.data() + r * width;
+    const std::uint8_t* row = rowsCodes_.data() + r * width;
     for (std::size_t i = 0; i < width; i++) rowCodes_[i] = row[i];
     rowCodes_[static_cast<std::size_t>(c)] = k;
     double* out = scores->data() + r * kk;
@@ -239,11 +233,10 @@ bool NaiveBayesFolds::foldScores(const std::vector<Row<float>*>& testRows,
   return true;
 }
 
-ClassificationResults* NaiveBayesFolds::foldRecord(const std::vector<Row<float>*>& testRows,
-                                                   int flag) {
-  if (!foldScores(testRows, &classes_, &scores_)) return nullptr;
+ClassificationResults* NaiveBayesFolds::foldRecord(const std::vector<int>& positions, int flag) {
+  if (!foldScores(positions, &classes_, &scores_)) return nullptr;
   return decider_->getAccuracyFromScores(classes_.data(), scores_.data(),
-                                         static_cast<int>(testRows.size()), flag);
+                                         static_cast<int>(positions.size()), flag);
 }
 
 }  // namespace Ondrel

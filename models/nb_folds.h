@@ -44,7 +44,7 @@ class NaiveBayesFolds {
   // Null when the shortcut does not apply (see above).  `whole` holds the
   // column copies of every row of the sample under `schema`; the parameters
   // are the learner's (borrowed only here), the loss function is borrowed
-  // for as long as this object lives.
+  // for as long as this object lives, and so are the column copies.
   static std::unique_ptr<NaiveBayesFolds> make(const ColumnCodes& whole, ListOfAttributes* schema,
                                                int classPosition,
                                                Container<float, list>* parameters,
@@ -54,19 +54,20 @@ class NaiveBayesFolds {
   NaiveBayesFolds(const NaiveBayesFolds&) = delete;
   NaiveBayesFolds& operator=(const NaiveBayesFolds&) = delete;
 
-  // The class scores of a fold's test rows (rows of the sample, in the
-  // order the test part lists them), learned from every other row of the
-  // sample: for each row the classCount scores as the classifier base
-  // decides from them (getDecision normalises the learner's posterior).
-  // False when the fold must be learned the usual way; nothing has been
-  // drawn or written then.
-  bool foldScores(const std::vector<Row<float>*>& testRows, std::vector<int>* classes,
+  // The class scores of a fold's test rows, given by their positions among
+  // the rows of the column copies (ascending, as the test part lists
+  // them), learned from every other row: for each row the classCount
+  // scores as the classifier base decides from them (getDecision
+  // normalises the learner's posterior), and its class code.  False when
+  // the fold must be learned the usual way; nothing has been drawn or
+  // written then.
+  bool foldScores(const std::vector<int>& positions, std::vector<int>* classes,
                   std::vector<double>* scores);
 
   // The accuracy record of a fold (getAccuracy of the learner over the test
   // part), or null when the fold must be learned the usual way (nothing has
   // been drawn or written then).
-  ClassificationResults* foldRecord(const std::vector<Row<float>*>& testRows, int flag);
+  ClassificationResults* foldRecord(const std::vector<int>& positions, int flag);
 
  private:
   NaiveBayesFolds() = default;
@@ -84,7 +85,8 @@ class NaiveBayesFolds {
   std::vector<int> whole_;        // counts over every row: [x][class] per attribute
   std::vector<int> fold_;         // the same for a fold's training part
   std::vector<double> potentials_;
-  std::vector<std::uint8_t> codes_;  // the test rows' codes, row after row
+  const ColumnCodes* codes_ = nullptr;  // borrowed: the whole sample's
+  std::vector<std::uint8_t> rowsCodes_;  // the test rows' codes, row after row
   std::vector<int> rowCodes_;
   std::vector<int> classes_;
   std::vector<double> scores_;

@@ -101,11 +101,13 @@ void expectSameFolds(const Case& c, int flag, float doubtThreshold) {
   for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) all.push_back(n->element);
   for (int f = 0; f < c.folds; f++) {
     std::vector<Row<float>*> tested;
+    std::vector<int> positions;
     auto* trainingRows = new Sample<float>();
     auto* testRows = new Sample<float>();
     for (std::size_t r = 0; r < all.size(); r++) {
       if (static_cast<int>(r) % c.folds == f) {
         tested.push_back(all[r]);
+        positions.push_back(static_cast<int>(r));
         testRows->adopt(new Row<float>(*all[r]));
       } else {
         trainingRows->adopt(new Row<float>(*all[r]));
@@ -118,7 +120,7 @@ void expectSameFolds(const Case& c, int flag, float doubtThreshold) {
     // The scores, as the decision rule reads them.
     std::vector<int> classes;
     std::vector<double> scores;
-    ASSERT_TRUE(folds->foldScores(tested, &classes, &scores)) << "fold " << f;
+    ASSERT_TRUE(folds->foldScores(positions, &classes, &scores)) << "fold " << f;
     ASSERT_EQ(scores.size(), tested.size() * static_cast<std::size_t>(k));
     for (std::size_t r = 0; r < tested.size(); r++) {
       Row<float> row(*tested[r]);
@@ -137,7 +139,7 @@ void expectSameFolds(const Case& c, int flag, float doubtThreshold) {
     std::unique_ptr<ClassificationResults> expected(learner.getAccuracy(&test, flag, nullptr));
     const int nextExpected = std::rand();
     std::srand(100 + static_cast<unsigned>(f));
-    std::unique_ptr<ClassificationResults> got(folds->foldRecord(tested, flag));
+    std::unique_ptr<ClassificationResults> got(folds->foldRecord(positions, flag));
     const int nextGot = std::rand();
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(nextGot, nextExpected);
@@ -206,14 +208,12 @@ TEST(NaiveBayesFolds, RefusesWhatTheLearnerWouldNotTakeTheSameWay) {
   std::unique_ptr<NaiveBayesFolds> folds =
       NaiveBayesFolds::make(*whole, schema, 2, nullptr, plain, &loss);
   ASSERT_NE(folds, nullptr);
-  std::vector<Row<float>*> all;
-  for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) all.push_back(n->element);
   std::srand(5);
   const int next = std::rand();
   std::srand(5);
-  EXPECT_EQ(folds->foldRecord({all[0], all[1], all[4]}, 0), nullptr);
+  EXPECT_EQ(folds->foldRecord({0, 1, 4}, 0), nullptr);
   EXPECT_EQ(std::rand(), next);  // nothing drawn
-  std::unique_ptr<ClassificationResults> record(folds->foldRecord({all[0], all[1]}, 0));
+  std::unique_ptr<ClassificationResults> record(folds->foldRecord({0, 1}, 0));
   EXPECT_NE(record, nullptr);
 }
 
