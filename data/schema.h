@@ -220,6 +220,10 @@ class RowCoder {
         *value = static_cast<float>(found);
         return true;
       }
+      // Not a name of the attribute: the missing value, or refused.
+      if (n != 1 || text[0] != '?') return false;
+      *value = static_cast<float>(count);
+      return true;
     }
     return tryCodePaddedRest(at, text, value);
   }
@@ -243,7 +247,8 @@ class RowCoder {
   bool tryCodePaddedRest(std::size_t at, std::string_view text, float* value) const;
 
   std::vector<Column> columns_;
-  // The packed names of the columns that have at most kLineValues of them,
+  // The packed names of the categorical and ordinal columns whose every
+  // name is short and that have at most kLineValues of them,
   // kLineValues words per column side by side (unused words 0), and their
   // numbers (0 for the other columns): a wide row reads them in order
   // instead of each column's own lists.

@@ -125,30 +125,25 @@ bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<
   for (int p : positions)
     if (p < 0 || p >= rows) return false;
 
-  // The codes of the test rows, row after row, from the column copies
-  // (which hold what the learner codes: make() has checked them).
-  rowsCodes_.resize(m * width);
-  classes->resize(m);
-  for (int a = 0; a < t; a++) {
-    const std::uint8_t* column = codes_->column(a);
-    std::uint8_t* out = rowsCodes_.data() + static_cast<std::size_t>(a);
-    for (std::size_t r = 0; r < m; r++) out[r * width] = column[positions[r]];
-  }
-  for (std::size_t r = 0; r < m; r++) (*classes)[r] = rowsCodes_[r * width + static_cast<std::size_t>(c)];
-
-  // The training part's counts: every row's less the test rows'.
+  // The training part's counts: every row's less the test rows', column by
+  // column from the copies (which hold what the learner codes: make() has
+  // checked them).
   fold_ = whole_;
-  for (std::size_t r = 0; r < m; r++) {
-    const std::uint8_t* row = rowsCodes_.data() + r * width;
-    const std::size_t cl = row[c];
-    for (int a = 0; a < t; a++) {
-      const std::size_t p = static_cast<std::size_t>(a);
-      if (a == c) {
-        fold_[at_[p] + cl]--;
-        continue;
-      }
-      const int x = row[p];
-      if (x != values_[p]) fold_[at_[p] + static_cast<std::size_t>(x) * kk + cl]--;
+  classes->resize(m);
+  const std::uint8_t* classColumn = codes_->column(c);
+  for (std::size_t r = 0; r < m; r++) (*classes)[r] = classColumn[positions[r]];
+  for (int a = 0; a < t; a++) {
+    const std::size_t p = static_cast<std::size_t>(a);
+    int* counts = fold_.data() + at_[p];
+    if (a == c) {
+      for (std::size_t r = 0; r < m; r++) counts[(*classes)[r]]--;
+      continue;
+    }
+    const int n = values_[p];
+    const std::uint8_t* column = codes_->column(a);
+    for (std::size_t r = 0; r < m; r++) {
+      const int x = column[positions[r]];
+      if (x != n) counts[static_cast<std::size_t>(x) * kk + static_cast<std::size_t>((*classes)[r])]--;
     }
   }
 
@@ -219,9 +214,30 @@ bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<
   // learner and once more by the decision rule).
   scores->resize(m * kk);
   rowCodes_.resize(width);
+  // Each row's codes: read across the columns for narrow rows; for wide
+  // ones the columns would not stay in the cache from one row to the
+  // next, so the fold's rows are first laid out row after row, a column at
+  // a time.
+  const bool wide = width > kWide;
+  if (wide) {
+    rowsCodes_.resize(m * width);
+    for (int a = 0; a < t; a++) {
+      const std::uint8_t* column = codes_->column(a);
+      std::uint8_t* out = rowsCodes_.data() + static_cast<std::size_t>(a);
+      for (std::size_t r = 0; r < m; r++) out[r * width] = column[positions[r]];
+    }
+  } else {
+    columns_.resize(width);
+    for (int a = 0; a < t; a++) columns_[static_cast<std::size_t>(a)] = codes_->column(a);
+  }
   for (std::size_t r = 0; r < m; r++) {
-    const std::uint8_t* row = rowsCodes_.data() + r * width;
-    for (std::size_t i = 0; i < width; i++) rowCodes_[i] = row[i];
+    if (wide) {
+      const std::uint8_t* row = rowsCodes_.data() + r * width;
+      for (std::size_t i = 0; i < width; i++) rowCodes_[i] = row[i];
+    } else {
+      const std::size_t at = static_cast<std::size_t>(positions[r]);
+      for (std::size_t i = 0; i < width; i++) rowCodes_[i] = columns_[i][at];
+    }
     rowCodes_[static_cast<std::size_t>(c)] = k;
     double* out = scores->data() + r * kk;
     FastPropagation::Outcome outcome = star->posterior(rowCodes_.data(), out, false);

@@ -86,7 +86,9 @@ class NaiveBayesFolds {
   std::vector<int> fold_;         // the same for a fold's training part
   std::vector<double> potentials_;
   const ColumnCodes* codes_ = nullptr;  // borrowed: the whole sample's
-  std::vector<std::uint8_t> rowsCodes_;  // the test rows' codes, row after row
+  std::vector<const std::uint8_t*> columns_;  // the columns of codes_
+  static constexpr std::size_t kWide = 256;   // rows of more attributes are wide
+  std::vector<std::uint8_t> rowsCodes_;       // a wide fold's codes, row after row
   std::vector<int> rowCodes_;
   std::vector<int> classes_;
   std::vector<double> scores_;
