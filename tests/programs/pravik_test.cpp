@@ -247,6 +247,11 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
       {"algorithm without a learner", {"d.all", "-a=3"},
        "\nError in ClassifierTest::getClassifier: This learning algorithm is not implemented "
        "yet.\n"},
+      // Naive Bayes under cross-validation: the fold whose test part holds
+      // the only row with a value of y learns from rows without any.
+      {"a fold without a complete row for a table", {"miss.all", "-t=1", "3", "-v=a"},
+       "Error when building probability table for vars 1,2. There are not any complete "
+       "individual\n"},
       {"selection file without its mode", {"d.all", "-s=210", "sel.txt"},
        "Error at main, incorrect format called from inputTUI::readSelection, selection "
        "parameters with subtype and file with selection attributes are required\n"},
@@ -259,6 +264,8 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
   dir.write("none.all", "y\n");
   dir.write("empty.mas", "0 C: y, n .\n");
   dir.write("empty.all", "");
+  dir.write("miss.mas", "0 x: a, b .\n0 y: a, b .\n0 c: p, q .\n");
+  dir.write("miss.all", "a,?,p\nb,?,q\na,b,p\nb,?,q\na,?,p\nb,?,q\n");
   mkdir(dir.file("d.allCompleted").c_str(), 0755);  // a directory in the way
   for (const Case& c : cases) {
     ChildResult r = pravik(dir.path(), c.args);
