@@ -59,8 +59,8 @@ run() {
     "$name" "$median" "$user" "$times" $((peak / 1024)) "$target" "$accuracy"
 }
 
-run nb-categorical "0.4 s, 150 MB" categorical.all -a=0 -t=1 10 -v=a
-run nb-snp "2.5 s" snp28501.all -a=0 -t=1 10 -v=a
+run nb-categorical "0.12 s" categorical.all -a=0 -t=1 10 -v=a
+run nb-snp "0.9 s" snp28501.all -a=0 -t=1 10 -v=a
 run tan-snp "18 s" snp1000.all -a=1 -t=1 10 -v=a
 run tree-categorical "3 s" categorical.all -a=4 -t=1 10 -v=a
 run knn-mixed "3 s" mixed.all -a=7 5 -d=0 -t=1 10 -v=a

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -627,6 +628,14 @@ RowCoder::RowCoder(ListOfAttributes* schema) {
     }
     columns_.push_back(std::move(c));
   }
+  lines_.assign(columns_.size() * kLineValues, 0);
+  lineCount_.assign(columns_.size(), 0);
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    const std::vector<std::uint64_t>& packed = columns_[k].packed;
+    if (packed.empty() || packed.size() > kLineValues) continue;
+    std::copy(packed.begin(), packed.end(), lines_.begin() + static_cast<std::ptrdiff_t>(k * kLineValues));
+    lineCount_[k] = static_cast<std::uint8_t>(packed.size());
+  }
 }
 
 bool RowCoder::tryCodeSlow(const Column& c, std::string_view text, float* value) const {
@@ -693,9 +702,10 @@ bool RowCoder::tryCode(int column, std::string_view text, float* value) const {
   return tryCodeSlow(columns_[static_cast<std::size_t>(column)], text, value);
 }
 
-bool RowCoder::tryCodePadded(int column, std::string_view text, float* value) const {
-  const Column& c = columns_[static_cast<std::size_t>(column)];
+bool RowCoder::tryCodePaddedRest(std::size_t at, std::string_view text, float* value) const {
+  static_assert(kLineNameLength == kPackedLength, "lines hold the packed names");
   std::size_t n = text.size();
+  const Column& c = columns_[at];
   if (c.packed.empty() || n > kPackedLength) return tryCodeSlow(c, text, value);
   // The text's bytes and the ones after it, the latter masked off.
   std::uint64_t word;

@@ -16,6 +16,7 @@
 #define ONDREL_DATA_SCHEMA_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -190,7 +191,42 @@ class RowCoder {
   // refuses.
   bool tryCode(int column, std::string_view text, float* value) const;
   // tryCode for texts followed by at least 8 readable bytes.
-  bool tryCodePadded(int column, std::string_view text, float* value) const;
+  bool tryCodePadded(int column, std::string_view text, float* value) const {
+    const std::size_t at = static_cast<std::size_t>(column);
+    const std::size_t n = text.size();
+    const std::size_t count = lineCount_[at];
+    if (count != 0 && n <= kLineNameLength) {
+      // The text's bytes and the ones after it, the latter masked off, with
+      // its length in the top byte: the packed form of a short name.
+      std::uint64_t word;
+      std::memcpy(&word, text.data(), sizeof word);
+      word &= (std::uint64_t{1} << (8 * n)) - 1;
+      word |= static_cast<std::uint64_t>(n) << 56;
+      // The first name equal to the text; the unused words come after the
+      // names, so one of them is found only when no name is.
+      const std::uint64_t* names = lines_.data() + at * kLineValues;
+      static_assert(kLineValues == 8, "eight words to a line");
+      const unsigned equal =
+          (static_cast<unsigned>(names[0] == word) | static_cast<unsigned>(names[1] == word) << 1 |
+           static_cast<unsigned>(names[2] == word) << 2 |
+           static_cast<unsigned>(names[3] == word) << 3 |
+           static_cast<unsigned>(names[4] == word) << 4 |
+           static_cast<unsigned>(names[5] == word) << 5 |
+           static_cast<unsigned>(names[6] == word) << 6 |
+           static_cast<unsigned>(names[7] == word) << 7) |
+          1u << kLineValues;
+      const std::size_t found = static_cast<std::size_t>(__builtin_ctz(equal));
+      if (found < count) {
+        *value = static_cast<float>(found);
+        return true;
+      }
+      // Not a name of the attribute: the missing value, or refused.
+      if (n != 1 || text[0] != '?') return false;
+      *value = static_cast<float>(count);
+      return true;
+    }
+    return tryCodePaddedRest(at, text, value);
+  }
   const Attribute* attribute(int column) const {
     return columns_[static_cast<std::size_t>(column)].attribute;
   }
@@ -207,8 +243,19 @@ class RowCoder {
     std::vector<float> cuts;
   };
   bool tryCodeSlow(const Column& c, std::string_view text, float* value) const;
+  // tryCodePadded for the texts its inline part leaves.
+  bool tryCodePaddedRest(std::size_t at, std::string_view text, float* value) const;
 
   std::vector<Column> columns_;
+  // The packed names of the categorical and ordinal columns whose every
+  // name is short and that have at most kLineValues of them,
+  // kLineValues words per column side by side (unused words 0), and their
+  // numbers (0 for the other columns): a wide row reads them in order
+  // instead of each column's own lists.
+  static constexpr std::size_t kLineValues = 8;
+  static constexpr std::size_t kLineNameLength = 7;  // the longest packed name
+  std::vector<std::uint64_t> lines_;
+  std::vector<std::uint8_t> lineCount_;
 };
 
 }  // namespace Ondrel

@@ -16,6 +16,7 @@
 #include "models/c45.h"
 #include "models/em.h"
 #include "models/knn.h"
+#include "models/nb_folds.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -400,11 +401,32 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   if (network && schemaShared)
     wholeCodes = ColumnCodes::ofPlainRows(*sample->getSample(), *schema);
   std::vector<int> trainingPositions;
+  // Naive Bayes over such a sample counts every fold at once and learns
+  // each fold without its parts, where it gives the very record the
+  // learner built for the fold would.
+  std::unique_ptr<NaiveBayesFolds> naiveBayes;
+  if (algorithm == algNaiveBayes && wholeCodes != nullptr && buildsRecord())
+    naiveBayes = NaiveBayesFolds::make(*wholeCodes, schema, givenClass, algorithmParameters,
+                                       verbosity, lossFunction);
+  std::vector<int> testPositions;
 
   for (int i = 0; i < f; ++i) {
     const int size = q + (i < r ? 1 : 0);
     const int start = i * q + std::min(i, r);
     for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 1;
+    if (naiveBayes != nullptr) {
+      testPositions.clear();
+      for (int j = 0; j < n; ++j)
+        if (inFold[static_cast<std::size_t>(j)] != 0) testPositions.push_back(j);
+      ClassificationResults* record = naiveBayes->foldRecord(testPositions, flag);
+      if (record != nullptr) {
+        currentClass = givenClass;
+        records[static_cast<std::size_t>(i)].reset(record);
+        if (hits != nullptr) *hits += static_cast<double>(record->accuracy) * size;
+        for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 0;
+        continue;
+      }
+    }
     auto* trainingRows = new Sample<float>();
     auto* testRows = new Sample<float>();
     trainingPositions.clear();

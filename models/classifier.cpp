@@ -328,28 +328,43 @@ int Classifier::getDecision(const double* scores, int flag) {
     std::cout << "[";
     for (int c = 0; c < n; ++c) std::cout << printa(scores[c]) << (c + 1 < n ? ";\t " : "]\t");
   }
-  std::vector<double> working(scores, scores + (n > 0 ? n : 0));
-  std::vector<int> ties;
+  // Working copies on the stack for the usual few classes: a decision is
+  // taken for every row tested.
+  constexpr int kLocal = 16;
+  double localWorking[kLocal];
+  int localTies[kLocal + 1];
+  std::vector<double> heapWorking;
+  std::vector<int> heapTies;
+  double* working = localWorking;
+  int* ties = localTies;
+  if (n > kLocal) {
+    heapWorking.resize(static_cast<std::size_t>(n));
+    heapTies.resize(static_cast<std::size_t>(n) + 1);
+    working = heapWorking.data();
+    ties = heapTies.data();
+  }
+  for (int c = 0; c < n; ++c) working[c] = scores[c];
+  std::size_t tieCount = 0;
   double best = 0;
   double second = 0;
   if (n > 0) {
-    int found = GetMaxPos(working.data(), n);
+    int found = GetMaxPos(working, n);
     best = working[static_cast<std::size_t>(found)];
-    ties.push_back(found);
+    ties[tieCount++] = found;
     // Knock out the last position found and look again: the classes tied
     // at the best score come out in ascending order, then the second best.
     for (int pass = 0; pass < n; ++pass) {
       working[static_cast<std::size_t>(found)] = -1.0;
-      found = GetMaxPos(working.data(), n);
+      found = GetMaxPos(working, n);
       double score = working[static_cast<std::size_t>(found)];
       if (pass == 0) second = score;
-      if (score != best) break;
-      ties.push_back(found);
+      if (score != best || tieCount > static_cast<std::size_t>(n)) break;
+      ties[tieCount++] = found;
     }
   } else {
-    ties.push_back(0);
+    ties[tieCount++] = 0;
   }
-  int decision = ties[static_cast<std::size_t>(std::rand()) % ties.size()];
+  int decision = ties[static_cast<std::size_t>(std::rand()) % tieCount];
   if (lossFunction != nullptr && lossFunction->doubtThreshold > best - second) return n;
   // The early build has no stochastic decision: the flag is not read there.
   if (flag != 0 && !earlyBuild()) {
@@ -387,6 +402,31 @@ ClassificationResults* Classifier::getAccuracy(MLSample<float>* test, int flag,
                                                MLSample<float>* completion) {
   float rowCount = static_cast<float>(test->getSize());
   std::unique_ptr<BidimensionalTable<float>> counts(getDecisionCounts(test, flag));
+  return recordOf(std::move(counts), rowCount, flag, completion);
+}
+
+ClassificationResults* Classifier::getAccuracyFromScores(const int* classes, const double* scores,
+                                                         int rows, int flag) {
+  auto counts = std::make_unique<BidimensionalTable<float>>(classCount, classCount + 1);
+  const std::size_t k = static_cast<std::size_t>(classCount > 0 ? classCount : 0);
+  for (int r = 0; r < rows; ++r) {
+    const int d = getDecision(scores + static_cast<std::size_t>(r) * k, flag);
+    counts->addValue(counts->getPos(classes[r], d), 1.0f);
+  }
+  return recordOf(std::move(counts), static_cast<float>(rows), flag, nullptr);
+}
+
+void Classifier::setDecisionRule(int position, int count, VerbosityClass switches,
+                                 LossFunction* loss) {
+  classPosition = position;
+  classCount = count;
+  verbosity = switches;
+  lossFunction = loss;
+}
+
+ClassificationResults* Classifier::recordOf(std::unique_ptr<BidimensionalTable<float>> counts,
+                                            float rowCount, int flag,
+                                            MLSample<float>* completion) {
   const float* cells = counts->getCells();
   int size = counts->getSize();
   BidimensionalTable<float>* losses = lossFunction->getLossTable();

@@ -25,6 +25,7 @@
 #define ONDREL_MODELS_CLASSIFIER_H
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -285,6 +286,15 @@ class Classifier {
   ClassificationResults* getAccuracy(MLSample<float>* test, int flag,
                                      MLSample<float>* completion);
 
+  // The accuracy record getAccuracy gives without a completion sample, for
+  // rows whose class scores are known already: for each of `rows` rows in
+  // order, its class code (classes) and its classCount scores (scores, row
+  // after row) as getDecision(row, flag) has them once normalised.  The same
+  // decisions, draws and record.  Not under the switch i, whose lines need
+  // the rows themselves.
+  ClassificationResults* getAccuracyFromScores(const int* classes, const double* scores, int rows,
+                                               int flag);
+
   // A new list (separator ',') with one class value per row, in row order:
   // the stored value truncated to a whole number, or the decision of the row
   // where the value is missing (possibly the doubt code).
@@ -316,6 +326,11 @@ class Classifier {
   const std::string& getDescription() const { return description; }
 
  protected:
+  // The decision rule alone, without a training sample: what getDecision and
+  // getAccuracyFromScores read.
+  void setDecisionRule(int classPosition, int classCount, VerbosityClass verbosity,
+                       LossFunction* lossFunction);
+
   MLSample<float>* sample = nullptr;              // owned copy of the training sample
   LossFunction* lossFunction = nullptr;           // borrowed
   int classPosition = 0;
@@ -331,6 +346,10 @@ class Classifier {
   Container<float, list>* parameters = nullptr;   // borrowed
 
  private:
+  // The accuracy record of a table of decision counts over rowCount rows,
+  // with the completion sample's distance when one is given.
+  ClassificationResults* recordOf(std::unique_ptr<BidimensionalTable<float>> counts,
+                                  float rowCount, int flag, MLSample<float>* completion);
   // The class value of a row as a class code: truncated toward zero.
   static float wholeClassValue(float stored);
   // Frees the learner's sample; borrowed rows stay with their owner.

@@ -258,7 +258,7 @@ FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double
   const double* messages = starMessages_.data();
   // Few class values (the usual case): the running products stay in
   // registers, each multiplied in the same order as below.
-  if (!rescale && n <= 4) {
+  if (n <= 4) {
     double product[4] = {0, 0, 0, 0};
     int at[4] = {0, 0, 0, 0};
     for (int t = 0; t < n; t++) {
@@ -266,14 +266,42 @@ FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double
       at[t] = map[t];
     }
     const std::size_t stride = static_cast<std::size_t>(k);
-    for (const Leaf& leaf : leaves_) {
-      const int code = codes[leaf.var];
-      if (code < 0 || code > leaf.size) return fallBack;
-      const double* m = messages + leaf.offset + static_cast<size_t>(code) * stride;
-      product[0] = product[0] * m[at[0]];
-      if (n > 1) product[1] = product[1] * m[at[1]];
-      if (n > 2) product[2] = product[2] * m[at[2]];
-      if (n > 3) product[3] = product[3] * m[at[3]];
+    const Leaf* leaf = leaves_.data();
+    const Leaf* const end = leaf + leaves_.size();
+    if (!rescale) {
+      while (leaf != end) {
+        // Products of finite values that have all come to 0 stay 0 to the
+        // end: the total is 0 (a code out of range further on is found by
+        // the rescaled query that follows).
+        if (product[0] == 0 && product[1] == 0 && product[2] == 0 && product[3] == 0)
+          return zeroTotal;
+        const Leaf* stop = end - leaf > 64 ? leaf + 64 : end;
+        for (; leaf != stop; ++leaf) {
+          const int code = codes[leaf->var];
+          if (code < 0 || code > leaf->size) return fallBack;
+          const double* m = messages + leaf->offset + static_cast<size_t>(code) * stride;
+          product[0] = product[0] * m[at[0]];
+          if (n > 1) product[1] = product[1] * m[at[1]];
+          if (n > 2) product[2] = product[2] * m[at[2]];
+          if (n > 3) product[3] = product[3] * m[at[3]];
+        }
+      }
+    } else {
+      // multiplyIn with the rescue, on the products held here.
+      for (; leaf != end; ++leaf) {
+        const int code = codes[leaf->var];
+        if (code < 0 || code > leaf->size) return fallBack;
+        const double* m = messages + leaf->offset + static_cast<size_t>(code) * stride;
+        double largest = 0;
+        for (int t = 0; t < n; t++) {
+          product[t] = product[t] * m[at[t]];
+          if (product[t] > largest) largest = product[t];
+        }
+        if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256) && std::isfinite(largest)) {
+          const double factor = std::ldexp(1.0, -std::ilogb(largest));
+          for (int t = 0; t < n; t++) product[t] = product[t] * factor;
+        }
+      }
     }
     for (int t = 0; t < n; t++) w[t] = product[t];
   } else {

@@ -92,7 +92,10 @@ class FastPropagation {
   // into out.  With rescale, every message and every running product is
   // scaled by a power of two that keeps it away from underflow (the
   // normalised result is then that of exact arithmetic without underflow,
-  // no longer the same bits).
+  // no longer the same bits).  Without rescale, a star whose running
+  // products have all come to 0 answers zeroTotal at once, without reading
+  // the codes further on: the rescaled query that follows a zeroTotal reads
+  // them all.
   Outcome posterior(const int* codes, double* out, bool rescale);
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace Ondrel {
 
@@ -186,6 +187,53 @@ std::ostream& operator<<(std::ostream& out, CPT& cpt) {
     cpt.getMarginals()->printCells(out, heading);
   }
   return out;
+}
+
+// ===========================================================================
+// Potentials from counts
+
+bool countedPotentials(const int* counts, int n, int k, float alpha, double* out) {
+  // The steps of CPT::count over a table of one or two variables: the joint
+  // table (VarsTable::setJoint and addPrior), then, with a conditioning
+  // variable, its marginal onto it (project: the total of every cell first,
+  // then each sum in row-major order) and the division of the joint cells
+  // by it (makeConditional).
+  const bool conditional = k != 0;
+  if (n < 1 || k < 0) return false;
+  const long long size = static_cast<long long>(n) * (conditional ? k : 1);
+  if (size < 2 || size > 0x7fffffff) return false;
+  if (conditional && n < 2) return false;
+  int total = 0;
+  for (long long i = 0; i < size; i++) total += counts[i];
+  if (total == 0) return false;
+  thread_local std::vector<Prob> cells;
+  thread_local std::vector<Prob> margins;
+  cells.resize(static_cast<std::size_t>(size));
+  for (long long i = 0; i < size; i++) cells[static_cast<std::size_t>(i)] = Prob(counts[i], total, 0, 0);
+  if (alpha != 0) {
+    const Quotient<double> share(alpha, static_cast<double>(size));
+    for (Prob& c : cells) c = Prob(c.getNumerator(), c.getDenominator(), share, alpha);
+  }
+  if (conditional) {
+    Prob sum = cells[0];
+    for (long long i = 1; i < size; i++) sum = sum + cells[static_cast<std::size_t>(i)];
+    margins.resize(static_cast<std::size_t>(k));
+    for (int c = 0; c < k; c++) {
+      Prob m = cells[static_cast<std::size_t>(c)];
+      for (int x = 1; x < n; x++) m = m + cells[static_cast<std::size_t>(x) * static_cast<std::size_t>(k) + static_cast<std::size_t>(c)];
+      margins[static_cast<std::size_t>(c)] = m;
+    }
+    for (long long i = 0; i < size; i++) {
+      Prob& c = cells[static_cast<std::size_t>(i)];
+      c = Prob(c.getNumerator(), margins[static_cast<std::size_t>(i % k)].getNumerator(), 0, 0);
+    }
+  }
+  for (long long i = 0; i < size; i++) {
+    const Prob& c = cells[static_cast<std::size_t>(i)];
+    if (c.getDenominator() == 0 && !c.isUndefined()) return false;
+    out[i] = CPT::potentialValue(c);
+  }
+  return true;
 }
 
 // ===========================================================================

@@ -136,6 +136,20 @@ class CPT {
   bool prior = false;
 };
 
+// The potentials of a CPT counted from counts alone, without making it.
+// `counts` holds the joint counts of a variable of n values and, when k is
+// not 0, of one conditioning variable of k values, row-major (the variable's
+// value first), over the complete rows; alpha is the table's prior weight
+// (getAlphaDenominator as a single-precision real).  `out` gets, for every
+// cell of the CPT's probability table in index order, its potential
+// (CPT::potentialValue), bit for bit what the CPT counted from rows with
+// these counts holds: the same fraction arithmetic in the same order.
+// False, with nothing reported, where that CPT would not be made or its
+// potential not read: no complete row, a table of one cell, a sum over a
+// dimension of one value, a cell with a zero denominator under a non-zero
+// numerator.  A NonProb of the arithmetic goes to the caller.
+bool countedPotentials(const int* counts, int n, int k, float alpha, double* out);
+
 // A prior CPT: "\nPrior conditional probabilities:" or "\nPrior marginal
 // probabilities:", the probability table in the prior form and, with a
 // conditional table, "\nMarginal prior probabilities:" and the marginal

@@ -1,6 +1,7 @@
 #include "probability/sampling.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -13,39 +14,64 @@ double uniformDraw() { return std::rand() / 2147483647.0; }
 
 namespace {
 
-// Free positions 0..n-1 as a Fenwick tree of counts, so that the i-th free
-// position is found, and taken, in logarithmic time.
+// Free positions 0..n-1: one bit per position in words of 64, and a
+// Fenwick tree of the free counts of the words, so that the i-th free
+// position is found, and taken, in logarithmic time over a tree that stays
+// small (a 64th of the positions).
 class FreePositions {
  public:
-  explicit FreePositions(int n) : n_(n), tree_(static_cast<size_t>(n) + 1, 0) {
-    for (int i = 1; i <= n; ++i) {
-      tree_[static_cast<size_t>(i)] += 1;
+  explicit FreePositions(int n)
+      : words_(static_cast<int>((static_cast<long long>(n) + 63) / 64)),
+        bits_(static_cast<size_t>(words_), ~std::uint64_t{0}),
+        tree_(static_cast<size_t>(words_) + 1, 0) {
+    if (n % 64 != 0) bits_.back() = (std::uint64_t{1} << (n % 64)) - 1;
+    for (int i = 1; i <= words_; ++i) {
+      tree_[static_cast<size_t>(i)] += countOf(bits_[static_cast<size_t>(i - 1)]);
       int parent = i + (i & -i);
-      if (parent <= n) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
+      if (parent <= words_) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
     }
     top_ = 1;
-    while (top_ * 2 <= n) top_ *= 2;
+    while (top_ * 2 <= words_) top_ *= 2;
   }
 
   // Takes the free position with exactly i free positions before it.
   int take(int i) {
+    // The word: the last one with at most i free positions before it.
+    // Without branches: the way down depends on the drawn number, which the
+    // processor cannot guess.
     int pos = 0;
     int rest = i;
     for (int step = top_; step > 0; step /= 2) {
-      int next = pos + step;
-      if (next <= n_ && tree_[static_cast<size_t>(next)] <= rest) {
-        pos = next;
-        rest -= tree_[static_cast<size_t>(next)];
-      }
+      const int next = pos + step;
+      const int count = next <= words_ ? tree_[static_cast<size_t>(next <= words_ ? next : 0)] : rest + 1;
+      const bool down = count <= rest;
+      pos = down ? next : pos;
+      rest -= down ? count : 0;
     }
-    // pos is the number of positions before the one taken (1-based pos + 1).
-    for (int k = pos + 1; k <= n_; k += k & -k) tree_[static_cast<size_t>(k)] -= 1;
-    return pos;
+    for (int k = pos + 1; k <= words_; k += k & -k) tree_[static_cast<size_t>(k)] -= 1;
+    // The bit: the free one with `rest` free ones below it in the word.
+    std::uint64_t& word = bits_[static_cast<size_t>(pos)];
+    int base = 0;
+    std::uint64_t w = word;
+    for (int width = 32; width >= 8; width /= 2) {
+      const int low = countOf(w & ((std::uint64_t{1} << width) - 1));
+      const bool up = rest >= low;
+      base += up ? width : 0;
+      w = up ? w >> width : w;
+      rest -= up ? low : 0;
+    }
+    for (; rest > 0; --rest) w &= w - 1;
+    const int bit = base + __builtin_ctzll(w);
+    word &= ~(std::uint64_t{1} << bit);
+    return pos * 64 + bit;
   }
 
  private:
-  int n_;
+  static int countOf(std::uint64_t w) { return __builtin_popcountll(w); }
+
+  int words_;
   int top_;
+  std::vector<std::uint64_t> bits_;
   std::vector<int> tree_;
 };
 

@@ -182,6 +182,55 @@ TEST(ProtocolRecords, CrossValidationAveragesTheFoldRecords) {
   EXPECT_EQ(record->decisionCounts->getValue(record->decisionCounts->getPos(0, 1)), 0.0f);
 }
 
+TEST(ProtocolRecords, NaiveBayesFoldsCountedAtOnceGiveTheRecordsOfFoldsLearnedOneByOne) {
+  // The switch i makes every fold learn its own network (its lines need
+  // the rows); without it the folds of naive Bayes are counted at once.
+  // Records and the draws after them are the same bit for bit.
+  std::srand(3);
+  std::vector<std::vector<float>> rows;
+  for (int r = 0; r < 57; ++r) {
+    const float c = static_cast<float>(std::rand() % 3);
+    const float x = std::rand() % 4 == 0 ? 3.0f : static_cast<float>(std::rand() % 2 == 0 ? c : std::rand() % 3);
+    const float y = static_cast<float>(std::rand() % 2);
+    const float z = std::rand() % 10 == 0 ? 4.0f : static_cast<float>((static_cast<int>(c) + std::rand() % 2) % 4);
+    rows.push_back({x, c, y, z});
+  }
+  std::unique_ptr<MLSample<float>> sample(sampleOf(
+      schemaOf({codedAttribute("x", 3), codedAttribute("class", 3), codedAttribute("y", 2),
+                codedAttribute("z", 4)}),
+      rows));
+  LossFunction loss(false, 3, "d.all");
+  std::unique_ptr<Ondrel::Container<float, Ondrel::list>> prior(floats({0, 1, 2.5f}));
+  for (Ondrel::TestMode mode : {Ondrel::testCrossValidation, Ondrel::testLeaveOneOut})
+    for (int flag : {0, 1})
+      for (Ondrel::Container<float, Ondrel::list>* parameters : {static_cast<Ondrel::Container<float, Ondrel::list>*>(nullptr), prior.get()}) {
+        auto run = [&](const std::string& switches, int* next) {
+          ClassifierTest test(sample.get(), nullptr, nullptr, mode, 10, letters(switches), 1, &loss);
+          ClassificationResults* record = test.getAveragedAccuracy(
+              Ondrel::algNaiveBayes, Ondrel::discNone, parameters, nullptr, Ondrel::selNone,
+              nullptr, "", flag);
+          *next = std::rand();
+          return std::unique_ptr<ClassificationResults>(record);
+        };
+        int nextAtOnce = 0, nextOneByOne = 0;
+        std::unique_ptr<ClassificationResults> atOnce = run("at", &nextAtOnce);
+        testing::internal::CaptureStdout();
+        std::unique_ptr<ClassificationResults> oneByOne = run("ati", &nextOneByOne);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(lines.empty());
+        ASSERT_NE(atOnce, nullptr);
+        ASSERT_NE(oneByOne, nullptr);
+        EXPECT_EQ(nextAtOnce, nextOneByOne);
+        EXPECT_EQ(atOnce->accuracy, oneByOne->accuracy);
+        EXPECT_EQ(atOnce->deviation, oneByOne->deviation);
+        EXPECT_EQ(atOnce->doubts, oneByOne->doubts);
+        ASSERT_NE(atOnce->decisionCounts, nullptr);
+        ASSERT_NE(oneByOne->decisionCounts, nullptr);
+        for (int i = 0; i < oneByOne->decisionCounts->getSize(); ++i)
+          EXPECT_EQ(atOnce->decisionCounts->getValue(i), oneByOne->decisionCounts->getValue(i));
+      }
+}
+
 TEST(ProtocolRecords, WithoutRecordLettersOnlyFoldProtocolsReturnARecordAndItIsEmpty) {
   std::unique_ptr<MLSample<float>> sample(fiveRows());
   LossFunction loss(false, 2, "d.all");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -361,3 +364,81 @@ TEST(CPTMessages, EndTheProcess) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Potentials from counts, against the tables counted from rows.
+
+namespace {
+
+// The bits of a double, so that two values compare bit for bit.
+std::uint64_t bitsOf(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Rows over (x, parent) whose complete ones give the counts (x's value
+// first, row-major), with rows missing x, the parent or both mixed in.
+std::unique_ptr<Sample<int>> rowsWithCounts(const std::vector<int>& counts, int n, int k) {
+  std::vector<std::vector<int>> rows;
+  for (int x = 0; x < n; x++)
+    for (int c = 0; c < (k == 0 ? 1 : k); c++) {
+      for (int i = 0; i < counts[static_cast<std::size_t>(x * (k == 0 ? 1 : k) + c)]; i++)
+        rows.push_back(k == 0 ? std::vector<int>{x, 0} : std::vector<int>{x, c});
+      rows.push_back({n, k == 0 ? 0 : c});  // x missing
+      if (k != 0) rows.push_back({x, k});   // the parent missing
+    }
+  return sampleOf(rows);
+}
+
+}  // namespace
+
+TEST(CPTFromCounts, PotentialsAreThoseOfTheTableCountedFromRows) {
+  // Tables of a variable alone and given a parent, with empty parent
+  // values (whole columns of 0/0), with and without a prior, with prior
+  // weights that do and do not divide the cell counts.
+  std::srand(7);
+  int compared = 0;
+  for (int n : {2, 3, 5})
+    for (int k : {0, 2, 3, 4})
+      for (float alpha : {0.0f, 1.0f, 2.5f, 3.0f})
+        for (int round = 0; round < 4; round++) {
+          const int columns = k == 0 ? 1 : k;
+          std::vector<int> counts(static_cast<std::size_t>(n * columns));
+          for (int& c : counts) c = std::rand() % 7;
+          if (round == 1 && k != 0)
+            for (int x = 0; x < n; x++) counts[static_cast<std::size_t>(x * columns)] = 0;
+          if (round == 2) counts[0] = 40;
+          int total = 0;
+          for (int c : counts) total += c;
+          if (total == 0) counts[1] = 1;
+          auto schema = categoricalSchema({n, k == 0 ? 2 : k});
+          auto sample = rowsWithCounts(counts, n, k);
+          auto v = k == 0 ? ints({0}) : ints({0, 1});
+          auto conditioning = ints({1});
+          auto d = k == 0 ? ints({n}) : ints({n, k});
+          CPT cpt(sample.get(), v.get(), k == 0 ? nullptr : conditioning.get(), d.get(),
+                  bayesUniform, alpha, schema.get(), 1.0f);
+          std::unique_ptr<VarsTable<double>> expected(cpt.convertToPotential());
+          std::vector<double> got(counts.size(), -1.0);
+          ASSERT_TRUE(Ondrel::countedPotentials(counts.data(), n, k, alpha, got.data()));
+          for (std::size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(bitsOf(got[i]), bitsOf(expected->getCells()[i]))
+                << "n " << n << " k " << k << " alpha " << alpha << " cell " << i;
+            compared++;
+          }
+        }
+  EXPECT_GT(compared, 0);
+}
+
+TEST(CPTFromCounts, RefusesWhereTheTableWouldNotBeMade) {
+  double out[8];
+  const int none[6] = {0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(Ondrel::countedPotentials(none, 3, 2, 1.0f, out));  // no complete row
+  const int one[2] = {4, 1};
+  EXPECT_FALSE(Ondrel::countedPotentials(one, 1, 2, 1.0f, out));   // a sum over one value
+  EXPECT_FALSE(Ondrel::countedPotentials(one, 1, 0, 1.0f, out));   // a table of one cell
+  EXPECT_TRUE(Ondrel::countedPotentials(one, 2, 0, 0.0f, out));
+  EXPECT_EQ(out[0], 0.8);
+  EXPECT_EQ(out[1], 0.2);
+}

@@ -78,7 +78,7 @@ TEST(Sampling, PermutationTakesTheIthFreePosition) {
   Sampling ten(10, false);
   EXPECT_EQ(table(ten), expected);
 
-  for (int n : {1, 2, 7, 1000, 4097}) {
+  for (int n : {1, 2, 7, 63, 64, 65, 129, 1000, 4097}) {
     std::srand(24226616);
     Sampling s(n, false);
     EXPECT_EQ(table(s), naivePermutation(24226616, n)) << n;

@@ -337,6 +337,11 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
       {"class position beyond an int", {"d.all", "-c=4294967297", "-t=3", "-v=a"},
        "Error in argument for -c=4294967297. It should be a number. \n\nUsage: InputTUI "
        "[<INPUTFILE>] [<OPTION>] ..."},
+      // Naive Bayes under cross-validation: the fold whose test part holds
+      // the only row with a value of y learns from rows without any.
+      {"a fold without a complete row for a table", {"miss.all", "-t=1", "3", "-v=a"},
+       "Error when building probability table for vars 1,2. There are not any complete "
+       "individual\n"},
       {"selection file without its mode", {"d.all", "-s=210", "sel.txt"},
        "Error at main, incorrect format called from inputTUI::readSelection, selection "
        "parameters with subtype and file with selection attributes are required\n"},
@@ -350,6 +355,8 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
   dir.write("empty.mas", "0 C: y, n .\n");
   dir.write("empty.all", "");
   dir.write("d.mod", "0 1\n1 0\n");
+  dir.write("miss.mas", "0 x: a, b .\n0 y: a, b .\n0 c: p, q .\n");
+  dir.write("miss.all", "a,?,p\nb,?,q\na,b,p\nb,?,q\na,?,p\nb,?,q\n");
   mkdir(dir.file("d.allCompleted").c_str(), 0755);  // a directory in the way
   for (const Case& c : cases) {
     ChildResult r = pravik(dir.path(), c.args);
