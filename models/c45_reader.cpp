@@ -367,7 +367,8 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
     auto i = static_cast<std::size_t>(a);
     if (SpecialStatus[i] == ignoredAttribute) {
       cells[a].code = 0;
-    } else if (canonical_[i] && name.size() == 1 && name[0] >= '0' && name[0] - '0' < MaxAttVal[i]) {
+    } else if (canonical_[i] && name.size() == 1 && name[0] >= '0' && name[0] <= '9' &&
+               name[0] - '0' < MaxAttVal[i]) {
       // The commonest value: one digit, the index of a value.
       cells[a].code = name[0] - '0' + 1;
     } else if (isDiscrete(a)) {

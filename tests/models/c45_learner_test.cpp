@@ -130,6 +130,22 @@ TEST(TreeReader, Cases) {
   }
 }
 
+TEST(TreeReader, OneCharacterNamesOfManyValuedAttributes) {
+  // Value names 0..19: "?" is still the missing value and "@" no value
+  // (the characters after the digits are not indices).
+  TempDir dir;
+  std::string names = "0, 1.\nA: 0";
+  for (int v = 1; v < 20; ++v) names += ", " + std::to_string(v);
+  names += ".\n";
+  auto l = load(dir, names, "?,1\n9,0\n19,1\n@,0");
+  ASSERT_EQ(l->MaxItem, 3);
+  EXPECT_EQ(l->Item[0][0].code, 0);
+  EXPECT_EQ(l->Item[1][0].code, 10);
+  EXPECT_EQ(l->Item[2][0].code, 20);
+  EXPECT_EQ(l->Item[3][0].code, 0);
+  EXPECT_EQ(l->messageCount, 1);
+}
+
 TEST(TreeReader, BoundedAttributeGainsValues) {
   TempDir dir;
   auto l = load(dir, "a, b.\nD: discrete 2.\n", "x,a\ny,b\nx,b\n");
