@@ -1,8 +1,10 @@
 #include "models/c45.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -52,7 +54,7 @@ std::string C45::descriptionFileOf(const std::string& dataFile) {
   return ChangeExtension(caseFileOf(dataFile), "name");
 }
 
-std::string C45::writeCaseFile(const std::string& file) {
+std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   // The discrete view refuses a continuous attribute without cut points.
   if (discrete) {
@@ -65,13 +67,15 @@ std::string C45::writeCaseFile(const std::string& file) {
     const Attribute* attribute;
     bool coded;       // categorical or ordinal: the stored real is the code
     int missingCode;  // the code of a missing value
+    int cellShift;    // cell = code + cellShift: values from 1, classes from 0
   };
   std::vector<Column> columns;
   const int count = schema->GetTotalAttributes();
   auto add = [&](int i) {
     const Attribute* a = schema->getAttribute(i);
     distanceType kind = a->GetTipoDistancia();
-    columns.push_back({i, a, kind == categorical || kind == ordinal, a->GetTotalModalidades()});
+    columns.push_back({i, a, kind == categorical || kind == ordinal, a->GetTotalModalidades(),
+                       i == classPosition ? 0 : 1});
   };
   for (int i = 0; i < count; ++i)
     if (i != classPosition && schema->getAttribute(i)->isSelected()) add(i);
@@ -86,6 +90,23 @@ std::string C45::writeCaseFile(const std::string& file) {
   // Each line is made in a buffer of room for its longest form, then
   // appended.
   std::vector<char> line(columns.size() * kValueRoom + 1);
+  // In the discrete mode every value written is a code or "?": the cells the
+  // reader would make of them are kept as well, a value's code as code + 1,
+  // the class's as it is, "?" as -1.  A negative code (which reads as no
+  // value index) gives up.
+  _attribute_value* cell = nullptr;
+  if (coded != nullptr) {
+    coded->width = columns.size();
+    coded->rows = 0;
+    coded->cells.reset();
+    if (discrete) {
+      const std::size_t rows = static_cast<std::size_t>(sample->getSample()->GetSize());
+      const std::size_t cells = std::max<std::size_t>(rows * columns.size(), 1);
+      coded->cells.reset(new _attribute_value[cells]);
+      offerHugePages(coded->cells.get(), cells * sizeof(_attribute_value));
+      cell = coded->cells.get();
+    }
+  }
   bool firstLine = true;
   for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
     const Row<float>& row = *n->element;
@@ -102,18 +123,26 @@ std::string C45::writeCaseFile(const std::string& file) {
       if (c.coded) {
         // The code is the stored real itself, in both modes.
         int code = truncateCode(v);
-        if (code == c.missingCode)
+        if (code == c.missingCode) {
           *at++ = '?';
-        else if (code >= 0 && code < 10)
+          code = -1;
+        } else if (code >= 0 && code < 10) {
           *at++ = static_cast<char>('0' + code);
-        else
+        } else {
           at = writeInt(at, code);
+          if (code < 0 || code == std::numeric_limits<int>::max()) cell = nullptr;
+        }
+        if (cell != nullptr) (cell++)->code = code < 0 ? code : code + c.cellShift;
       } else if (discrete) {
         int code = truncateCode(c.attribute->GetPureValue(v));
-        if (code == c.missingCode)
+        if (code == c.missingCode) {
           *at++ = '?';
-        else
+          code = -1;
+        } else {
           at = writeInt(at, code);
+          if (code < 0 || code == std::numeric_limits<int>::max()) cell = nullptr;
+        }
+        if (cell != nullptr) (cell++)->code = code < 0 ? code : code + c.cellShift;
       } else if (c.attribute->isMissing(v)) {
         *at++ = '?';
       } else {
@@ -121,7 +150,9 @@ std::string C45::writeCaseFile(const std::string& file) {
       }
     }
     text.append(line.data(), at);
+    if (coded != nullptr) ++coded->rows;
   }
+  if (coded != nullptr && (cell == nullptr || !discrete)) coded->cells.reset();
   out << text;
   out.close();
   // A case file left short would be read as if it were whole.
@@ -133,14 +164,18 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   discrete = mode == kDiscreteMode;
   const std::string caseFile = caseFileOf(dataFile);
   const std::string descriptionFile = ChangeExtension(caseFile, "name");
-  std::string cases = writeCaseFile(caseFile);
+  CaseCells coded;
+  std::string cases = writeCaseFile(caseFile, &coded);
   sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position, discrete, true);
 
   tree = std::make_unique<TreeLearner>();
   tree->FileName = descriptionFile;
   tree->GetNames();
-  // The cases as written: the file holds the same text.
-  tree->readCases(std::move(cases));
+  // The cases as written: the file holds the same text.  Codes that the
+  // reader would take as value indices are taken without reading the text.
+  if (coded.cells == nullptr ||
+      !tree->adoptCases(std::move(coded.cells), coded.rows, coded.width))
+    tree->readCases(std::move(cases));
   tree->TRIALS = 1;
   tree->OneTree(mode);
   tree->SaveTree(tree->Pruned.get(), ".tree");

@@ -67,8 +67,16 @@ class C45 : public Classifier {
   static std::string descriptionFileOf(const std::string& dataFile);
 
  private:
-  // Writes the case file and returns its text.
-  std::string writeCaseFile(const std::string& file);
+  // The cells of the case file's values in the discrete mode, row by row
+  // (null when some value is not a plain code).
+  struct CaseCells {
+    std::unique_ptr<_attribute_value[]> cells;
+    std::size_t rows = 0;
+    std::size_t width = 0;
+  };
+  // Writes the case file and returns its text; `coded`, when given, also
+  // receives its cells.
+  std::string writeCaseFile(const std::string& file, CaseCells* coded = nullptr);
 
   bool discrete = false;
   std::unique_ptr<TreeLearner> tree;

@@ -430,4 +430,35 @@ void TreeLearner::readCases(std::string text) {
   for (std::size_t k = 0; k < Item.size(); ++k) Item[k] = cells_.get() + k * width;
 }
 
+bool TreeLearner::adoptCases(std::unique_ptr<_attribute_value[]> cells, std::size_t rows,
+                             std::size_t width) {
+  if (width != static_cast<std::size_t>(MaxAtt + 2) || !classCanonical_) return false;
+  if (rows > 0 && cells == nullptr) return false;
+  for (int a = 0; a <= MaxAtt; ++a) {
+    auto i = static_cast<std::size_t>(a);
+    if (SpecialStatus[i] != plainAttribute || MaxAttVal[i] <= 0 || !canonical_[i]) return false;
+  }
+  // The largest cell of each column.
+  std::vector<std::int32_t> top(width);
+  for (std::size_t a = 0; a < width; ++a)
+    top[a] = a + 1 < width ? MaxAttVal[a] : MaxClass;
+  _attribute_value* row = cells.get();
+  for (std::size_t r = 0; r < rows; ++r, row += width) {
+    for (std::size_t a = 0; a + 1 < width; ++a) {
+      // "?" is the missing value 0.
+      if (row[a].code == -1) row[a].code = 0;
+      else if (row[a].code < 1 || row[a].code > top[a]) return false;
+    }
+    if (row[width - 1].code < 0 || row[width - 1].code > top[width - 1]) return false;
+  }
+  cells_ = std::move(cells);
+  cellCount_ = rows * width;
+  MaxItem = static_cast<int>(rows) - 1;
+  Item.resize(rows);
+  for (std::size_t k = 0; k < rows; ++k) Item[k] = cells_.get() + k * width;
+  // Reading stops at the end of the text.
+  Delimiter = kEndOfFile;
+  return true;
+}
+
 }  // namespace Ondrel

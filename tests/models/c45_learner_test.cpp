@@ -146,6 +146,57 @@ TEST(TreeReader, OneCharacterNamesOfManyValuedAttributes) {
   EXPECT_EQ(l->messageCount, 1);
 }
 
+TEST(TreeReader, CellsOfCodesAreTakenAsTheirTextReads) {
+  // Cells as the classifier makes them with the text it writes: a value's
+  // code + 1, the class's code, -1 for "?".  Taken only where the text
+  // would read to the same cells without a message; then Item equals the
+  // reading of the text.
+  struct Case {
+    const char* what;
+    std::string names;
+    std::vector<std::vector<int>> cells;
+    std::string text;
+    bool taken;
+  };
+  std::string many = "0, 1, 2.\nA: 0, 1, 2.\nB: 0";
+  for (int v = 1; v < 12; ++v) many += ", " + std::to_string(v);
+  many += ".\n";
+  const std::vector<Case> cases = {
+      {"codes, missing values, two digits", many,
+       {{1, 12, 2}, {-1, 11, 0}, {3, -1, 1}, {2, 1, 2}}, "0,11,2\n?,10,0\n2,?,1\n1,0,2", true},
+      {"no case", many, {}, "", true},
+      {"value past the names", many, {{4, 1, 0}}, "3,0,0", false},
+      {"class past the names", many, {{1, 1, 3}}, "0,0,3", false},
+      {"missing class", many, {{1, 1, -1}}, "0,0,?", false},
+      {"names that are not the codes", "a, b.\nA: x, y.\n", {{1, 0}}, "0,0", false},
+      {"class names that are not the codes", "no, yes.\nA: 0, 1.\n", {{1, 0}}, "0,0", false},
+      {"continuous attribute", "0, 1.\nA: continuous.\n", {{1, 0}}, "0,0", false},
+      {"a line longer than the attributes", "0, 1.\nA: 0, 1.\n", {{1, 1, 0}}, "0,0,0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    auto read = load(dir, c.names, c.text);
+    const std::size_t width = c.cells.empty() ? 3 : c.cells[0].size();
+    std::unique_ptr<_attribute_value[]> cells(new _attribute_value[c.cells.size() * width + 1]);
+    for (std::size_t r = 0; r < c.cells.size(); ++r)
+      for (std::size_t a = 0; a < width; ++a) cells[r * width + a].code = c.cells[r][a];
+    TreeLearner taken;
+    taken.FileName = dir.file("t.name");
+    taken.GetNames();
+    ASSERT_EQ(taken.adoptCases(std::move(cells), c.cells.size(), width), c.taken);
+    if (!c.taken) continue;
+    EXPECT_EQ(read->messageCount, 0);
+    ASSERT_EQ(taken.MaxItem, read->MaxItem);
+    EXPECT_EQ(taken.Delimiter, read->Delimiter);
+    for (int i = 0; i <= read->MaxItem; ++i)
+      for (std::size_t a = 0; a < width; ++a)
+        EXPECT_EQ(taken.Item[static_cast<std::size_t>(i)][a].code,
+                  read->Item[static_cast<std::size_t>(i)][a].code)
+            << "case " << i << ", cell " << a;
+  }
+}
+
 TEST(TreeReader, BoundedAttributeGainsValues) {
   TempDir dir;
   auto l = load(dir, "a, b.\nD: discrete 2.\n", "x,a\ny,b\nx,b\n");
