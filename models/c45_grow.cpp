@@ -76,14 +76,23 @@ void TreeLearner::InitialiseTreeData() {
   freqAt_.assign(atts, 0);
   valAt_.assign(atts, 0);
   std::size_t f = 0, v = 0;
+  // Every attribute's table of one size when they all fit in a few
+  // megabytes (every value, bounds included, is at most MaxDiscrVal).
+  const std::size_t widest = (static_cast<std::size_t>(MaxDiscrVal) + 1) * classes;
+  freqStride_ = strideCounting && atts * widest <= (std::size_t{1} << 20) ? widest : 0;
   for (std::size_t a = 0; a < atts; ++a) {
-    freqAt_[a] = f;
     valAt_[a] = v;
+    if (freqStride_ != 0) {
+      freqAt_[a] = a * freqStride_;
+      f = (a + 1) * freqStride_;
+    } else {
+      freqAt_[a] = f;
+    }
     if (isDiscrete(static_cast<int>(a))) {
       // A bounded attribute may gain values up to its bound.
       std::size_t values = static_cast<std::size_t>(
           SpecialStatus[a] == boundedDiscrete ? std::max(bound[a], MaxAttVal[a]) : MaxAttVal[a]);
-      f += (values + 1) * classes;
+      if (freqStride_ == 0) f += (values + 1) * classes;
       v += values + 1;
     }
   }
@@ -322,10 +331,13 @@ float TreeLearner::Worth(float info, float gain, float averageGain) const {
 // were counted alone.
 void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
   std::vector<int> run;
+  // The attributes from `from` up to the next continuous one.
+  int end = from - 1;
   for (int a = from; a <= MaxAtt; ++a) {
     auto i = static_cast<std::size_t>(a);
     if (SpecialStatus[i] == ignoredAttribute) continue;
     if (!isDiscrete(a)) break;
+    end = a;
     if (Tested[i] != 0) continue;
     run.push_back(a);
   }
@@ -337,30 +349,55 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
                 (values + 1) * classes, 0.0f);
     evaluated_[i] = 1;
   }
-  // Per attribute of the run: its cell and its table.
-  struct Counted {
-    int cell;
-    float* table;
-  };
-  std::vector<Counted> counted(run.size());
-  for (std::size_t k = 0; k < run.size(); ++k)
-    counted[k] = {run[k], freq_.data() + freqAt_[static_cast<std::size_t>(run[k])]};
   float* freq = freq_.data();
   const int classCell = MaxAtt + 1;
-  auto count = [&](auto classCount) {
-    for (int i = first; i <= last; ++i) {
-      if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
-      const _attribute_value* row = Item[static_cast<std::size_t>(i)];
-      const float w = Weight[static_cast<std::size_t>(i)];
-      const int c = row[classCell].code;
-      for (const Counted& k : counted) k.table[row[k.cell].code * classCount + c] += w;
-    }
-  };
-  // Two classes, the commonest case, with the multiplier known.
-  if (classes == 2)
-    count(std::integral_constant<int, 2>());
-  else
-    count(classes);
+  if (freqStride_ != 0 && !run.empty()) {
+    // Every table of from..end, tested and ignored attributes too (an
+    // ignored cell is 0): their sums are made and never read.
+    const std::size_t stride = freqStride_;
+    std::fill(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[static_cast<std::size_t>(from)]),
+              freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[static_cast<std::size_t>(end)] + stride),
+              0.0f);
+    const int span = end - from + 1;
+    float* tables = freq + freqAt_[static_cast<std::size_t>(from)];
+    auto countSpan = [&](auto classCount) {
+      for (int i = first; i <= last; ++i) {
+        if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], from, classCell);
+        const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+        const float w = Weight[static_cast<std::size_t>(i)];
+        float* t = tables + row[classCell].code;
+        const _attribute_value* r = row + from;
+        for (int k = 0; k < span; ++k, t += stride) t[r[k].code * classCount] += w;
+      }
+    };
+    if (classes == 2)
+      countSpan(std::integral_constant<int, 2>());
+    else
+      countSpan(classes);
+  } else {
+    // Per attribute of the run: its cell and its table.
+    struct Counted {
+      int cell;
+      float* table;
+    };
+    std::vector<Counted> counted(run.size());
+    for (std::size_t k = 0; k < run.size(); ++k)
+      counted[k] = {run[k], freq_.data() + freqAt_[static_cast<std::size_t>(run[k])]};
+    auto count = [&](auto classCount) {
+      for (int i = first; i <= last; ++i) {
+        if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
+        const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+        const float w = Weight[static_cast<std::size_t>(i)];
+        const int c = row[classCell].code;
+        for (const Counted& k : counted) k.table[row[k.cell].code * classCount + c] += w;
+      }
+    };
+    // Two classes, the commonest case, with the multiplier known.
+    if (classes == 2)
+      count(std::integral_constant<int, 2>());
+    else
+      count(classes);
+  }
   for (int a : run) {
     auto i = static_cast<std::size_t>(a);
     const float* f = freq + freqAt_[i];

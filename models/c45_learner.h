@@ -197,6 +197,10 @@ class TreeLearner {
   // counts and both trees stay, which is all that scores need.
   void releaseCases();
 
+  // Whether growing may count a run of discrete attributes through one
+  // pointer stepping over tables of one size; the tree is the same.
+  bool strideCounting = true;
+
   int MINOBJS = 2;
   bool GAINRATIO = true;
   bool SUBSET = false;
@@ -271,6 +275,9 @@ class TreeLearner {
   // attribute a, freq_[freqAt_[a] + v * (MaxClass + 1) + c] is the weight of
   // value v and class c, valFreq_[valAt_[a] + v] the weight of value v.
   std::vector<std::size_t> freqAt_, valAt_;
+  // When not 0, freqAt_[a] is a * freqStride_ for every attribute: a run of
+  // attributes is counted through one pointer that steps by the stride.
+  std::size_t freqStride_ = 0;
   std::vector<float> freq_, valFreq_;
   std::vector<char> evaluated_;  // frequencies of the current node are ready
   // Frequencies of the attribute under evaluation (continuous), values 0..2.

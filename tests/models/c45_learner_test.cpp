@@ -460,6 +460,58 @@ TEST(TreeGrowing, NoCutBetweenEqualValues) {
   EXPECT_EQ(readAll(dir.file("t.name.unpruned")), dump);
 }
 
+// Random cases over every kind of attribute (an ignored one and a continuous
+// one between discrete ones, a bounded one), with missing values, so that
+// fractional weights are summed in many orders.
+std::string mixedCases(int count, unsigned seed) {
+  std::srand(seed);
+  const char* const bounded[] = {"p", "q", "r", "s", "t"};
+  const char* const classes[] = {"a", "b", "c"};
+  auto missing = [] { return std::rand() % 12 == 0; };
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const int c = std::rand() % 3;
+    const int a = std::rand() % 3 == 0 ? c : std::rand() % 3;
+    const int b = std::rand() % 2 == 0 ? c : std::rand() % 4;
+    const char* const bs[] = {"x", "y", "z", "w"};
+    text += missing() ? "?" : std::to_string(a);
+    text += ",junk,";
+    text += missing() ? "?" : bs[b];
+    text += ",";
+    text += missing() ? "?" : std::to_string((std::rand() % 50) / 4.0 + c);
+    text += ",";
+    text += missing() ? "?" : bounded[std::rand() % 5];
+    text += ",";
+    text += missing() ? "?" : std::to_string((std::rand() % 4 == 0 ? c : std::rand()) % 2);
+    text += ",";
+    text += classes[c];
+    text += "\n";
+  }
+  return text;
+}
+
+const char* const kMixedNames =
+    "a, b, c.\nA: 0, 1, 2.\nI: ignore.\nB: x, y, z, w.\nX: continuous.\nD: discrete 5.\n"
+    "E: 0, 1.\n";
+
+TEST(TreeGrowing, FastCountingGrowsThePlainTree) {
+  // Each way of counting that growing may take is set against the plain
+  // counting, attribute by attribute: the dumps, byte for byte.
+  const std::string cases = mixedCases(3000, 5);
+  for (int mode : {1, 0, -4, -2}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    auto plain = load(dir, kMixedNames, cases);
+    plain->strideCounting = false;
+    plain->OneTree(mode);
+    const std::string expected = readAll(dir.file("t.name.unpruned"));
+    ASSERT_NE(plain->Raw->kind, 0);
+    auto fast = load(dir, kMixedNames, cases);
+    fast->OneTree(mode);
+    EXPECT_EQ(readAll(dir.file("t.name.unpruned")), expected);
+  }
+}
+
 // --- scores -------------------------------------------------------------------
 
 TEST(TreeScores, DescentThroughTheTree) {
