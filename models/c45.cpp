@@ -91,68 +91,112 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
   // appended.
   std::vector<char> line(columns.size() * kValueRoom + 1);
   // In the discrete mode every value written is a code or "?": the cells the
-  // reader would make of them are kept as well, a value's code as code + 1,
-  // the class's as it is, "?" as -1.  A negative code (which reads as no
-  // value index) gives up.
+  // reader would make of them are kept as well, a value's code as code + 1
+  // and "?" as 0, the class's code as it is, with the largest cell of each
+  // column.  A negative code (which reads as no value index) or a class
+  // "?" (no class name) gives up.
+  bool keepCells = coded != nullptr && discrete;
+  const std::size_t width = columns.size();
   _attribute_value* cell = nullptr;
   if (coded != nullptr) {
-    coded->width = columns.size();
+    coded->width = width;
     coded->rows = 0;
     coded->cells.reset();
-    if (discrete) {
+    coded->high.assign(width, 0);
+    if (keepCells) {
       const std::size_t rows = static_cast<std::size_t>(sample->getSample()->GetSize());
-      const std::size_t cells = std::max<std::size_t>(rows * columns.size(), 1);
+      const std::size_t cells = std::max<std::size_t>(rows * width, 1);
       coded->cells.reset(new _attribute_value[cells]);
       offerHugePages(coded->cells.get(), cells * sizeof(_attribute_value));
       cell = coded->cells.get();
     }
   }
-  bool firstLine = true;
-  for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
-    const Row<float>& row = *n->element;
-    if (row.GetSize() != count)
-      BadSize().PrintMessage(" ListOfAttributes::getStringPattern", count, row.GetSize());
-    char* at = line.data();
-    if (!firstLine) *at++ = '\n';
-    firstLine = false;
-    bool firstValue = true;
-    for (const Column& c : columns) {
-      if (!firstValue) *at++ = ',';
-      firstValue = false;
-      const float v = row[c.position];
-      if (c.coded) {
-        // The code is the stored real itself, in both modes.
-        int code = truncateCode(v);
-        if (code == c.missingCode) {
-          *at++ = '?';
-          code = -1;
-        } else if (code >= 0 && code < 10) {
-          *at++ = static_cast<char>('0' + code);
-        } else {
-          at = writeInt(at, code);
-          if (code < 0 || code == std::numeric_limits<int>::max()) cell = nullptr;
-        }
-        if (cell != nullptr) (cell++)->code = code < 0 ? code : code + c.cellShift;
-      } else if (discrete) {
-        int code = truncateCode(c.attribute->GetPureValue(v));
-        if (code == c.missingCode) {
-          *at++ = '?';
-          code = -1;
-        } else {
-          at = writeInt(at, code);
-          if (code < 0 || code == std::numeric_limits<int>::max()) cell = nullptr;
-        }
-        if (cell != nullptr) (cell++)->code = code < 0 ? code : code + c.cellShift;
-      } else if (c.attribute->isMissing(v)) {
-        *at++ = '?';
-      } else {
-        at = writeReal(at, v);
-      }
+  std::int32_t* high = coded != nullptr ? coded->high.data() : nullptr;
+  // The cell of a code written for column k (keepCells only).
+  auto keep = [&](std::size_t k, int code, bool missing) {
+    std::int32_t value;
+    if (missing) {
+      if (k + 1 == width) keepCells = false;
+      value = 0;
+    } else if (code < 0 || code == std::numeric_limits<int>::max()) {
+      keepCells = false;
+      value = 0;
+    } else {
+      value = k + 1 == width ? code : code + 1;
     }
-    text.append(line.data(), at);
-    if (coded != nullptr) ++coded->rows;
+    (cell++)->code = value;
+    if (value > high[k]) high[k] = value;
+  };
+
+  bool allCoded = true;
+  for (const Column& c : columns) allCoded = allCoded && c.coded;
+  if (allCoded) {
+    // Codes only (the same text in both modes).
+    std::vector<int> position(width), missingCode(width);
+    for (std::size_t k = 0; k < width; ++k) {
+      position[k] = columns[k].position;
+      missingCode[k] = columns[k].missingCode;
+    }
+    bool firstLine = true;
+    for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
+      const Row<float>& row = *n->element;
+      if (row.GetSize() != count)
+        BadSize().PrintMessage(" ListOfAttributes::getStringPattern", count, row.GetSize());
+      const float* values = row.data();
+      char* at = line.data();
+      if (!firstLine) *at++ = '\n';
+      firstLine = false;
+      for (std::size_t k = 0; k < width; ++k) {
+        const int code = truncateCode(values[position[k]]);
+        const bool missing = code == missingCode[k];
+        if (missing)
+          *at++ = '?';
+        else if (static_cast<unsigned>(code) < 10u)
+          *at++ = static_cast<char>('0' + code);
+        else
+          at = writeInt(at, code);
+        *at++ = ',';
+        if (keepCells) keep(k, code, missing);
+      }
+      text.append(line.data(), at - 1);
+      if (coded != nullptr) ++coded->rows;
+    }
+  } else {
+    bool firstLine = true;
+    for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
+      const Row<float>& row = *n->element;
+      if (row.GetSize() != count)
+        BadSize().PrintMessage(" ListOfAttributes::getStringPattern", count, row.GetSize());
+      char* at = line.data();
+      if (!firstLine) *at++ = '\n';
+      firstLine = false;
+      for (std::size_t k = 0; k < width; ++k) {
+        const Column& c = columns[k];
+        if (k > 0) *at++ = ',';
+        const float v = row[c.position];
+        if (c.coded || discrete) {
+          // A code: the stored real itself, or the interval of a real in
+          // the discrete mode.
+          const int code = truncateCode(c.coded ? v : c.attribute->GetPureValue(v));
+          const bool missing = code == c.missingCode;
+          if (missing)
+            *at++ = '?';
+          else if (static_cast<unsigned>(code) < 10u)
+            *at++ = static_cast<char>('0' + code);
+          else
+            at = writeInt(at, code);
+          if (keepCells) keep(k, code, missing);
+        } else if (c.attribute->isMissing(v)) {
+          *at++ = '?';
+        } else {
+          at = writeReal(at, v);
+        }
+      }
+      text.append(line.data(), at);
+      if (coded != nullptr) ++coded->rows;
+    }
   }
-  if (coded != nullptr && (cell == nullptr || !discrete)) coded->cells.reset();
+  if (coded != nullptr && !keepCells) coded->cells.reset();
   out << text;
   out.close();
   // A case file left short would be read as if it were whole.
@@ -174,7 +218,7 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   // The cases as written: the file holds the same text.  Codes that the
   // reader would take as value indices are taken without reading the text.
   if (coded.cells == nullptr ||
-      !tree->adoptCases(std::move(coded.cells), coded.rows, coded.width))
+      !tree->adoptCases(std::move(coded.cells), coded.rows, coded.width, coded.high.data()))
     tree->readCases(std::move(cases));
   tree->TRIALS = 1;
   tree->OneTree(mode);

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/codes.h"
 #include "data/row.h"
@@ -68,11 +69,13 @@ class C45 : public Classifier {
 
  private:
   // The cells of the case file's values in the discrete mode, row by row
-  // (null when some value is not a plain code).
+  // (null when some value is not a plain code), and the largest cell of
+  // each column.
   struct CaseCells {
     std::unique_ptr<_attribute_value[]> cells;
     std::size_t rows = 0;
     std::size_t width = 0;
+    std::vector<std::int32_t> high;
   };
   // Writes the case file and returns its text; `coded`, when given, also
   // receives its cells.

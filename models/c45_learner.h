@@ -100,12 +100,13 @@ class TreeLearner {
   void readCases(std::string text);
   // Takes rows x width cells as the cases, when reading the text of their
   // codes would give them: width MaxAtt + 2, every attribute discrete with
-  // the value names "0", "1", ... and its cells 1..MaxAttVal (value names
-  // code + 1) or -1 ("?", kept as 0), the class names "0", "1", ... and the
-  // class cells 0..MaxClass.  False when they are not such cells (the text
-  // must then be read; the cells may have been changed).
+  // the value names "0", "1", ... and its cells 0 ("?") to MaxAttVal (value
+  // names code + 1), the class names "0", "1", ... and the class cells
+  // 0..MaxClass.  `high`, when given, holds the largest cell of each column
+  // (the cells are then known not to be negative).  False, with nothing
+  // changed, when they are not such cells; the text must then be read.
   bool adoptCases(std::unique_ptr<_attribute_value[]> cells, std::size_t rows,
-                  std::size_t width);
+                  std::size_t width, const std::int32_t* high = nullptr);
 
   // Reads names from a text held in memory.
   class NameSource {

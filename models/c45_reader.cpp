@@ -431,7 +431,7 @@ void TreeLearner::readCases(std::string text) {
 }
 
 bool TreeLearner::adoptCases(std::unique_ptr<_attribute_value[]> cells, std::size_t rows,
-                             std::size_t width) {
+                             std::size_t width, const std::int32_t* high) {
   if (width != static_cast<std::size_t>(MaxAtt + 2) || !classCanonical_) return false;
   if (rows > 0 && cells == nullptr) return false;
   for (int a = 0; a <= MaxAtt; ++a) {
@@ -439,18 +439,19 @@ bool TreeLearner::adoptCases(std::unique_ptr<_attribute_value[]> cells, std::siz
     if (SpecialStatus[i] != plainAttribute || MaxAttVal[i] <= 0 || !canonical_[i]) return false;
   }
   // The largest cell of each column.
-  std::vector<std::int32_t> top(width);
-  for (std::size_t a = 0; a < width; ++a)
-    top[a] = a + 1 < width ? MaxAttVal[a] : MaxClass;
-  _attribute_value* row = cells.get();
-  for (std::size_t r = 0; r < rows; ++r, row += width) {
-    for (std::size_t a = 0; a + 1 < width; ++a) {
-      // "?" is the missing value 0.
-      if (row[a].code == -1) row[a].code = 0;
-      else if (row[a].code < 1 || row[a].code > top[a]) return false;
-    }
-    if (row[width - 1].code < 0 || row[width - 1].code > top[width - 1]) return false;
+  std::vector<std::int32_t> largest(width, 0);
+  if (high != nullptr) {
+    largest.assign(high, high + width);
+  } else {
+    const _attribute_value* row = cells.get();
+    for (std::size_t r = 0; r < rows; ++r, row += width)
+      for (std::size_t a = 0; a < width; ++a) {
+        if (row[a].code < 0) return false;
+        largest[a] = std::max(largest[a], row[a].code);
+      }
   }
+  for (std::size_t a = 0; a < width; ++a)
+    if (largest[a] > (a + 1 < width ? MaxAttVal[a] : MaxClass)) return false;
   cells_ = std::move(cells);
   cellCount_ = rows * width;
   MaxItem = static_cast<int>(rows) - 1;

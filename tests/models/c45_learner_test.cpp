@@ -148,7 +148,7 @@ TEST(TreeReader, OneCharacterNamesOfManyValuedAttributes) {
 
 TEST(TreeReader, CellsOfCodesAreTakenAsTheirTextReads) {
   // Cells as the classifier makes them with the text it writes: a value's
-  // code + 1, the class's code, -1 for "?".  Taken only where the text
+  // code + 1 and 0 for "?", the class's code.  Taken only where the text
   // would read to the same cells without a message; then Item equals the
   // reading of the text.
   struct Case {
@@ -163,11 +163,11 @@ TEST(TreeReader, CellsOfCodesAreTakenAsTheirTextReads) {
   many += ".\n";
   const std::vector<Case> cases = {
       {"codes, missing values, two digits", many,
-       {{1, 12, 2}, {-1, 11, 0}, {3, -1, 1}, {2, 1, 2}}, "0,11,2\n?,10,0\n2,?,1\n1,0,2", true},
+       {{1, 12, 2}, {0, 11, 0}, {3, 0, 1}, {2, 1, 2}}, "0,11,2\n?,10,0\n2,?,1\n1,0,2", true},
       {"no case", many, {}, "", true},
       {"value past the names", many, {{4, 1, 0}}, "3,0,0", false},
       {"class past the names", many, {{1, 1, 3}}, "0,0,3", false},
-      {"missing class", many, {{1, 1, -1}}, "0,0,?", false},
+      {"missing class (no cell)", many, {{1, 1, -1}}, "0,0,?", false},
       {"names that are not the codes", "a, b.\nA: x, y.\n", {{1, 0}}, "0,0", false},
       {"class names that are not the codes", "no, yes.\nA: 0, 1.\n", {{1, 0}}, "0,0", false},
       {"continuous attribute", "0, 1.\nA: continuous.\n", {{1, 0}}, "0,0", false},

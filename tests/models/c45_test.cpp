@@ -195,8 +195,13 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
   Container<float, list> cuts(',');
   cuts.insertElement(70.0f);
   s->getListOfAttributes()->getAttribute(1)->SetIntervals(&cuts);
-  for (int mode : {1, static_cast<int>(Ondrel::discNone)}) {
-    SCOPED_TRACE(mode);
+  // The discrete mode twice: with B's interval codes, then with B left out
+  // (codes only).
+  const int modes[] = {1, static_cast<int>(Ondrel::discNone), 1};
+  for (int run = 0; run < 3; ++run) {
+    const int mode = modes[run];
+    SCOPED_TRACE(run);
+    if (run == 2) s->getListOfAttributes()->getAttribute(1)->removeSelection();
     std::unique_ptr<C45> tree(mode == 1 ? new C45(s.get(), 2, nullptr, VerbosityClass(), &loss)
                                         : new C45(s.get(), 2, nullptr, Ondrel::discNone,
                                                   VerbosityClass(), &loss));
