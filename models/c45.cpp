@@ -232,20 +232,23 @@ double* C45::GetClassFrequencies(Row<float>* row) {
   TreeLearner& l = *tree;
   // The values in schema order, the class left out: in the discrete mode
   // the codes of the row, coded with the class's missing code in the class's
-  // place.
-  std::vector<float> values;
+  // place.  The buffers are kept from row to row.
+  std::vector<float>& values = scoreValues_;
   if (discrete) {
-    Row<float> full(*row);
+    Row<float>& full = scoreRow_;
+    full = *row;
     full.insertElementAtPos(static_cast<float>(classCount), classPosition);
-    std::vector<int> codes(static_cast<std::size_t>(full.GetSize()));
-    schema->getDiscretePositions(&full, codes.data());
-    codes.erase(codes.begin() + classPosition);
-    values.assign(codes.begin(), codes.end());
+    scoreCodes_.resize(static_cast<std::size_t>(full.GetSize()));
+    schema->getDiscretePositions(&full, scoreCodes_.data());
+    values.clear();
+    for (std::size_t i = 0; i < scoreCodes_.size(); ++i)
+      if (static_cast<int>(i) != classPosition) values.push_back(static_cast<float>(scoreCodes_[i]));
   } else {
     values.assign(row->begin(), row->end());
   }
 
-  std::vector<_attribute_value> cells(static_cast<std::size_t>(l.MaxAtt + 2));
+  std::vector<_attribute_value>& cells = scoreCells_;
+  cells.resize(static_cast<std::size_t>(l.MaxAtt + 2));
   for (auto& c : cells) c.code = 0;
   const int count = schema->GetTotalAttributes();
   int a = 0;
@@ -284,10 +287,12 @@ double* C45::GetClassFrequencies(Row<float>* row) {
     ++a;
   }
 
-  std::vector<double> scores = l.getClassFrequencies(cells.data(), l.Pruned.get());
+  std::vector<float>& sums = scoreSums_;
+  sums.assign(static_cast<std::size_t>(l.MaxClass + 1), 0.0f);
+  l.Classify(cells.data(), l.Pruned.get(), 1.0f, sums);
   auto* result = new double[static_cast<std::size_t>(classCount > 0 ? classCount : 0)]();
-  for (int c = 0; c < classCount && c < static_cast<int>(scores.size()); ++c)
-    result[c] = scores[static_cast<std::size_t>(c)];
+  for (int c = 0; c < classCount && c < static_cast<int>(sums.size()); ++c)
+    result[c] = sums[static_cast<std::size_t>(c)];
   return result;
 }
 

@@ -83,6 +83,12 @@ class C45 : public Classifier {
 
   bool discrete = false;
   std::unique_ptr<TreeLearner> tree;
+  // Scoring's buffers, kept from row to row.
+  Row<float> scoreRow_;
+  std::vector<int> scoreCodes_;
+  std::vector<float> scoreValues_;
+  std::vector<_attribute_value> scoreCells_;
+  std::vector<float> scoreSums_;
 };
 
 }  // namespace Ondrel
