@@ -19,6 +19,11 @@
 
 #include "models/c45_learner.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ONDREL_TREE_VECTOR_COUNTS 1
+#endif
+
 namespace Ondrel {
 
 namespace {
@@ -43,6 +48,51 @@ inline void fetchCells(const _attribute_value* row, int from, int to) {
   for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
   __builtin_prefetch(end);
 }
+
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+// Whether the processor has the 512-bit vector instructions.
+bool haveVectorCounts() {
+  static const bool have = __builtin_cpu_supports("avx512f");
+  return have;
+}
+
+// The sums of a run of `span` tables of `stride` floats, case by case:
+// case i adds Weight[i] to entry code * classes + class of each table.  The
+// sixteen tables of one step are distinct, so gathering, adding and
+// scattering them adds to each entry in the order of the cases, as the
+// plain loop does, with the same single-precision additions.
+__attribute__((target("avx512f"))) void countRunWithVectors(
+    _attribute_value* const* items, const float* weights, int first, int last, int from,
+    int span, int classCell, int classes, int stride, float* tables) {
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i laneStart = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(stride));
+  const __m512i classCount = _mm512_set1_epi32(classes);
+  const __m512 zero = _mm512_setzero_ps();
+  for (int i = first; i <= last; ++i) {
+    if (i + 8 <= last) {
+      const char* ahead = reinterpret_cast<const char*>(items[i + 8] + from);
+      const char* end = reinterpret_cast<const char*>(items[i + 8] + classCell);
+      for (const char* p = ahead; p < end; p += 64) __builtin_prefetch(p);
+      __builtin_prefetch(end);
+    }
+    const _attribute_value* row = items[i];
+    const __m512 w = _mm512_set1_ps(weights[i]);
+    const __m512i classOffset = _mm512_set1_epi32(row[classCell].code);
+    const std::int32_t* codes = &row[from].code;
+    for (int k = 0; k < span; k += 16) {
+      const __mmask16 mask =
+          span - k >= 16 ? static_cast<__mmask16>(0xFFFF)
+                         : static_cast<__mmask16>((1u << (span - k)) - 1u);
+      const __m512i code = _mm512_maskz_loadu_epi32(mask, codes + k);
+      const __m512i index = _mm512_add_epi32(
+          _mm512_add_epi32(laneStart, _mm512_set1_epi32(k * stride)),
+          _mm512_add_epi32(_mm512_mullo_epi32(code, classCount), classOffset));
+      const __m512 sums = _mm512_mask_i32gather_ps(zero, mask, index, tables, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, index, _mm512_add_ps(sums, w), 4);
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -80,6 +130,11 @@ void TreeLearner::InitialiseTreeData() {
   // megabytes (every value, bounds included, is at most MaxDiscrVal).
   const std::size_t widest = (static_cast<std::size_t>(MaxDiscrVal) + 1) * classes;
   freqStride_ = strideCounting && atts * widest <= (std::size_t{1} << 20) ? widest : 0;
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+  vectorCounts_ = freqStride_ != 0 && vectorCounting && haveVectorCounts();
+#else
+  vectorCounts_ = false;
+#endif
   for (std::size_t a = 0; a < atts; ++a) {
     valAt_[a] = v;
     if (freqStride_ != 0) {
@@ -370,6 +425,12 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
         for (int k = 0; k < span; ++k, t += stride) t[r[k].code * classCount] += w;
       }
     };
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+    if (vectorCounts_)
+      countRunWithVectors(Item.data(), Weight.data(), first, last, from, span, classCell, classes,
+                          static_cast<int>(stride), tables);
+    else
+#endif
     if (classes == 2)
       countSpan(std::integral_constant<int, 2>());
     else

@@ -201,6 +201,9 @@ class TreeLearner {
   // Whether growing may count a run of discrete attributes through one
   // pointer stepping over tables of one size; the tree is the same.
   bool strideCounting = true;
+  // Whether that counting may take sixteen tables at a time with the
+  // processor's vector instructions, where it has them; the tree is the same.
+  bool vectorCounting = true;
 
   int MINOBJS = 2;
   bool GAINRATIO = true;
@@ -279,6 +282,7 @@ class TreeLearner {
   // When not 0, freqAt_[a] is a * freqStride_ for every attribute: a run of
   // attributes is counted through one pointer that steps by the stride.
   std::size_t freqStride_ = 0;
+  bool vectorCounts_ = false;
   std::vector<float> freq_, valFreq_;
   std::vector<char> evaluated_;  // frequencies of the current node are ready
   // Frequencies of the attribute under evaluation (continuous), values 0..2.

@@ -494,21 +494,58 @@ const char* const kMixedNames =
     "a, b, c.\nA: 0, 1, 2.\nI: ignore.\nB: x, y, z, w.\nX: continuous.\nD: discrete 5.\n"
     "E: 0, 1.\n";
 
+// 37 discrete attributes of 2 to 5 values (more than two vectors of
+// sixteen), two of them tied to the class, with missing values.
+std::pair<std::string, std::string> wideProblem(int count, unsigned seed) {
+  std::srand(seed);
+  const int attributes = 37;
+  std::string names = "n, y.\n";
+  for (int a = 0; a < attributes; ++a) {
+    names += "a" + std::to_string(a) + ": 0";
+    for (int v = 1; v < 2 + a % 4; ++v) names += ", " + std::to_string(v);
+    names += ".\n";
+  }
+  std::string cases;
+  for (int k = 0; k < count; ++k) {
+    const int c = std::rand() % 2;
+    for (int a = 0; a < attributes; ++a) {
+      const int values = 2 + a % 4;
+      if (std::rand() % 15 == 0)
+        cases += "?";
+      else
+        cases += std::to_string(a % 17 == 3 && std::rand() % 3 != 0 ? c % values : std::rand() % values);
+      cases += ",";
+    }
+    cases += c == 0 ? "n\n" : "y\n";
+  }
+  return {names, cases};
+}
+
 TEST(TreeGrowing, FastCountingGrowsThePlainTree) {
   // Each way of counting that growing may take is set against the plain
   // counting, attribute by attribute: the dumps, byte for byte.
-  const std::string cases = mixedCases(3000, 5);
-  for (int mode : {1, 0, -4, -2}) {
-    SCOPED_TRACE(mode);
-    TempDir dir;
-    auto plain = load(dir, kMixedNames, cases);
-    plain->strideCounting = false;
-    plain->OneTree(mode);
-    const std::string expected = readAll(dir.file("t.name.unpruned"));
-    ASSERT_NE(plain->Raw->kind, 0);
-    auto fast = load(dir, kMixedNames, cases);
-    fast->OneTree(mode);
-    EXPECT_EQ(readAll(dir.file("t.name.unpruned")), expected);
+  const auto wide = wideProblem(2500, 9);
+  const std::vector<std::pair<std::string, std::string>> problems = {
+      {kMixedNames, mixedCases(3000, 5)}, wide};
+  for (const auto& [names, cases] : problems) {
+    for (int mode : {1, 0, -4, -2}) {
+      SCOPED_TRACE(names.substr(0, 10) + ", mode " + std::to_string(mode));
+      TempDir dir;
+      auto plain = load(dir, names, cases);
+      plain->strideCounting = false;
+      plain->OneTree(mode);
+      const std::string expected = readAll(dir.file("t.name.unpruned"));
+      ASSERT_NE(plain->Raw->kind, 0);
+      // Through one stepping pointer, then (where the processor has them)
+      // with vector instructions.
+      for (bool vectors : {false, true}) {
+        SCOPED_TRACE(vectors);
+        auto fast = load(dir, names, cases);
+        fast->vectorCounting = vectors;
+        fast->OneTree(mode);
+        EXPECT_EQ(readAll(dir.file("t.name.unpruned")), expected);
+      }
+    }
   }
 }
 
