@@ -122,6 +122,10 @@ void TreeLearner::InitialiseTreeData() {
   contFreq_.assign(3 * classes, 0);
   contValFreq_.assign(3, 0);
   evaluated_.assign(atts, 0);
+  classLog_.assign(classes, 0);
+  classLogged_.assign(classes, 0);
+  valueLog_.assign(static_cast<std::size_t>(MaxDiscrVal) + 1, 0);
+  valueLogged_.assign(static_cast<std::size_t>(MaxDiscrVal) + 1, 0);
 
   freqAt_.assign(atts, 0);
   valAt_.assign(atts, 0);
@@ -487,11 +491,129 @@ void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float
     return;
   }
   float known = cases - valFreq[0];
-  Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
-                        freq, valFreq);
-  Info[i] = TotalInfo(valFreq, 0, values) / cases;
+  if (shareLogs) {
+    discreteMeasures(a, cases, known, freq, valFreq);
+  } else {
+    Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
+                          freq, valFreq);
+    Info[i] = TotalInfo(valFreq, 0, values) / cases;
+  }
   // Only the modes that choose by the error rate read it.
   EmpRisk[i] = isGainMode(mode) ? kNoRisk : ComputeRisk(values, known, freq, valFreq);
+}
+
+void TreeLearner::discreteMeasures(int a, float cases, float known, const float* freq,
+                                   const float* valFreq) {
+  auto ai = static_cast<std::size_t>(a);
+  const int values = MaxAttVal[ai];
+  const int classes = MaxClass + 1;
+  // log2Weight of the node's weight, of a class weight equal to the node's
+  // class weight, and of each value's weight, each taken once.
+  auto logOfNode = [&](float x) {
+    if (x == nodeCases_) {
+      if (!nodeCasesLogged_) {
+        nodeCasesLog_ = log2Weight(nodeCases_);
+        nodeCasesLogged_ = true;
+      }
+      return nodeCasesLog_;
+    }
+    return log2Weight(x);
+  };
+  std::fill_n(valueLogged_.begin(), values + 1, 0);
+  auto logOfValue = [&](int v) {
+    auto k = static_cast<std::size_t>(v);
+    if (!valueLogged_[k]) {
+      valueLog_[k] = log2Weight(valFreq[v]);
+      valueLogged_[k] = 1;
+    }
+    return valueLog_[k];
+  };
+
+  // DiscrKnownBaseInfo(known, values, freq).
+  double sum = 0;
+  for (int c = 0; c < classes; ++c) {
+    float classKnown = 0;
+    for (int v = 1; v <= values; ++v) classKnown += freq[v * classes + c];
+    if (classKnown > 0) {
+      double log;
+      auto k = static_cast<std::size_t>(c);
+      if (classKnown == ClassFreq[k]) {
+        if (!classLogged_[k]) {
+          classLog_[k] = log2Weight(ClassFreq[k]);
+          classLogged_[k] = 1;
+        }
+        log = classLog_[k];
+      } else {
+        log = log2Weight(classKnown);
+      }
+      sum += classKnown * log;
+    }
+  }
+  double first = known > 0 ? known * logOfNode(known) : 0.0;
+  const double baseInfo = static_cast<float>((first - sum) / known);
+
+  // ComputeGain(baseInfo, UnknownRate[a], values, known, freq, valFreq),
+  // with TotalInfo(freq + v * classes, 0, MaxClass) for each value: the
+  // total of value v's classes is valFreq[v], summed in the same order.
+  float gain = kNoGain;
+  if (known != 0) {
+    int reasonable = 0;
+    for (int v = 1; v <= values; ++v)
+      if (valFreq[v] >= MINOBJS) ++reasonable;
+    if (reasonable > 1) {
+      double thisInfo = 0;
+      for (int v = 1; v <= values; ++v) {
+        if (valFreq[v] == 0) continue;
+        const float* f = freq + v * classes;
+        int weighted = 0;
+        float only = 0;
+        for (int c = 0; c < classes; ++c)
+          if (f[c] != 0) {
+            ++weighted;
+            only = f[c];
+          }
+        float info;
+        if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
+          info = 0.0f;
+        } else {
+          float total = 0;
+          double s = 0;
+          for (int c = 0; c < classes; ++c) {
+            total += f[c];
+            if (f[c] > 0) s += f[c] * log2Weight(f[c]);
+          }
+          double t = total > 0 ? total * logOfValue(v) : 0.0;
+          info = static_cast<float>(t - s);
+        }
+        thisInfo += info;
+      }
+      gain = static_cast<float>((1.0 - UnknownRate[ai]) * (baseInfo - thisInfo / known));
+    }
+  }
+  Gain[ai] = gain;
+
+  // TotalInfo(valFreq, 0, values) / cases.
+  int weighted = 0;
+  float only = 0;
+  for (int v = 0; v <= values; ++v)
+    if (valFreq[v] != 0) {
+      ++weighted;
+      only = valFreq[v];
+    }
+  float info;
+  if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
+    info = 0.0f;
+  } else {
+    float total = 0;
+    double s = 0;
+    for (int v = 0; v <= values; ++v) {
+      total += valFreq[v];
+      if (valFreq[v] > 0) s += valFreq[v] * logOfValue(v);
+    }
+    double t = total > 0 ? total * logOfNode(total) : 0.0;
+    info = static_cast<float>(t - s);
+  }
+  Info[ai] = info / cases;
 }
 
 // --- continuous attributes -----------------------------------------------------
@@ -724,6 +846,9 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
 
   // Evaluate every attribute.
   std::fill(evaluated_.begin(), evaluated_.end(), 0);
+  nodeCases_ = cases;
+  nodeCasesLogged_ = false;
+  std::fill(classLogged_.begin(), classLogged_.end(), 0);
   // The weight of the range summed in its present order: a continuous
   // attribute reorders the range, and the sum is taken anew after it.
   float rangeWeight = cases;

@@ -204,6 +204,10 @@ class TreeLearner {
   // Whether that counting may take sixteen tables at a time with the
   // processor's vector instructions, where it has them; the tree is the same.
   bool vectorCounting = true;
+  // Whether the measures of a discrete attribute may share the logarithms
+  // of equal weights (each value's weight is also the total of its classes'
+  // weights); the tree is the same.
+  bool shareLogs = true;
 
   int MINOBJS = 2;
   bool GAINRATIO = true;
@@ -261,6 +265,20 @@ class TreeLearner {
   float TotalRisk(const float* v, int from, int to) const;
   float DiscrKnownBaseInfo(float known, int values, const float* freq) const;
   float Worth(float info, float gain, float averageGain) const;
+  // Gain[a] and Info[a] of a discrete attribute as ComputeGain,
+  // DiscrKnownBaseInfo and TotalInfo work them, with each logarithm of a
+  // value's weight, of the node's weight and of its class weights taken once.
+  void discreteMeasures(int a, float cases, float known, const float* freq,
+                        const float* valFreq);
+  // The node under evaluation: its weight and class weights, and their
+  // logarithms once taken.
+  float nodeCases_ = 0;
+  double nodeCasesLog_ = 0;
+  bool nodeCasesLogged_ = false;
+  std::vector<double> classLog_;
+  std::vector<char> classLogged_;
+  std::vector<double> valueLog_;
+  std::vector<char> valueLogged_;
   float CountItems(int first, int last) const;
   void setBranchKeys(const _tree_record* node, int first, int last);
   int Group(int v, int first, int last);

@@ -522,8 +522,9 @@ std::pair<std::string, std::string> wideProblem(int count, unsigned seed) {
 }
 
 TEST(TreeGrowing, FastCountingGrowsThePlainTree) {
-  // Each way of counting that growing may take is set against the plain
-  // counting, attribute by attribute: the dumps, byte for byte.
+  // Each way of counting and measuring that growing may take is set against
+  // the plain steps (counting attribute by attribute, every logarithm taken
+  // where it is used): the dumps, byte for byte.
   const auto wide = wideProblem(2500, 9);
   const std::vector<std::pair<std::string, std::string>> problems = {
       {kMixedNames, mixedCases(3000, 5)}, wide};
@@ -533,6 +534,7 @@ TEST(TreeGrowing, FastCountingGrowsThePlainTree) {
       TempDir dir;
       auto plain = load(dir, names, cases);
       plain->strideCounting = false;
+      plain->shareLogs = false;
       plain->OneTree(mode);
       const std::string expected = readAll(dir.file("t.name.unpruned"));
       ASSERT_NE(plain->Raw->kind, 0);
