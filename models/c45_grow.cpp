@@ -60,7 +60,33 @@ bool haveVectorCounts() {
 // case i adds Weight[i] to entry code * classes + class of each table.  The
 // sixteen tables of one step are distinct, so gathering, adding and
 // scattering them adds to each entry in the order of the cases, as the
-// plain loop does, with the same single-precision additions.
+// plain loop does, with the same single-precision additions.  Four cases
+// are taken together: where a later one meets the entry of an earlier one,
+// it adds to the earlier one's sum, and the scatters, in case order, leave
+// the last sum.
+// The entries of a case's row in the tables of step k of the run (the
+// lanes outside the mask are not read).
+__attribute__((target("avx512f"))) inline __m512i entriesOf(
+    const _attribute_value* row, int from, int k, int classCell, int stride, __mmask16 mask,
+    __m512i laneStart, __m512i classCount) {
+  const __m512i code = _mm512_maskz_loadu_epi32(mask, &row[from + k].code);
+  return _mm512_add_epi32(_mm512_add_epi32(laneStart, _mm512_set1_epi32(k * stride)),
+                          _mm512_add_epi32(_mm512_mullo_epi32(code, classCount),
+                                           _mm512_set1_epi32(row[classCell].code)));
+}
+
+inline void fetchRow(const _attribute_value* row, int from, int classCell) {
+  const char* begin = reinterpret_cast<const char*>(row + from);
+  const char* end = reinterpret_cast<const char*>(row + classCell);
+  for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
+  __builtin_prefetch(end);
+}
+
+inline __mmask16 stepMask(int span, int k) {
+  return span - k >= 16 ? static_cast<__mmask16>(0xFFFF)
+                        : static_cast<__mmask16>((1u << (span - k)) - 1u);
+}
+
 __attribute__((target("avx512f"))) void countRunWithVectors(
     _attribute_value* const* items, const float* weights, int first, int last, int from,
     int span, int classCell, int classes, int stride, float* tables) {
@@ -68,27 +94,51 @@ __attribute__((target("avx512f"))) void countRunWithVectors(
   const __m512i laneStart = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(stride));
   const __m512i classCount = _mm512_set1_epi32(classes);
   const __m512 zero = _mm512_setzero_ps();
-  for (int i = first; i <= last; ++i) {
-    if (i + 8 <= last) {
-      const char* ahead = reinterpret_cast<const char*>(items[i + 8] + from);
-      const char* end = reinterpret_cast<const char*>(items[i + 8] + classCell);
-      for (const char* p = ahead; p < end; p += 64) __builtin_prefetch(p);
-      __builtin_prefetch(end);
-    }
-    const _attribute_value* row = items[i];
-    const __m512 w = _mm512_set1_ps(weights[i]);
-    const __m512i classOffset = _mm512_set1_epi32(row[classCell].code);
-    const std::int32_t* codes = &row[from].code;
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    for (int j = i + 8; j < i + 12 && j <= last; ++j) fetchRow(items[j], from, classCell);
+    const __m512 w0 = _mm512_set1_ps(weights[i]);
+    const __m512 w1 = _mm512_set1_ps(weights[i + 1]);
+    const __m512 w2 = _mm512_set1_ps(weights[i + 2]);
+    const __m512 w3 = _mm512_set1_ps(weights[i + 3]);
     for (int k = 0; k < span; k += 16) {
-      const __mmask16 mask =
-          span - k >= 16 ? static_cast<__mmask16>(0xFFFF)
-                         : static_cast<__mmask16>((1u << (span - k)) - 1u);
-      const __m512i code = _mm512_maskz_loadu_epi32(mask, codes + k);
-      const __m512i index = _mm512_add_epi32(
-          _mm512_add_epi32(laneStart, _mm512_set1_epi32(k * stride)),
-          _mm512_add_epi32(_mm512_mullo_epi32(code, classCount), classOffset));
-      const __m512 sums = _mm512_mask_i32gather_ps(zero, mask, index, tables, 4);
-      _mm512_mask_i32scatter_ps(tables, mask, index, _mm512_add_ps(sums, w), 4);
+      const __mmask16 mask = stepMask(span, k);
+      const __m512i x0 =
+          entriesOf(items[i], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512i x1 =
+          entriesOf(items[i + 1], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512i x2 =
+          entriesOf(items[i + 2], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512i x3 =
+          entriesOf(items[i + 3], from, k, classCell, stride, mask, laneStart, classCount);
+      __m512 s0 = _mm512_mask_i32gather_ps(zero, mask, x0, tables, 4);
+      __m512 s1 = _mm512_mask_i32gather_ps(zero, mask, x1, tables, 4);
+      __m512 s2 = _mm512_mask_i32gather_ps(zero, mask, x2, tables, 4);
+      __m512 s3 = _mm512_mask_i32gather_ps(zero, mask, x3, tables, 4);
+      s0 = _mm512_add_ps(s0, w0);
+      // Each later case starts from the latest earlier sum of its entry.
+      s1 = _mm512_mask_mov_ps(s1, _mm512_cmpeq_epi32_mask(x1, x0), s0);
+      s1 = _mm512_add_ps(s1, w1);
+      s2 = _mm512_mask_mov_ps(s2, _mm512_cmpeq_epi32_mask(x2, x0), s0);
+      s2 = _mm512_mask_mov_ps(s2, _mm512_cmpeq_epi32_mask(x2, x1), s1);
+      s2 = _mm512_add_ps(s2, w2);
+      s3 = _mm512_mask_mov_ps(s3, _mm512_cmpeq_epi32_mask(x3, x0), s0);
+      s3 = _mm512_mask_mov_ps(s3, _mm512_cmpeq_epi32_mask(x3, x1), s1);
+      s3 = _mm512_mask_mov_ps(s3, _mm512_cmpeq_epi32_mask(x3, x2), s2);
+      s3 = _mm512_add_ps(s3, w3);
+      _mm512_mask_i32scatter_ps(tables, mask, x0, s0, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x1, s1, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x2, s2, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x3, s3, 4);
+    }
+  }
+  for (; i <= last; ++i) {
+    const __m512 w = _mm512_set1_ps(weights[i]);
+    for (int k = 0; k < span; k += 16) {
+      const __mmask16 mask = stepMask(span, k);
+      const __m512i x = entriesOf(items[i], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512 sums = _mm512_mask_i32gather_ps(zero, mask, x, tables, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x, _mm512_add_ps(sums, w), 4);
     }
   }
 }
