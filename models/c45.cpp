@@ -132,11 +132,14 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
   for (const Column& c : columns) allCoded = allCoded && c.coded;
   if (allCoded) {
     // Codes only (the same text in both modes).
-    std::vector<int> position(width), missingCode(width);
-    for (std::size_t k = 0; k < width; ++k) {
-      position[k] = columns[k].position;
-      missingCode[k] = columns[k].missingCode;
-    }
+    struct Code {
+      int position;
+      int missingCode;
+      std::int32_t shift;  // cell = code + shift
+    };
+    std::vector<Code> codes(width);
+    for (std::size_t k = 0; k < width; ++k)
+      codes[k] = {columns[k].position, columns[k].missingCode, k + 1 == width ? 0 : 1};
     bool firstLine = true;
     for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
       const Row<float>& row = *n->element;
@@ -147,8 +150,11 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
       if (!firstLine) *at++ = '\n';
       firstLine = false;
       for (std::size_t k = 0; k < width; ++k) {
-        const int code = truncateCode(values[position[k]]);
-        const bool missing = code == missingCode[k];
+        const Code& c = codes[k];
+        const float x = values[c.position];
+        // A one-digit code, the common case, truncates as it is.
+        const int code = x >= 0.0f && x < 10.0f ? static_cast<int>(x) : truncateCode(x);
+        const bool missing = code == c.missingCode;
         if (missing)
           *at++ = '?';
         else if (static_cast<unsigned>(code) < 10u)
@@ -156,7 +162,15 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
         else
           at = writeInt(at, code);
         *at++ = ',';
-        if (keepCells) keep(k, code, missing);
+        if (keepCells) {
+          if (!missing && static_cast<unsigned>(code) < 10u) {
+            const std::int32_t value = code + c.shift;
+            (cell++)->code = value;
+            if (value > high[k]) high[k] = value;
+          } else {
+            keep(k, code, missing);
+          }
+        }
       }
       text.append(line.data(), at - 1);
       if (coded != nullptr) ++coded->rows;
