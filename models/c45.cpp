@@ -241,9 +241,74 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   if (verbosity.structure) tree->PrintTree(tree->Pruned.get());
 }
 
+void C45::planScores() {
+  scorePlanned_ = true;
+  scorePlan_.clear();
+  if (!discrete) return;
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  const TreeLearner& l = *tree;
+  const int count = schema->GetTotalAttributes();
+  std::vector<ScoreColumn> plan;
+  int place = 0;
+  // The plain steps code every attribute, the class's place too: only the
+  // codes of the selected ones may need more than the stored real.
+  for (int i = 0; i < count; ++i) {
+    const distanceType kind = schema->getAttribute(i)->GetTipoDistancia();
+    const bool selected = i != classPosition && schema->getAttribute(i)->isSelected();
+    if (kind != categorical && kind != ordinal && !(selected && kind == discretized)) return;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i == classPosition) continue;
+    const Attribute* attribute = schema->getAttribute(i);
+    const int at = place++;
+    if (!attribute->isSelected()) continue;
+    const int a = static_cast<int>(plan.size());
+    if (a > l.MaxAtt) break;
+    const distanceType kind = attribute->GetTipoDistancia();
+    if (l.SpecialStatus[static_cast<std::size_t>(a)] != plainAttribute || !l.isDiscrete(a)) return;
+    plan.push_back({at, attribute, attribute->GetTotalModalidades(), kind == discretized});
+  }
+  scorePlan_ = std::move(plan);
+}
+
+bool C45::cellsByPlan(const Row<float>& row, _attribute_value* cells) {
+  if (row.GetSize() + 1 != sample->getListOfAttributes()->GetTotalAttributes()) return false;
+  const float* values = row.data();
+  const TreeLearner& l = *tree;
+  for (std::size_t a = 0; a < scorePlan_.size(); ++a) {
+    const ScoreColumn& c = scorePlan_[a];
+    const float stored = values[c.place];
+    // The code of the discrete view, as a real and back.
+    const int viewCode =
+        truncateCode(c.discretized ? c.attribute->GetPureValue(stored) : stored);
+    if (viewCode < 0 || viewCode >= (1 << 24)) return false;
+    if (viewCode == c.missingCode)
+      cells[a].code = 0;
+    else if (viewCode < l.MaxAttVal[a] && l.hasIndexNames(static_cast<int>(a)))
+      cells[a].code = viewCode + 1;
+    else
+      return false;
+  }
+  return true;
+}
+
 double* C45::GetClassFrequencies(Row<float>* row) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   TreeLearner& l = *tree;
+  if (!scorePlanned_) planScores();
+  if (useScorePlan && !scorePlan_.empty()) {
+    std::vector<_attribute_value>& cells = scoreCells_;
+    cells.assign(static_cast<std::size_t>(l.MaxAtt + 2), _attribute_value{0});
+    if (cellsByPlan(*row, cells.data())) {
+      std::vector<float>& sums = scoreSums_;
+      sums.assign(static_cast<std::size_t>(l.MaxClass + 1), 0.0f);
+      l.Classify(cells.data(), l.Pruned.get(), 1.0f, sums);
+      auto* result = new double[static_cast<std::size_t>(classCount > 0 ? classCount : 0)]();
+      for (int c = 0; c < classCount && c < static_cast<int>(sums.size()); ++c)
+        result[c] = sums[static_cast<std::size_t>(c)];
+      return result;
+    }
+  }
   // The values in schema order, the class left out: in the discrete mode
   // the codes of the row, coded with the class's missing code in the class's
   // place.  The buffers are kept from row to row.

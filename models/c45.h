@@ -61,6 +61,9 @@ class C45 : public Classifier {
   double* GetClassFrequencies(Row<float>* row) override;
 
   bool isDiscrete() const { return discrete; }
+  // Whether scores in the discrete mode may code a row by a plan made once
+  // (the scores are the same either way).
+  bool useScorePlan = true;
   const TreeLearner& learner() const { return *tree; }
 
   // The names of the problem files of a data file.
@@ -83,6 +86,21 @@ class C45 : public Classifier {
 
   bool discrete = false;
   std::unique_ptr<TreeLearner> tree;
+  // The plan of scores in the discrete mode when every value is a code of a
+  // learner attribute named by the codes: per attribute of the description
+  // file, its place in a row without its class, the attribute and whether it
+  // is discretised.  Empty when the plain steps must be taken.
+  struct ScoreColumn {
+    int place;
+    const Attribute* attribute;
+    int missingCode;
+    bool discretized;
+  };
+  std::vector<ScoreColumn> scorePlan_;
+  bool scorePlanned_ = false;
+  void planScores();
+  // Cells of a row by the plan; false where a value needs the plain steps.
+  bool cellsByPlan(const Row<float>& row, _attribute_value* cells);
   // Scoring's buffers, kept from row to row.
   Row<float> scoreRow_;
   std::vector<int> scoreCodes_;

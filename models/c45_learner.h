@@ -180,6 +180,8 @@ class TreeLearner {
 
   // Cells of case i: Item[i][0..MaxAtt], the class in Item[i][MaxAtt + 1].
   int classOf(int i) const { return Item[static_cast<std::size_t>(i)][MaxAtt + 1].code; }
+  // Whether a discrete attribute's value names are "0", "1", ... in order.
+  bool hasIndexNames(int a) const { return canonical_[static_cast<std::size_t>(a)] != 0; }
   bool isDiscrete(int a) const {
     return MaxAttVal[static_cast<std::size_t>(a)] > 0 ||
            SpecialStatus[static_cast<std::size_t>(a)] == boundedDiscrete;

@@ -216,6 +216,43 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
   }
 }
 
+TEST(C45Scores, PlannedScoresAreThePlainScores) {
+  // Rows coded by the plan made once give the scores of the plain coding,
+  // bit for bit: categorical codes, interval codes of a discretised real,
+  // missing values of both, the class in the middle.
+  TempDir dir;
+  LossFunction loss(false, 3, "d.all");
+  std::srand(23);
+  auto* schema = schemaOf({discreteAttribute("A", {"x", "y", "z"}), continuousAttribute("B"),
+                           discreteAttribute("C", {"p", "q", "r"}),
+                           discreteAttribute("D", {"u", "v", "w", "s"})});
+  auto randomRow = [] {
+    std::vector<float> r = {static_cast<float>(std::rand() % 4),
+                            std::rand() % 15 == 0 ? kMissingReal
+                                                  : static_cast<float>(std::rand() % 1000) / 7.0f,
+                            static_cast<float>(std::rand() % 3), static_cast<float>(std::rand() % 5)};
+    if (std::rand() % 3 != 0) r[2] = r[0] == 3 ? 0 : r[0];
+    return r;
+  };
+  std::vector<std::vector<float>> rows;
+  for (int k = 0; k < 800; ++k) rows.push_back(randomRow());
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  Container<float, list> cuts(',');
+  cuts.insertElement(40.0f);
+  cuts.insertElement(90.0f);
+  s->getListOfAttributes()->getAttribute(1)->SetIntervals(&cuts);
+  C45 tree(s.get(), 2, nullptr, VerbosityClass(), &loss);
+  ASSERT_NE(tree.learner().Pruned->kind, 0);
+  for (int k = 0; k < 300; ++k) {
+    std::vector<float> r = randomRow();
+    r.erase(r.begin() + 2);
+    tree.useScorePlan = true;
+    const std::vector<double> planned = scoresOf(tree, r);
+    tree.useScorePlan = false;
+    EXPECT_EQ(planned, scoresOf(tree, r)) << "row " << k;
+  }
+}
+
 TEST(C45Scores, ClassInTheMiddle) {
   TempDir dir;
   LossFunction loss(false, 2, "d.all");
