@@ -340,10 +340,19 @@ void TreeLearner::setBranchKeys(const _tree_record* node, int first, int last) {
 // swap at a time in ascending order; the last position of the group, or
 // first - 1.
 int TreeLearner::Group(int v, int first, int last) {
+  // Swap(front, i), with the arrays at hand.
+  _attribute_value** item = Item.data();
+  float* weight = Weight.data();
+  int* key = key_.data();
   int front = first;
   for (int i = first; i <= last; ++i) {
-    if (key_[static_cast<std::size_t>(i)] == v) {
-      if (i != front) Swap(front, i);
+    if (key[i] == v) {
+      if (i != front) {
+        std::swap(item[front], item[i]);
+        std::swap(weight[front], weight[i]);
+        key[i] = key[front];
+        key[front] = v;
+      }
       ++front;
     }
   }
