@@ -142,6 +142,35 @@ __attribute__((target("avx512f"))) void countRunWithVectors(
     }
   }
 }
+
+// Group's steps (see there) on keys, cases and weights, looking for the
+// keys equal to v sixteen at a time: a swap writes only at the front and at
+// the key just found, both at or before it, so the keys after it in a block
+// are as they were when the block was compared.
+__attribute__((target("avx512f"))) int groupWithVectors(int v, int first, int last, int* key,
+                                                        _attribute_value** item, float* weight) {
+  const __m512i wanted = _mm512_set1_epi32(v);
+  int front = first;
+  for (int base = first; base <= last; base += 16) {
+    const int n = last - base + 1;
+    const __mmask16 inside =
+        n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1u);
+    unsigned found = _mm512_mask_cmpeq_epi32_mask(
+        inside, _mm512_maskz_loadu_epi32(inside, key + base), wanted);
+    while (found != 0) {
+      const int i = base + __builtin_ctz(found);
+      found &= found - 1;
+      if (i != front) {
+        std::swap(item[front], item[i]);
+        std::swap(weight[front], weight[i]);
+        key[i] = key[front];
+        key[front] = v;
+      }
+      ++front;
+    }
+  }
+  return front - 1;
+}
 #endif
 
 }  // namespace
@@ -185,8 +214,10 @@ void TreeLearner::InitialiseTreeData() {
   const std::size_t widest = (static_cast<std::size_t>(MaxDiscrVal) + 1) * classes;
   freqStride_ = strideCounting && atts * widest <= (std::size_t{1} << 20) ? widest : 0;
 #ifdef ONDREL_TREE_VECTOR_COUNTS
-  vectorCounts_ = freqStride_ != 0 && vectorCounting && haveVectorCounts();
+  vectorGroups_ = vectorSteps && haveVectorCounts();
+  vectorCounts_ = freqStride_ != 0 && vectorGroups_;
 #else
+  vectorGroups_ = false;
   vectorCounts_ = false;
 #endif
   for (std::size_t a = 0; a < atts; ++a) {
@@ -344,6 +375,9 @@ int TreeLearner::Group(int v, int first, int last) {
   _attribute_value** item = Item.data();
   float* weight = Weight.data();
   int* key = key_.data();
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+  if (vectorGroups_) return groupWithVectors(v, first, last, key, item, weight);
+#endif
   int front = first;
   for (int i = first; i <= last; ++i) {
     if (key[i] == v) {

@@ -203,9 +203,10 @@ class TreeLearner {
   // Whether growing may count a run of discrete attributes through one
   // pointer stepping over tables of one size; the tree is the same.
   bool strideCounting = true;
-  // Whether that counting may take sixteen tables at a time with the
-  // processor's vector instructions, where it has them; the tree is the same.
-  bool vectorCounting = true;
+  // Whether that counting may take sixteen tables at a time, and grouping
+  // look for a branch's cases sixteen at a time, with the processor's vector
+  // instructions where it has them; the tree is the same.
+  bool vectorSteps = true;
   // Whether the measures of a discrete attribute may share the logarithms
   // of equal weights (each value's weight is also the total of its classes'
   // weights); the tree is the same.
@@ -303,6 +304,7 @@ class TreeLearner {
   // attributes is counted through one pointer that steps by the stride.
   std::size_t freqStride_ = 0;
   bool vectorCounts_ = false;
+  bool vectorGroups_ = false;
   std::vector<float> freq_, valFreq_;
   std::vector<char> evaluated_;  // frequencies of the current node are ready
   // Frequencies of the attribute under evaluation (continuous), values 0..2.

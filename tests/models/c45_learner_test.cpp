@@ -543,7 +543,7 @@ TEST(TreeGrowing, FastCountingGrowsThePlainTree) {
       for (bool vectors : {false, true}) {
         SCOPED_TRACE(vectors);
         auto fast = load(dir, names, cases);
-        fast->vectorCounting = vectors;
+        fast->vectorSteps = vectors;
         fast->OneTree(mode);
         EXPECT_EQ(readAll(dir.file("t.name.unpruned")), expected);
       }
