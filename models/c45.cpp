@@ -235,6 +235,9 @@ void C45::set(const std::string& dataFile, int position, int mode) {
       !tree->adoptCases(std::move(coded.cells), coded.rows, coded.width, coded.high.data()))
     tree->readCases(std::move(cases));
   tree->TRIALS = 1;
+  // The scores, the dump and the listing read the grown tree as they would
+  // read its copy.
+  tree->copyGrownTree = false;
   tree->OneTree(mode);
   tree->SaveTree(tree->Pruned.get(), ".tree");
   tree->releaseCases();

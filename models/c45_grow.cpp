@@ -285,7 +285,10 @@ void TreeLearner::OneTree(int mode) {
   AllKnown = true;
   Raw = FormTree(0, MaxItem, mode);
   SaveTree(Raw.get(), ".unpruned");
-  Pruned = CopyTree(Raw.get());
+  if (copyGrownTree)
+    Pruned = CopyTree(Raw.get());
+  else
+    Pruned = std::move(Raw);
 }
 
 void TreeLearner::releaseCases() {

@@ -195,6 +195,11 @@ class TreeLearner {
 
   std::unique_ptr<_tree_record> Raw;
   std::unique_ptr<_tree_record> Pruned;
+  // Whether OneTree makes Pruned a copy of Raw, or hands the grown tree
+  // itself to Pruned (Raw is then empty).  They differ only in the branches
+  // that a collapsed test keeps, which the descent, the dumps and the
+  // listing never visit: each stops at a leaf.
+  bool copyGrownTree = true;
 
   // Frees the cases and the working tables of growing; the names, the
   // counts and both trees stay, which is all that scores need.

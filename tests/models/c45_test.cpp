@@ -213,6 +213,14 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
     again.TRIALS = 1;
     again.OneTree(mode);
     EXPECT_EQ(readAll(dir.file("e.name.unpruned")), readAll(dir.file("d.name.unpruned")));
+    // The classifier keeps the grown tree itself, not its copy: the same
+    // dump and listing.
+    again.SaveTree(again.Pruned.get(), ".tree");
+    EXPECT_EQ(readAll(dir.file("e.name.tree")), readAll(dir.file("d.name.tree")));
+    auto listing = [](const Ondrel::TreeLearner& l) {
+      return runInChild([&] { const_cast<Ondrel::TreeLearner&>(l).PrintTree(l.Pruned.get()); }).out;
+    };
+    EXPECT_EQ(listing(tree->learner()), listing(again));
   }
 }
 
