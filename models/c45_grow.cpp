@@ -625,7 +625,20 @@ void TreeLearner::discreteMeasures(int a, float cases, float known, const float*
     return valueLog_[k];
   };
 
-  // DiscrKnownBaseInfo(known, values, freq).
+  // ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[a],
+  // values, known, freq, valFreq), with TotalInfo(freq + v * classes, 0,
+  // MaxClass) for each value: the total of value v's classes is valFreq[v],
+  // summed in the same order.  The base information is worked out only where
+  // the gain reads it.
+  int reasonable = 0;
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] >= MINOBJS) ++reasonable;
+  if (known == 0 || reasonable <= 1) {
+    // Info is read only for an attribute with a gain.
+    Gain[ai] = kNoGain;
+    Info[ai] = 0;
+    return;
+  }
   double sum = 0;
   for (int c = 0; c < classes; ++c) {
     float classKnown = 0;
@@ -648,45 +661,38 @@ void TreeLearner::discreteMeasures(int a, float cases, float known, const float*
   double first = known > 0 ? known * logOfNode(known) : 0.0;
   const double baseInfo = static_cast<float>((first - sum) / known);
 
-  // ComputeGain(baseInfo, UnknownRate[a], values, known, freq, valFreq),
-  // with TotalInfo(freq + v * classes, 0, MaxClass) for each value: the
-  // total of value v's classes is valFreq[v], summed in the same order.
-  float gain = kNoGain;
-  if (known != 0) {
-    int reasonable = 0;
-    for (int v = 1; v <= values; ++v)
-      if (valFreq[v] >= MINOBJS) ++reasonable;
-    if (reasonable > 1) {
-      double thisInfo = 0;
-      for (int v = 1; v <= values; ++v) {
-        if (valFreq[v] == 0) continue;
-        const float* f = freq + v * classes;
-        int weighted = 0;
-        float only = 0;
-        for (int c = 0; c < classes; ++c)
-          if (f[c] != 0) {
-            ++weighted;
-            only = f[c];
-          }
-        float info;
-        if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
-          info = 0.0f;
-        } else {
-          float total = 0;
-          double s = 0;
-          for (int c = 0; c < classes; ++c) {
-            total += f[c];
-            if (f[c] > 0) s += f[c] * log2Weight(f[c]);
-          }
-          double t = total > 0 ? total * logOfValue(v) : 0.0;
-          info = static_cast<float>(t - s);
-        }
-        thisInfo += info;
+  double thisInfo = 0;
+  for (int v = 1; v <= values; ++v) {
+    if (valFreq[v] == 0) continue;
+    const float* f = freq + v * classes;
+    int weighted = 0;
+    float only = 0;
+    for (int c = 0; c < classes; ++c)
+      if (f[c] != 0) {
+        ++weighted;
+        only = f[c];
       }
-      gain = static_cast<float>((1.0 - UnknownRate[ai]) * (baseInfo - thisInfo / known));
+    float info;
+    if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
+      info = 0.0f;
+    } else {
+      float total = 0;
+      double s = 0;
+      for (int c = 0; c < classes; ++c) {
+        total += f[c];
+        if (f[c] > 0) s += f[c] * log2Weight(f[c]);
+      }
+      double t = total > 0 ? total * logOfValue(v) : 0.0;
+      info = static_cast<float>(t - s);
     }
+    thisInfo += info;
   }
+  const float gain = static_cast<float>((1.0 - UnknownRate[ai]) * (baseInfo - thisInfo / known));
   Gain[ai] = gain;
+  if (!(gain > kNoGain)) {
+    Info[ai] = 0;
+    return;
+  }
 
   // TotalInfo(valFreq, 0, values) / cases.
   int weighted = 0;
