@@ -13,6 +13,11 @@
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ONDREL_CASE_FILE_VECTORS 1
+#endif
+
 namespace Ondrel {
 
 namespace {
@@ -30,7 +35,53 @@ char* writeReal(char* at, float v) {
       .ptr;
 }
 
+#ifdef ONDREL_CASE_FILE_VECTORS
+bool haveVectors() {
+  static const bool have = __builtin_cpu_supports("avx512f");
+  return have;
+}
+
+// Up to sixteen values of consecutive attribute columns, when each is a
+// one-digit code or the column's missing code: their text ("d," or "?,")
+// at `at` (32 bytes are written), their cells (code + 1, or 0 for "?") and
+// the columns' largest cells, as the plain steps make them.  False, with
+// nothing written, when some value is another number.
+__attribute__((target("avx512f"))) bool writeCodeBlock(const float* x, int n,
+                                                       const int* missingCode, char* at,
+                                                       std::int32_t* cells, std::int32_t* high) {
+  const __mmask16 inside =
+      n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1u);
+  const __m512 v = _mm512_maskz_loadu_ps(inside, x);
+  const __mmask16 digit =
+      _mm512_mask_cmp_ps_mask(inside, v, _mm512_setzero_ps(), _CMP_GE_OQ) &
+      _mm512_mask_cmp_ps_mask(inside, v, _mm512_set1_ps(10.0f), _CMP_LT_OQ);
+  if (digit != inside) return false;
+  // (The forms with a source keep the compiler's undefined vectors out.)
+  const __m512i code = _mm512_mask_cvttps_epi32(_mm512_setzero_si512(), inside, v);
+  const __mmask16 missing =
+      _mm512_cmpeq_epi32_mask(code, _mm512_maskz_loadu_epi32(inside, missingCode));
+  const __m512i chars = _mm512_mask_blend_epi32(
+      missing, _mm512_add_epi32(code, _mm512_set1_epi32('0')), _mm512_set1_epi32('?'));
+  const __m128i bytes =
+      _mm512_mask_cvtepi32_epi8(_mm_setzero_si128(), static_cast<__mmask16>(0xFFFF), chars);
+  const __m128i commas = _mm_set1_epi8(',');
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(bytes, commas));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), _mm_unpackhi_epi8(bytes, commas));
+  if (cells != nullptr) {
+    const __m512i cell = _mm512_maskz_add_epi32(static_cast<__mmask16>(~missing), code,
+                                                _mm512_set1_epi32(1));
+    _mm512_mask_storeu_epi32(cells, inside, cell);
+    const __m512i top = _mm512_maskz_loadu_epi32(inside, high);
+    _mm512_mask_storeu_epi32(high, inside,
+                             _mm512_mask_max_epi32(_mm512_setzero_si512(), inside, top, cell));
+  }
+  return true;
+}
+#endif
+
 }  // namespace
+
+bool C45::vectorCaseFile = true;
 
 C45::C45(MLSample<float>* s, int position, Container<float, list>* params,
          VerbosityClass switches, LossFunction* loss)
@@ -140,6 +191,27 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
     std::vector<Code> codes(width);
     for (std::size_t k = 0; k < width; ++k)
       codes[k] = {columns[k].position, columns[k].missingCode, k + 1 == width ? 0 : 1};
+#ifdef ONDREL_CASE_FILE_VECTORS
+    // The attribute columns (the class is last) in blocks of up to sixteen
+    // whose values lie side by side in a row.
+    struct Block {
+      std::size_t first;
+      int count;
+    };
+    std::vector<Block> blocks;
+    std::vector<int> missingCodes(width);
+    for (std::size_t k = 0; k < width; ++k) missingCodes[k] = codes[k].missingCode;
+    if (vectorCaseFile && haveVectors()) {
+      for (std::size_t k = 0; k + 1 < width;) {
+        int n = 1;
+        while (n < 16 && k + static_cast<std::size_t>(n) + 1 < width &&
+               codes[k + static_cast<std::size_t>(n)].position == codes[k].position + n)
+          ++n;
+        blocks.push_back({k, n});
+        k += static_cast<std::size_t>(n);
+      }
+    }
+#endif
     bool firstLine = true;
     for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next) {
       const Row<float>& row = *n->element;
@@ -149,7 +221,21 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
       char* at = line.data();
       if (!firstLine) *at++ = '\n';
       firstLine = false;
-      for (std::size_t k = 0; k < width; ++k) {
+      std::size_t k = 0;
+#ifdef ONDREL_CASE_FILE_VECTORS
+      // Blocks of consecutive attribute columns, sixteen at a time.
+      for (const Block& b : blocks) {
+        if (b.first != k) break;
+        std::int32_t* cells = keepCells ? &cell->code : nullptr;
+        if (!writeCodeBlock(values + codes[k].position, b.count, missingCodes.data() + k, at,
+                            cells, high + k))
+          break;
+        at += 2 * b.count;
+        if (keepCells) cell += b.count;
+        k += static_cast<std::size_t>(b.count);
+      }
+#endif
+      for (; k < width; ++k) {
         const Code& c = codes[k];
         const float x = values[c.position];
         // A one-digit code, the common case, truncates as it is.

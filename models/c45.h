@@ -64,6 +64,9 @@ class C45 : public Classifier {
   // Whether scores in the discrete mode may code a row by a plan made once
   // (the scores are the same either way).
   bool useScorePlan = true;
+  // Whether the case file's codes may be written sixteen at a time with the
+  // processor's vector instructions, where it has them (the same bytes).
+  static bool vectorCaseFile;
   const TreeLearner& learner() const { return *tree; }
 
   // The names of the problem files of a data file.

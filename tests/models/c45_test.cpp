@@ -224,6 +224,49 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
   }
 }
 
+TEST(C45Files, CodesWrittenSixteenAtATimeAreThePlainText) {
+  // Forty categorical attributes, the class among them, one unselected, one
+  // of twelve values (two-digit codes), missing values: the case file and
+  // the tree are those of the plain steps, byte for byte.
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  std::srand(31);
+  auto* schema = new Ondrel::ListOfAttributes();
+  for (int a = 0; a < 40; ++a) {
+    Ondrel::Attribute attribute =
+        a == 20 ? discreteAttribute("class", {"no", "yes"})
+        : a == 7 ? discreteAttribute("x7", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
+                 : discreteAttribute("x" + std::to_string(a), {"a", "b", "c"});
+    schema->insertElement(&attribute);
+  }
+  schema->getAttribute(33)->removeSelection();
+  std::vector<std::vector<float>> rows;
+  for (int k = 0; k < 400; ++k) {
+    std::vector<float> r(40);
+    const int c = std::rand() % 2;
+    for (int a = 0; a < 40; ++a) {
+      const int values = a == 7 ? 12 : 3;
+      r[static_cast<std::size_t>(a)] = static_cast<float>(
+          std::rand() % 25 == 0 ? values : (a % 9 == 1 && std::rand() % 2 ? c : std::rand() % values));
+    }
+    r[20] = static_cast<float>(c);
+    rows.push_back(r);
+  }
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  std::string text[2], dump[2];
+  for (int vectors = 0; vectors < 2; ++vectors) {
+    C45::vectorCaseFile = vectors == 1;
+    C45 tree(s.get(), 20, nullptr, VerbosityClass(), &loss);
+    text[vectors] = readAll(dir.file("d.ttt"));
+    dump[vectors] = readAll(dir.file("d.name.unpruned"));
+  }
+  C45::vectorCaseFile = true;
+  EXPECT_EQ(text[1], text[0]);
+  EXPECT_EQ(dump[1], dump[0]);
+  EXPECT_NE(text[0].find("?"), std::string::npos);
+  EXPECT_NE(text[0].find("11,"), std::string::npos);
+}
+
 TEST(C45Scores, PlannedScoresAreThePlainScores) {
   // Rows coded by the plan made once give the scores of the plain coding,
   // bit for bit: categorical codes, interval codes of a discretised real,
