@@ -107,6 +107,8 @@ class TreeLearner {
   // changed, when they are not such cells; the text must then be read.
   bool adoptCases(std::unique_ptr<_attribute_value[]> cells, std::size_t rows,
                   std::size_t width, const std::int32_t* high = nullptr);
+  // Whether the cases came from adoptCases.
+  bool casesAdopted() const { return casesAdopted_; }
 
   // Reads names from a text held in memory.
   class NameSource {
@@ -252,6 +254,7 @@ class TreeLearner {
   std::vector<char> canonical_;  // value names are "0", "1", ... in order
   std::vector<std::unordered_map<std::string, int>> valueIndex_;
   bool classCanonical_ = false;
+  bool casesAdopted_ = false;
   std::unordered_map<std::string, int> classIndex_;
   // The cells of every case, one block (left uninitialised until read).
   std::unique_ptr<_attribute_value[]> cells_;

@@ -459,6 +459,7 @@ bool TreeLearner::adoptCases(std::unique_ptr<_attribute_value[]> cells, std::siz
   for (std::size_t k = 0; k < rows; ++k) Item[k] = cells_.get() + k * width;
   // Reading stops at the end of the text.
   Delimiter = kEndOfFile;
+  casesAdopted_ = true;
   return true;
 }
 

@@ -206,6 +206,7 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
                                         : new C45(s.get(), 2, nullptr, Ondrel::discNone,
                                                   VerbosityClass(), &loss));
     ASSERT_NE(tree->learner().Pruned->kind, 0);
+    EXPECT_EQ(tree->learner().casesAdopted(), mode == 1);
     Ondrel::TreeLearner again;
     again.FileName = dir.write("e.name", readAll(dir.file("d.name")));
     again.GetNames();
@@ -257,6 +258,8 @@ TEST(C45Files, CodesWrittenSixteenAtATimeAreThePlainText) {
   for (int vectors = 0; vectors < 2; ++vectors) {
     C45::vectorCaseFile = vectors == 1;
     C45 tree(s.get(), 20, nullptr, VerbosityClass(), &loss);
+    // The cells of the written codes were taken as they are.
+    EXPECT_TRUE(tree.learner().casesAdopted());
     text[vectors] = readAll(dir.file("d.ttt"));
     dump[vectors] = readAll(dir.file("d.name.unpruned"));
   }
