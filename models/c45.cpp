@@ -325,7 +325,8 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   // read its copy.
   tree->copyGrownTree = false;
   tree->OneTree(mode);
-  tree->SaveTree(tree->Pruned.get(), ".tree");
+  // Pruned is the tree OneTree has just dumped.
+  tree->writeDump(".tree");
   tree->releaseCases();
   if (verbosity.structure) tree->PrintTree(tree->Pruned.get());
 }

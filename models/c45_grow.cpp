@@ -293,6 +293,7 @@ void TreeLearner::OneTree(int mode) {
 
 void TreeLearner::releaseCases() {
   Item = {};
+  lastDump_ = {};
   cells_.reset();
   cellCount_ = 0;
   Weight = {};
@@ -485,7 +486,8 @@ float TreeLearner::Worth(float info, float gain, float averageGain) const {
 // frequencies are summed case by case in the order of the range, as if it
 // were counted alone.
 void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
-  std::vector<int> run;
+  std::vector<int>& run = runScratch_;
+  run.clear();
   // The attributes from `from` up to the next continuous one.
   int end = from - 1;
   for (int a = from; a <= MaxAtt; ++a) {

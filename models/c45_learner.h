@@ -243,6 +243,9 @@ class TreeLearner {
   // preorder.  A file that cannot be written is the message of type 0; a
   // field that does not fit its two bytes ends the process with a message.
   void SaveTree(const _tree_record* tree, const std::string& suffix);
+  // Writes the bytes of the last SaveTree again, to FileName followed by
+  // the suffix: SaveTree of the same tree, unchanged since.
+  void writeDump(const std::string& suffix);
 
   // The text listing, through printf.
   void PrintTree(const _tree_record* tree);
@@ -255,6 +258,7 @@ class TreeLearner {
   std::vector<std::unordered_map<std::string, int>> valueIndex_;
   bool classCanonical_ = false;
   bool casesAdopted_ = false;
+  std::string lastDump_;  // the bytes of the last dump
   std::unordered_map<std::string, int> classIndex_;
   // The cells of every case, one block (left uninitialised until read).
   std::unique_ptr<_attribute_value[]> cells_;
@@ -315,6 +319,7 @@ class TreeLearner {
   bool vectorGroups_ = false;
   std::vector<float> freq_, valFreq_;
   std::vector<char> evaluated_;  // frequencies of the current node are ready
+  std::vector<int> runScratch_;
   // Frequencies of the attribute under evaluation (continuous), values 0..2.
   std::vector<float> contFreq_;
   std::vector<float> contValFreq_;
