@@ -934,12 +934,17 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
 
 std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mode) {
   const int classes = MaxClass + 1;
-  const float cases = CountItems(first, last);
+  // CountItems(first, last) and the class weights, in one pass: each sum
+  // takes the weights in the order of the range.
+  float summed = 0;
   std::fill(ClassFreq.begin(), ClassFreq.end(), 0.0f);
   for (int i = first; i <= last; ++i) {
     if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], MaxAtt + 1, MaxAtt + 1);
-    ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+    const float w = Weight[static_cast<std::size_t>(i)];
+    summed += w;
+    ClassFreq[static_cast<std::size_t>(classOf(i))] += w;
   }
+  const float cases = AllKnown ? static_cast<float>(last - first + 1) : summed;
   int bestClass = 0;
   for (int c = 1; c < classes; ++c)
     if (ClassFreq[static_cast<std::size_t>(c)] > ClassFreq[static_cast<std::size_t>(bestClass)]) bestClass = c;
