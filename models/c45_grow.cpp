@@ -499,16 +499,19 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
     run.push_back(a);
   }
   const int classes = MaxClass + 1;
+  const bool stepping = freqStride_ != 0 && !run.empty();
   for (int a : run) {
     auto i = static_cast<std::size_t>(a);
     int values = MaxAttVal[i];
-    std::fill_n(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[i]),
-                (values + 1) * classes, 0.0f);
+    // Stepping clears every table of the run at once, below.
+    if (!stepping)
+      std::fill_n(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[i]),
+                  (values + 1) * classes, 0.0f);
     evaluated_[i] = 1;
   }
   float* freq = freq_.data();
   const int classCell = MaxAtt + 1;
-  if (freqStride_ != 0 && !run.empty()) {
+  if (stepping) {
     // Every table of from..end, tested and ignored attributes too (an
     // ignored cell is 0): their sums are made and never read.
     const std::size_t stride = freqStride_;
