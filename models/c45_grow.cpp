@@ -176,9 +176,10 @@ __attribute__((target("avx512f"))) int groupWithVectors(int v, int first, int la
 }  // namespace
 
 double TreeLearner::log2Weight(float v) const {
-  if (v >= 0 && v < static_cast<float>(log2Table_.size())) {
-    auto i = static_cast<std::size_t>(v);
-    if (static_cast<float>(i) == v) return log2Table_[i];
+  // The table holds at most 2^22 entries, so its indices are ints.
+  if (v >= 0 && v < log2TableLimit_) {
+    const int i = static_cast<int>(v);
+    if (static_cast<float>(i) == v) return log2Table_[static_cast<std::size_t>(i)];
   }
   return log2of(v);
 }
@@ -265,6 +266,7 @@ void TreeLearner::InitialiseTreeData() {
     }
   log2Table_.resize(std::min<std::size_t>(cases + 1, 1 << 22));
   for (std::size_t i = 0; i < log2Table_.size(); ++i) log2Table_[i] = log2of(static_cast<double>(i));
+  log2TableLimit_ = static_cast<float>(log2Table_.size());
 
   MultiVal = true;
   if (!SUBSET) {
@@ -307,6 +309,7 @@ void TreeLearner::releaseCases() {
   freq_ = {};
   valFreq_ = {};
   log2Table_ = {};
+  log2TableLimit_ = 0;
 }
 
 // --- small steps -------------------------------------------------------------

@@ -341,6 +341,7 @@ class TreeLearner {
   bool orderFree_ = false;
   // log2 of the whole numbers below its size.
   std::vector<double> log2Table_;
+  float log2TableLimit_ = 0;  // its size
   double log2Weight(float v) const;
 
   // printing
