@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/codes.h"
 #include "data/row.h"
@@ -60,6 +61,12 @@ class C45 : public Classifier {
   double* GetClassFrequencies(Row<float>* row) override;
 
   bool isDiscrete() const { return discrete; }
+  // Whether scores in the discrete mode may code a row by a plan made once
+  // (the scores are the same either way).
+  bool useScorePlan = true;
+  // Whether the case file's codes may be written sixteen at a time with the
+  // processor's vector instructions, where it has them (the same bytes).
+  static bool vectorCaseFile;
   const TreeLearner& learner() const { return *tree; }
 
   // The names of the problem files of a data file.
@@ -67,11 +74,42 @@ class C45 : public Classifier {
   static std::string descriptionFileOf(const std::string& dataFile);
 
  private:
-  // Writes the case file and returns its text.
-  std::string writeCaseFile(const std::string& file);
+  // The cells of the case file's values in the discrete mode, row by row
+  // (null when some value is not a plain code), and the largest cell of
+  // each column.
+  struct CaseCells {
+    std::unique_ptr<_attribute_value[]> cells;
+    std::size_t rows = 0;
+    std::size_t width = 0;
+    std::vector<std::int32_t> high;
+  };
+  // Writes the case file and returns its text; `coded`, when given, also
+  // receives its cells.
+  std::string writeCaseFile(const std::string& file, CaseCells* coded = nullptr);
 
   bool discrete = false;
   std::unique_ptr<TreeLearner> tree;
+  // The plan of scores in the discrete mode when every value is a code of a
+  // learner attribute named by the codes: per attribute of the description
+  // file, its place in a row without its class, the attribute and whether it
+  // is discretised.  Empty when the plain steps must be taken.
+  struct ScoreColumn {
+    int place;
+    const Attribute* attribute;
+    int missingCode;
+    bool discretized;
+  };
+  std::vector<ScoreColumn> scorePlan_;
+  bool scorePlanned_ = false;
+  void planScores();
+  // Cells of a row by the plan; false where a value needs the plain steps.
+  bool cellsByPlan(const Row<float>& row, _attribute_value* cells);
+  // Scoring's buffers, kept from row to row.
+  Row<float> scoreRow_;
+  std::vector<int> scoreCodes_;
+  std::vector<float> scoreValues_;
+  std::vector<_attribute_value> scoreCells_;
+  std::vector<float> scoreSums_;
 };
 
 }  // namespace Ondrel

@@ -19,6 +19,11 @@
 
 #include "models/c45_learner.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ONDREL_TREE_VECTOR_COUNTS 1
+#endif
+
 namespace Ondrel {
 
 namespace {
@@ -44,12 +49,137 @@ inline void fetchCells(const _attribute_value* row, int from, int to) {
   __builtin_prefetch(end);
 }
 
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+// Whether the processor has the 512-bit vector instructions.
+bool haveVectorCounts() {
+  static const bool have = __builtin_cpu_supports("avx512f");
+  return have;
+}
+
+// The sums of a run of `span` tables of `stride` floats, case by case:
+// case i adds Weight[i] to entry code * classes + class of each table.  The
+// sixteen tables of one step are distinct, so gathering, adding and
+// scattering them adds to each entry in the order of the cases, as the
+// plain loop does, with the same single-precision additions.  Four cases
+// are taken together: where a later one meets the entry of an earlier one,
+// it adds to the earlier one's sum, and the scatters, in case order, leave
+// the last sum.
+// The entries of a case's row in the tables of step k of the run (the
+// lanes outside the mask are not read).
+__attribute__((target("avx512f"))) inline __m512i entriesOf(
+    const _attribute_value* row, int from, int k, int classCell, int stride, __mmask16 mask,
+    __m512i laneStart, __m512i classCount) {
+  const __m512i code = _mm512_maskz_loadu_epi32(mask, &row[from + k].code);
+  return _mm512_add_epi32(_mm512_add_epi32(laneStart, _mm512_set1_epi32(k * stride)),
+                          _mm512_add_epi32(_mm512_mullo_epi32(code, classCount),
+                                           _mm512_set1_epi32(row[classCell].code)));
+}
+
+inline void fetchRow(const _attribute_value* row, int from, int classCell) {
+  const char* begin = reinterpret_cast<const char*>(row + from);
+  const char* end = reinterpret_cast<const char*>(row + classCell);
+  for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
+  __builtin_prefetch(end);
+}
+
+inline __mmask16 stepMask(int span, int k) {
+  return span - k >= 16 ? static_cast<__mmask16>(0xFFFF)
+                        : static_cast<__mmask16>((1u << (span - k)) - 1u);
+}
+
+__attribute__((target("avx512f"))) void countRunWithVectors(
+    _attribute_value* const* items, const float* weights, int first, int last, int from,
+    int span, int classCell, int classes, int stride, float* tables) {
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i laneStart = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(stride));
+  const __m512i classCount = _mm512_set1_epi32(classes);
+  const __m512 zero = _mm512_setzero_ps();
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    for (int j = i + 8; j < i + 12 && j <= last; ++j) fetchRow(items[j], from, classCell);
+    const __m512 w0 = _mm512_set1_ps(weights[i]);
+    const __m512 w1 = _mm512_set1_ps(weights[i + 1]);
+    const __m512 w2 = _mm512_set1_ps(weights[i + 2]);
+    const __m512 w3 = _mm512_set1_ps(weights[i + 3]);
+    for (int k = 0; k < span; k += 16) {
+      const __mmask16 mask = stepMask(span, k);
+      const __m512i x0 =
+          entriesOf(items[i], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512i x1 =
+          entriesOf(items[i + 1], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512i x2 =
+          entriesOf(items[i + 2], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512i x3 =
+          entriesOf(items[i + 3], from, k, classCell, stride, mask, laneStart, classCount);
+      __m512 s0 = _mm512_mask_i32gather_ps(zero, mask, x0, tables, 4);
+      __m512 s1 = _mm512_mask_i32gather_ps(zero, mask, x1, tables, 4);
+      __m512 s2 = _mm512_mask_i32gather_ps(zero, mask, x2, tables, 4);
+      __m512 s3 = _mm512_mask_i32gather_ps(zero, mask, x3, tables, 4);
+      s0 = _mm512_add_ps(s0, w0);
+      // Each later case starts from the latest earlier sum of its entry.
+      s1 = _mm512_mask_mov_ps(s1, _mm512_cmpeq_epi32_mask(x1, x0), s0);
+      s1 = _mm512_add_ps(s1, w1);
+      s2 = _mm512_mask_mov_ps(s2, _mm512_cmpeq_epi32_mask(x2, x0), s0);
+      s2 = _mm512_mask_mov_ps(s2, _mm512_cmpeq_epi32_mask(x2, x1), s1);
+      s2 = _mm512_add_ps(s2, w2);
+      s3 = _mm512_mask_mov_ps(s3, _mm512_cmpeq_epi32_mask(x3, x0), s0);
+      s3 = _mm512_mask_mov_ps(s3, _mm512_cmpeq_epi32_mask(x3, x1), s1);
+      s3 = _mm512_mask_mov_ps(s3, _mm512_cmpeq_epi32_mask(x3, x2), s2);
+      s3 = _mm512_add_ps(s3, w3);
+      _mm512_mask_i32scatter_ps(tables, mask, x0, s0, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x1, s1, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x2, s2, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x3, s3, 4);
+    }
+  }
+  for (; i <= last; ++i) {
+    const __m512 w = _mm512_set1_ps(weights[i]);
+    for (int k = 0; k < span; k += 16) {
+      const __mmask16 mask = stepMask(span, k);
+      const __m512i x = entriesOf(items[i], from, k, classCell, stride, mask, laneStart, classCount);
+      const __m512 sums = _mm512_mask_i32gather_ps(zero, mask, x, tables, 4);
+      _mm512_mask_i32scatter_ps(tables, mask, x, _mm512_add_ps(sums, w), 4);
+    }
+  }
+}
+
+// Group's steps (see there) on keys, cases and weights, looking for the
+// keys equal to v sixteen at a time: a swap writes only at the front and at
+// the key just found, both at or before it, so the keys after it in a block
+// are as they were when the block was compared.
+__attribute__((target("avx512f"))) int groupWithVectors(int v, int first, int last, int* key,
+                                                        _attribute_value** item, float* weight) {
+  const __m512i wanted = _mm512_set1_epi32(v);
+  int front = first;
+  for (int base = first; base <= last; base += 16) {
+    const int n = last - base + 1;
+    const __mmask16 inside =
+        n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1u);
+    unsigned found = _mm512_mask_cmpeq_epi32_mask(
+        inside, _mm512_maskz_loadu_epi32(inside, key + base), wanted);
+    while (found != 0) {
+      const int i = base + __builtin_ctz(found);
+      found &= found - 1;
+      if (i != front) {
+        std::swap(item[front], item[i]);
+        std::swap(weight[front], weight[i]);
+        key[i] = key[front];
+        key[front] = v;
+      }
+      ++front;
+    }
+  }
+  return front - 1;
+}
+#endif
+
 }  // namespace
 
 double TreeLearner::log2Weight(float v) const {
-  if (v >= 0 && v < static_cast<float>(log2Table_.size())) {
-    auto i = static_cast<std::size_t>(v);
-    if (static_cast<float>(i) == v) return log2Table_[i];
+  // The table holds at most 2^22 entries, so its indices are ints.
+  if (v >= 0 && v < log2TableLimit_) {
+    const int i = static_cast<int>(v);
+    if (static_cast<float>(i) == v) return log2Table_[static_cast<std::size_t>(i)];
   }
   return log2of(v);
 }
@@ -72,18 +202,38 @@ void TreeLearner::InitialiseTreeData() {
   contFreq_.assign(3 * classes, 0);
   contValFreq_.assign(3, 0);
   evaluated_.assign(atts, 0);
+  classLog_.assign(classes, 0);
+  classLogged_.assign(classes, 0);
+  valueLog_.assign(static_cast<std::size_t>(MaxDiscrVal) + 1, 0);
+  valueLogged_.assign(static_cast<std::size_t>(MaxDiscrVal) + 1, 0);
 
   freqAt_.assign(atts, 0);
   valAt_.assign(atts, 0);
   std::size_t f = 0, v = 0;
+  // Every attribute's table of one size when they all fit in a few
+  // megabytes (every value, bounds included, is at most MaxDiscrVal).
+  const std::size_t widest = (static_cast<std::size_t>(MaxDiscrVal) + 1) * classes;
+  freqStride_ = strideCounting && atts * widest <= (std::size_t{1} << 20) ? widest : 0;
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+  vectorGroups_ = vectorSteps && haveVectorCounts();
+  vectorCounts_ = freqStride_ != 0 && vectorGroups_;
+#else
+  vectorGroups_ = false;
+  vectorCounts_ = false;
+#endif
   for (std::size_t a = 0; a < atts; ++a) {
-    freqAt_[a] = f;
     valAt_[a] = v;
+    if (freqStride_ != 0) {
+      freqAt_[a] = a * freqStride_;
+      f = (a + 1) * freqStride_;
+    } else {
+      freqAt_[a] = f;
+    }
     if (isDiscrete(static_cast<int>(a))) {
       // A bounded attribute may gain values up to its bound.
       std::size_t values = static_cast<std::size_t>(
           SpecialStatus[a] == boundedDiscrete ? std::max(bound[a], MaxAttVal[a]) : MaxAttVal[a]);
-      f += (values + 1) * classes;
+      if (freqStride_ == 0) f += (values + 1) * classes;
       v += values + 1;
     }
   }
@@ -116,6 +266,7 @@ void TreeLearner::InitialiseTreeData() {
     }
   log2Table_.resize(std::min<std::size_t>(cases + 1, 1 << 22));
   for (std::size_t i = 0; i < log2Table_.size(); ++i) log2Table_[i] = log2of(static_cast<double>(i));
+  log2TableLimit_ = static_cast<float>(log2Table_.size());
 
   MultiVal = true;
   if (!SUBSET) {
@@ -136,11 +287,15 @@ void TreeLearner::OneTree(int mode) {
   AllKnown = true;
   Raw = FormTree(0, MaxItem, mode);
   SaveTree(Raw.get(), ".unpruned");
-  Pruned = CopyTree(Raw.get());
+  if (copyGrownTree)
+    Pruned = CopyTree(Raw.get());
+  else
+    Pruned = std::move(Raw);
 }
 
 void TreeLearner::releaseCases() {
   Item = {};
+  lastDump_ = {};
   cells_.reset();
   cellCount_ = 0;
   Weight = {};
@@ -154,6 +309,7 @@ void TreeLearner::releaseCases() {
   freq_ = {};
   valFreq_ = {};
   log2Table_ = {};
+  log2TableLimit_ = 0;
 }
 
 // --- small steps -------------------------------------------------------------
@@ -222,10 +378,22 @@ void TreeLearner::setBranchKeys(const _tree_record* node, int first, int last) {
 // swap at a time in ascending order; the last position of the group, or
 // first - 1.
 int TreeLearner::Group(int v, int first, int last) {
+  // Swap(front, i), with the arrays at hand.
+  _attribute_value** item = Item.data();
+  float* weight = Weight.data();
+  int* key = key_.data();
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+  if (vectorGroups_) return groupWithVectors(v, first, last, key, item, weight);
+#endif
   int front = first;
   for (int i = first; i <= last; ++i) {
-    if (key_[static_cast<std::size_t>(i)] == v) {
-      if (i != front) Swap(front, i);
+    if (key[i] == v) {
+      if (i != front) {
+        std::swap(item[front], item[i]);
+        std::swap(weight[front], weight[i]);
+        key[i] = key[front];
+        key[front] = v;
+      }
       ++front;
     }
   }
@@ -321,46 +489,84 @@ float TreeLearner::Worth(float info, float gain, float averageGain) const {
 // frequencies are summed case by case in the order of the range, as if it
 // were counted alone.
 void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
-  std::vector<int> run;
+  std::vector<int>& run = runScratch_;
+  run.clear();
+  // The attributes from `from` up to the next continuous one.
+  int end = from - 1;
   for (int a = from; a <= MaxAtt; ++a) {
     auto i = static_cast<std::size_t>(a);
     if (SpecialStatus[i] == ignoredAttribute) continue;
     if (!isDiscrete(a)) break;
+    end = a;
     if (Tested[i] != 0) continue;
     run.push_back(a);
   }
   const int classes = MaxClass + 1;
+  const bool stepping = freqStride_ != 0 && !run.empty();
   for (int a : run) {
     auto i = static_cast<std::size_t>(a);
     int values = MaxAttVal[i];
-    std::fill_n(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[i]),
-                (values + 1) * classes, 0.0f);
+    // Stepping clears every table of the run at once, below.
+    if (!stepping)
+      std::fill_n(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[i]),
+                  (values + 1) * classes, 0.0f);
     evaluated_[i] = 1;
   }
-  // Per attribute of the run: its cell and its table.
-  struct Counted {
-    int cell;
-    float* table;
-  };
-  std::vector<Counted> counted(run.size());
-  for (std::size_t k = 0; k < run.size(); ++k)
-    counted[k] = {run[k], freq_.data() + freqAt_[static_cast<std::size_t>(run[k])]};
   float* freq = freq_.data();
   const int classCell = MaxAtt + 1;
-  auto count = [&](auto classCount) {
-    for (int i = first; i <= last; ++i) {
-      if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
-      const _attribute_value* row = Item[static_cast<std::size_t>(i)];
-      const float w = Weight[static_cast<std::size_t>(i)];
-      const int c = row[classCell].code;
-      for (const Counted& k : counted) k.table[row[k.cell].code * classCount + c] += w;
-    }
-  };
-  // Two classes, the commonest case, with the multiplier known.
-  if (classes == 2)
-    count(std::integral_constant<int, 2>());
-  else
-    count(classes);
+  if (stepping) {
+    // Every table of from..end, tested and ignored attributes too (an
+    // ignored cell is 0): their sums are made and never read.
+    const std::size_t stride = freqStride_;
+    std::fill(freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[static_cast<std::size_t>(from)]),
+              freq_.begin() + static_cast<std::ptrdiff_t>(freqAt_[static_cast<std::size_t>(end)] + stride),
+              0.0f);
+    const int span = end - from + 1;
+    float* tables = freq + freqAt_[static_cast<std::size_t>(from)];
+    auto countSpan = [&](auto classCount) {
+      for (int i = first; i <= last; ++i) {
+        if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], from, classCell);
+        const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+        const float w = Weight[static_cast<std::size_t>(i)];
+        float* t = tables + row[classCell].code;
+        const _attribute_value* r = row + from;
+        for (int k = 0; k < span; ++k, t += stride) t[r[k].code * classCount] += w;
+      }
+    };
+#ifdef ONDREL_TREE_VECTOR_COUNTS
+    if (vectorCounts_)
+      countRunWithVectors(Item.data(), Weight.data(), first, last, from, span, classCell, classes,
+                          static_cast<int>(stride), tables);
+    else
+#endif
+    if (classes == 2)
+      countSpan(std::integral_constant<int, 2>());
+    else
+      countSpan(classes);
+  } else {
+    // Per attribute of the run: its cell and its table.
+    struct Counted {
+      int cell;
+      float* table;
+    };
+    std::vector<Counted> counted(run.size());
+    for (std::size_t k = 0; k < run.size(); ++k)
+      counted[k] = {run[k], freq_.data() + freqAt_[static_cast<std::size_t>(run[k])]};
+    auto count = [&](auto classCount) {
+      for (int i = first; i <= last; ++i) {
+        if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], 0, classCell);
+        const _attribute_value* row = Item[static_cast<std::size_t>(i)];
+        const float w = Weight[static_cast<std::size_t>(i)];
+        const int c = row[classCell].code;
+        for (const Counted& k : counted) k.table[row[k.cell].code * classCount + c] += w;
+      }
+    };
+    // Two classes, the commonest case, with the multiplier known.
+    if (classes == 2)
+      count(std::integral_constant<int, 2>());
+    else
+      count(classes);
+  }
   for (int a : run) {
     auto i = static_cast<std::size_t>(a);
     const float* f = freq + freqAt_[i];
@@ -389,11 +595,135 @@ void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float
     return;
   }
   float known = cases - valFreq[0];
-  Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
-                        freq, valFreq);
-  Info[i] = TotalInfo(valFreq, 0, values) / cases;
+  if (shareLogs) {
+    discreteMeasures(a, cases, known, freq, valFreq);
+  } else {
+    Gain[i] = ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[i], values, known,
+                          freq, valFreq);
+    Info[i] = TotalInfo(valFreq, 0, values) / cases;
+  }
   // Only the modes that choose by the error rate read it.
   EmpRisk[i] = isGainMode(mode) ? kNoRisk : ComputeRisk(values, known, freq, valFreq);
+}
+
+void TreeLearner::discreteMeasures(int a, float cases, float known, const float* freq,
+                                   const float* valFreq) {
+  auto ai = static_cast<std::size_t>(a);
+  const int values = MaxAttVal[ai];
+  const int classes = MaxClass + 1;
+  // log2Weight of the node's weight, of a class weight equal to the node's
+  // class weight, and of each value's weight, each taken once.
+  auto logOfNode = [&](float x) {
+    if (x == nodeCases_) {
+      if (!nodeCasesLogged_) {
+        nodeCasesLog_ = log2Weight(nodeCases_);
+        nodeCasesLogged_ = true;
+      }
+      return nodeCasesLog_;
+    }
+    return log2Weight(x);
+  };
+  std::fill_n(valueLogged_.begin(), values + 1, 0);
+  auto logOfValue = [&](int v) {
+    auto k = static_cast<std::size_t>(v);
+    if (!valueLogged_[k]) {
+      valueLog_[k] = log2Weight(valFreq[v]);
+      valueLogged_[k] = 1;
+    }
+    return valueLog_[k];
+  };
+
+  // ComputeGain(DiscrKnownBaseInfo(known, values, freq), UnknownRate[a],
+  // values, known, freq, valFreq), with TotalInfo(freq + v * classes, 0,
+  // MaxClass) for each value: the total of value v's classes is valFreq[v],
+  // summed in the same order.  The base information is worked out only where
+  // the gain reads it.
+  int reasonable = 0;
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] >= MINOBJS) ++reasonable;
+  if (known == 0 || reasonable <= 1) {
+    // Info is read only for an attribute with a gain.
+    Gain[ai] = kNoGain;
+    Info[ai] = 0;
+    return;
+  }
+  double sum = 0;
+  for (int c = 0; c < classes; ++c) {
+    float classKnown = 0;
+    for (int v = 1; v <= values; ++v) classKnown += freq[v * classes + c];
+    if (classKnown > 0) {
+      double log;
+      auto k = static_cast<std::size_t>(c);
+      if (classKnown == ClassFreq[k]) {
+        if (!classLogged_[k]) {
+          classLog_[k] = log2Weight(ClassFreq[k]);
+          classLogged_[k] = 1;
+        }
+        log = classLog_[k];
+      } else {
+        log = log2Weight(classKnown);
+      }
+      sum += classKnown * log;
+    }
+  }
+  double first = known > 0 ? known * logOfNode(known) : 0.0;
+  const double baseInfo = static_cast<float>((first - sum) / known);
+
+  double thisInfo = 0;
+  for (int v = 1; v <= values; ++v) {
+    if (valFreq[v] == 0) continue;
+    const float* f = freq + v * classes;
+    int weighted = 0;
+    float only = 0;
+    for (int c = 0; c < classes; ++c)
+      if (f[c] != 0) {
+        ++weighted;
+        only = f[c];
+      }
+    float info;
+    if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
+      info = 0.0f;
+    } else {
+      float total = 0;
+      double s = 0;
+      for (int c = 0; c < classes; ++c) {
+        total += f[c];
+        if (f[c] > 0) s += f[c] * log2Weight(f[c]);
+      }
+      double t = total > 0 ? total * logOfValue(v) : 0.0;
+      info = static_cast<float>(t - s);
+    }
+    thisInfo += info;
+  }
+  const float gain = static_cast<float>((1.0 - UnknownRate[ai]) * (baseInfo - thisInfo / known));
+  Gain[ai] = gain;
+  if (!(gain > kNoGain)) {
+    Info[ai] = 0;
+    return;
+  }
+
+  // TotalInfo(valFreq, 0, values) / cases.
+  int weighted = 0;
+  float only = 0;
+  for (int v = 0; v <= values; ++v)
+    if (valFreq[v] != 0) {
+      ++weighted;
+      only = valFreq[v];
+    }
+  float info;
+  if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
+    info = 0.0f;
+  } else {
+    float total = 0;
+    double s = 0;
+    for (int v = 0; v <= values; ++v) {
+      total += valFreq[v];
+      if (valFreq[v] > 0) s += valFreq[v] * logOfValue(v);
+    }
+    double t = total > 0 ? total * logOfNode(total) : 0.0;
+    info = static_cast<float>(t - s);
+  }
+  Info[ai] = info / cases;
 }
 
 // --- continuous attributes -----------------------------------------------------
@@ -610,12 +940,17 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
 
 std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mode) {
   const int classes = MaxClass + 1;
-  const float cases = CountItems(first, last);
+  // CountItems(first, last) and the class weights, in one pass: each sum
+  // takes the weights in the order of the range.
+  float summed = 0;
   std::fill(ClassFreq.begin(), ClassFreq.end(), 0.0f);
   for (int i = first; i <= last; ++i) {
     if (i + kAhead <= last) fetchCells(Item[static_cast<std::size_t>(i + kAhead)], MaxAtt + 1, MaxAtt + 1);
-    ClassFreq[static_cast<std::size_t>(classOf(i))] += Weight[static_cast<std::size_t>(i)];
+    const float w = Weight[static_cast<std::size_t>(i)];
+    summed += w;
+    ClassFreq[static_cast<std::size_t>(classOf(i))] += w;
   }
+  const float cases = AllKnown ? static_cast<float>(last - first + 1) : summed;
   int bestClass = 0;
   for (int c = 1; c < classes; ++c)
     if (ClassFreq[static_cast<std::size_t>(c)] > ClassFreq[static_cast<std::size_t>(bestClass)]) bestClass = c;
@@ -626,6 +961,9 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
 
   // Evaluate every attribute.
   std::fill(evaluated_.begin(), evaluated_.end(), 0);
+  nodeCases_ = cases;
+  nodeCasesLogged_ = false;
+  std::fill(classLogged_.begin(), classLogged_.end(), 0);
   // The weight of the range summed in its present order: a continuous
   // attribute reorders the range, and the sum is taken anew after it.
   float rangeWeight = cases;

@@ -98,6 +98,17 @@ class TreeLearner {
   void GetData(const std::string& caseFile);
   // Reads every case of a case file's text, as GetData reads the file.
   void readCases(std::string text);
+  // Takes rows x width cells as the cases, when reading the text of their
+  // codes would give them: width MaxAtt + 2, every attribute discrete with
+  // the value names "0", "1", ... and its cells 0 ("?") to MaxAttVal (value
+  // names code + 1), the class names "0", "1", ... and the class cells
+  // 0..MaxClass.  `high`, when given, holds the largest cell of each column
+  // (the cells are then known not to be negative).  False, with nothing
+  // changed, when they are not such cells; the text must then be read.
+  bool adoptCases(std::unique_ptr<_attribute_value[]> cells, std::size_t rows,
+                  std::size_t width, const std::int32_t* high = nullptr);
+  // Whether the cases came from adoptCases.
+  bool casesAdopted() const { return casesAdopted_; }
 
   // Reads names from a text held in memory.
   class NameSource {
@@ -171,6 +182,8 @@ class TreeLearner {
 
   // Cells of case i: Item[i][0..MaxAtt], the class in Item[i][MaxAtt + 1].
   int classOf(int i) const { return Item[static_cast<std::size_t>(i)][MaxAtt + 1].code; }
+  // Whether a discrete attribute's value names are "0", "1", ... in order.
+  bool hasIndexNames(int a) const { return canonical_[static_cast<std::size_t>(a)] != 0; }
   bool isDiscrete(int a) const {
     return MaxAttVal[static_cast<std::size_t>(a)] > 0 ||
            SpecialStatus[static_cast<std::size_t>(a)] == boundedDiscrete;
@@ -184,10 +197,27 @@ class TreeLearner {
 
   std::unique_ptr<_tree_record> Raw;
   std::unique_ptr<_tree_record> Pruned;
+  // Whether OneTree makes Pruned a copy of Raw, or hands the grown tree
+  // itself to Pruned (Raw is then empty).  They differ only in the branches
+  // that a collapsed test keeps, which the descent, the dumps and the
+  // listing never visit: each stops at a leaf.
+  bool copyGrownTree = true;
 
   // Frees the cases and the working tables of growing; the names, the
   // counts and both trees stay, which is all that scores need.
   void releaseCases();
+
+  // Whether growing may count a run of discrete attributes through one
+  // pointer stepping over tables of one size; the tree is the same.
+  bool strideCounting = true;
+  // Whether that counting may take sixteen tables at a time, and grouping
+  // look for a branch's cases sixteen at a time, with the processor's vector
+  // instructions where it has them; the tree is the same.
+  bool vectorSteps = true;
+  // Whether the measures of a discrete attribute may share the logarithms
+  // of equal weights (each value's weight is also the total of its classes'
+  // weights); the tree is the same.
+  bool shareLogs = true;
 
   int MINOBJS = 2;
   bool GAINRATIO = true;
@@ -213,6 +243,9 @@ class TreeLearner {
   // preorder.  A file that cannot be written is the message of type 0; a
   // field that does not fit its two bytes ends the process with a message.
   void SaveTree(const _tree_record* tree, const std::string& suffix);
+  // Writes the bytes of the last SaveTree again, to FileName followed by
+  // the suffix: SaveTree of the same tree, unchanged since.
+  void writeDump(const std::string& suffix);
 
   // The text listing, through printf.
   void PrintTree(const _tree_record* tree);
@@ -224,6 +257,8 @@ class TreeLearner {
   std::vector<char> canonical_;  // value names are "0", "1", ... in order
   std::vector<std::unordered_map<std::string, int>> valueIndex_;
   bool classCanonical_ = false;
+  bool casesAdopted_ = false;
+  std::string lastDump_;  // the bytes of the last dump
   std::unordered_map<std::string, int> classIndex_;
   // The cells of every case, one block (left uninitialised until read).
   std::unique_ptr<_attribute_value[]> cells_;
@@ -245,6 +280,20 @@ class TreeLearner {
   float TotalRisk(const float* v, int from, int to) const;
   float DiscrKnownBaseInfo(float known, int values, const float* freq) const;
   float Worth(float info, float gain, float averageGain) const;
+  // Gain[a] and Info[a] of a discrete attribute as ComputeGain,
+  // DiscrKnownBaseInfo and TotalInfo work them, with each logarithm of a
+  // value's weight, of the node's weight and of its class weights taken once.
+  void discreteMeasures(int a, float cases, float known, const float* freq,
+                        const float* valFreq);
+  // The node under evaluation: its weight and class weights, and their
+  // logarithms once taken.
+  float nodeCases_ = 0;
+  double nodeCasesLog_ = 0;
+  bool nodeCasesLogged_ = false;
+  std::vector<double> classLog_;
+  std::vector<char> classLogged_;
+  std::vector<double> valueLog_;
+  std::vector<char> valueLogged_;
   float CountItems(int first, int last) const;
   void setBranchKeys(const _tree_record* node, int first, int last);
   int Group(int v, int first, int last);
@@ -263,8 +312,14 @@ class TreeLearner {
   // attribute a, freq_[freqAt_[a] + v * (MaxClass + 1) + c] is the weight of
   // value v and class c, valFreq_[valAt_[a] + v] the weight of value v.
   std::vector<std::size_t> freqAt_, valAt_;
+  // When not 0, freqAt_[a] is a * freqStride_ for every attribute: a run of
+  // attributes is counted through one pointer that steps by the stride.
+  std::size_t freqStride_ = 0;
+  bool vectorCounts_ = false;
+  bool vectorGroups_ = false;
   std::vector<float> freq_, valFreq_;
   std::vector<char> evaluated_;  // frequencies of the current node are ready
+  std::vector<int> runScratch_;
   // Frequencies of the attribute under evaluation (continuous), values 0..2.
   std::vector<float> contFreq_;
   std::vector<float> contValFreq_;
@@ -286,6 +341,7 @@ class TreeLearner {
   bool orderFree_ = false;
   // log2 of the whole numbers below its size.
   std::vector<double> log2Table_;
+  float log2TableLimit_ = 0;  // its size
   double log2Weight(float v) const;
 
   // printing

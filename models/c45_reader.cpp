@@ -367,7 +367,8 @@ bool TreeLearner::GetDescription(NameSource& in, _attribute_value* cells) {
     auto i = static_cast<std::size_t>(a);
     if (SpecialStatus[i] == ignoredAttribute) {
       cells[a].code = 0;
-    } else if (canonical_[i] && name.size() == 1 && name[0] >= '0' && name[0] - '0' < MaxAttVal[i]) {
+    } else if (canonical_[i] && name.size() == 1 && name[0] >= '0' && name[0] <= '9' &&
+               name[0] - '0' < MaxAttVal[i]) {
       // The commonest value: one digit, the index of a value.
       cells[a].code = name[0] - '0' + 1;
     } else if (isDiscrete(a)) {
@@ -427,6 +428,39 @@ void TreeLearner::readCases(std::string text) {
   MaxItem = i - 1;
   Item.resize(static_cast<std::size_t>(i));
   for (std::size_t k = 0; k < Item.size(); ++k) Item[k] = cells_.get() + k * width;
+}
+
+bool TreeLearner::adoptCases(std::unique_ptr<_attribute_value[]> cells, std::size_t rows,
+                             std::size_t width, const std::int32_t* high) {
+  if (width != static_cast<std::size_t>(MaxAtt + 2) || !classCanonical_) return false;
+  if (rows > 0 && cells == nullptr) return false;
+  for (int a = 0; a <= MaxAtt; ++a) {
+    auto i = static_cast<std::size_t>(a);
+    if (SpecialStatus[i] != plainAttribute || MaxAttVal[i] <= 0 || !canonical_[i]) return false;
+  }
+  // The largest cell of each column.
+  std::vector<std::int32_t> largest(width, 0);
+  if (high != nullptr) {
+    largest.assign(high, high + width);
+  } else {
+    const _attribute_value* row = cells.get();
+    for (std::size_t r = 0; r < rows; ++r, row += width)
+      for (std::size_t a = 0; a < width; ++a) {
+        if (row[a].code < 0) return false;
+        largest[a] = std::max(largest[a], row[a].code);
+      }
+  }
+  for (std::size_t a = 0; a < width; ++a)
+    if (largest[a] > (a + 1 < width ? MaxAttVal[a] : MaxClass)) return false;
+  cells_ = std::move(cells);
+  cellCount_ = rows * width;
+  MaxItem = static_cast<int>(rows) - 1;
+  Item.resize(rows);
+  for (std::size_t k = 0; k < rows; ++k) Item[k] = cells_.get() + k * width;
+  // Reading stops at the end of the text.
+  Delimiter = kEndOfFile;
+  casesAdopted_ = true;
+  return true;
 }
 
 }  // namespace Ondrel

@@ -168,13 +168,19 @@ void TreeLearner::SaveTree(const _tree_record* tree, const std::string& suffix) 
     std::fflush(stdout);
     stop();
   }
-  std::string bytes(1, '\n');
+  std::string& bytes = lastDump_;
+  bytes.assign(1, '\n');
   OutTree(bytes, tree, MaxClass + 1, MaxAttVal);
   // No attribute of the description files written by the schema has a
   // bound on its values, so no value names follow.
+  writeDump(suffix);
+}
+
+void TreeLearner::writeDump(const std::string& suffix) {
+  const std::string file = FileName + suffix;
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (f == nullptr) Error(0, file, " for writing");
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool written = std::fwrite(lastDump_.data(), 1, lastDump_.size(), f) == lastDump_.size();
   written = std::fclose(f) == 0 && written;
   if (!written) Error(0, file, " for writing");
 }

@@ -130,6 +130,73 @@ TEST(TreeReader, Cases) {
   }
 }
 
+TEST(TreeReader, OneCharacterNamesOfManyValuedAttributes) {
+  // Value names 0..19: "?" is still the missing value and "@" no value
+  // (the characters after the digits are not indices).
+  TempDir dir;
+  std::string names = "0, 1.\nA: 0";
+  for (int v = 1; v < 20; ++v) names += ", " + std::to_string(v);
+  names += ".\n";
+  auto l = load(dir, names, "?,1\n9,0\n19,1\n@,0");
+  ASSERT_EQ(l->MaxItem, 3);
+  EXPECT_EQ(l->Item[0][0].code, 0);
+  EXPECT_EQ(l->Item[1][0].code, 10);
+  EXPECT_EQ(l->Item[2][0].code, 20);
+  EXPECT_EQ(l->Item[3][0].code, 0);
+  EXPECT_EQ(l->messageCount, 1);
+}
+
+TEST(TreeReader, CellsOfCodesAreTakenAsTheirTextReads) {
+  // Cells as the classifier makes them with the text it writes: a value's
+  // code + 1 and 0 for "?", the class's code.  Taken only where the text
+  // would read to the same cells without a message; then Item equals the
+  // reading of the text.
+  struct Case {
+    const char* what;
+    std::string names;
+    std::vector<std::vector<int>> cells;
+    std::string text;
+    bool taken;
+  };
+  std::string many = "0, 1, 2.\nA: 0, 1, 2.\nB: 0";
+  for (int v = 1; v < 12; ++v) many += ", " + std::to_string(v);
+  many += ".\n";
+  const std::vector<Case> cases = {
+      {"codes, missing values, two digits", many,
+       {{1, 12, 2}, {0, 11, 0}, {3, 0, 1}, {2, 1, 2}}, "0,11,2\n?,10,0\n2,?,1\n1,0,2", true},
+      {"no case", many, {}, "", true},
+      {"value past the names", many, {{4, 1, 0}}, "3,0,0", false},
+      {"class past the names", many, {{1, 1, 3}}, "0,0,3", false},
+      {"missing class (no cell)", many, {{1, 1, -1}}, "0,0,?", false},
+      {"names that are not the codes", "a, b.\nA: x, y.\n", {{1, 0}}, "0,0", false},
+      {"class names that are not the codes", "no, yes.\nA: 0, 1.\n", {{1, 0}}, "0,0", false},
+      {"continuous attribute", "0, 1.\nA: continuous.\n", {{1, 0}}, "0,0", false},
+      {"a line longer than the attributes", "0, 1.\nA: 0, 1.\n", {{1, 1, 0}}, "0,0,0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    auto read = load(dir, c.names, c.text);
+    const std::size_t width = c.cells.empty() ? 3 : c.cells[0].size();
+    std::unique_ptr<_attribute_value[]> cells(new _attribute_value[c.cells.size() * width + 1]);
+    for (std::size_t r = 0; r < c.cells.size(); ++r)
+      for (std::size_t a = 0; a < width; ++a) cells[r * width + a].code = c.cells[r][a];
+    TreeLearner taken;
+    taken.FileName = dir.file("t.name");
+    taken.GetNames();
+    ASSERT_EQ(taken.adoptCases(std::move(cells), c.cells.size(), width), c.taken);
+    if (!c.taken) continue;
+    EXPECT_EQ(read->messageCount, 0);
+    ASSERT_EQ(taken.MaxItem, read->MaxItem);
+    EXPECT_EQ(taken.Delimiter, read->Delimiter);
+    for (int i = 0; i <= read->MaxItem; ++i)
+      for (std::size_t a = 0; a < width; ++a)
+        EXPECT_EQ(taken.Item[static_cast<std::size_t>(i)][a].code,
+                  read->Item[static_cast<std::size_t>(i)][a].code)
+            << "case " << i << ", cell " << a;
+  }
+}
+
 TEST(TreeReader, BoundedAttributeGainsValues) {
   TempDir dir;
   auto l = load(dir, "a, b.\nD: discrete 2.\n", "x,a\ny,b\nx,b\n");
@@ -391,6 +458,97 @@ TEST(TreeGrowing, NoCutBetweenEqualValues) {
                            floatBytes(1) + floatBytes(1) + floatBytes(1) +
                            leafBytes(0, 2, 0, {2, 0}) + leafBytes(1, 4, 0, {0, 4});
   EXPECT_EQ(readAll(dir.file("t.name.unpruned")), dump);
+}
+
+// Random cases over every kind of attribute (an ignored one and a continuous
+// one between discrete ones, a bounded one), with missing values, so that
+// fractional weights are summed in many orders.
+std::string mixedCases(int count, unsigned seed) {
+  std::srand(seed);
+  const char* const bounded[] = {"p", "q", "r", "s", "t"};
+  const char* const classes[] = {"a", "b", "c"};
+  auto missing = [] { return std::rand() % 12 == 0; };
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const int c = std::rand() % 3;
+    const int a = std::rand() % 3 == 0 ? c : std::rand() % 3;
+    const int b = std::rand() % 2 == 0 ? c : std::rand() % 4;
+    const char* const bs[] = {"x", "y", "z", "w"};
+    text += missing() ? "?" : std::to_string(a);
+    text += ",junk,";
+    text += missing() ? "?" : bs[b];
+    text += ",";
+    text += missing() ? "?" : std::to_string((std::rand() % 50) / 4.0 + c);
+    text += ",";
+    text += missing() ? "?" : bounded[std::rand() % 5];
+    text += ",";
+    text += missing() ? "?" : std::to_string((std::rand() % 4 == 0 ? c : std::rand()) % 2);
+    text += ",";
+    text += classes[c];
+    text += "\n";
+  }
+  return text;
+}
+
+const char* const kMixedNames =
+    "a, b, c.\nA: 0, 1, 2.\nI: ignore.\nB: x, y, z, w.\nX: continuous.\nD: discrete 5.\n"
+    "E: 0, 1.\n";
+
+// 37 discrete attributes of 2 to 5 values (more than two vectors of
+// sixteen), two of them tied to the class, with missing values.
+std::pair<std::string, std::string> wideProblem(int count, unsigned seed) {
+  std::srand(seed);
+  const int attributes = 37;
+  std::string names = "n, y.\n";
+  for (int a = 0; a < attributes; ++a) {
+    names += "a" + std::to_string(a) + ": 0";
+    for (int v = 1; v < 2 + a % 4; ++v) names += ", " + std::to_string(v);
+    names += ".\n";
+  }
+  std::string cases;
+  for (int k = 0; k < count; ++k) {
+    const int c = std::rand() % 2;
+    for (int a = 0; a < attributes; ++a) {
+      const int values = 2 + a % 4;
+      if (std::rand() % 15 == 0)
+        cases += "?";
+      else
+        cases += std::to_string(a % 17 == 3 && std::rand() % 3 != 0 ? c % values : std::rand() % values);
+      cases += ",";
+    }
+    cases += c == 0 ? "n\n" : "y\n";
+  }
+  return {names, cases};
+}
+
+TEST(TreeGrowing, FastCountingGrowsThePlainTree) {
+  // Each way of counting and measuring that growing may take is set against
+  // the plain steps (counting attribute by attribute, every logarithm taken
+  // where it is used): the dumps, byte for byte.
+  const auto wide = wideProblem(2500, 9);
+  const std::vector<std::pair<std::string, std::string>> problems = {
+      {kMixedNames, mixedCases(3000, 5)}, wide};
+  for (const auto& [names, cases] : problems) {
+    for (int mode : {1, 0, -4, -2}) {
+      SCOPED_TRACE(names.substr(0, 10) + ", mode " + std::to_string(mode));
+      TempDir dir;
+      auto plain = load(dir, names, cases);
+      plain->strideCounting = false;
+      plain->shareLogs = false;
+      plain->OneTree(mode);
+      const std::string expected = readAll(dir.file("t.name.unpruned"));
+      ASSERT_NE(plain->Raw->kind, 0);
+      // Through one stepping pointer, then (where the processor has them)
+      // with vector instructions.
+      for (bool vectors : {false, true}) {
+        SCOPED_TRACE(vectors);
+        auto fast = load(dir, names, cases);
+        fast->vectorSteps = vectors;
+        fast->OneTree(mode);
+        EXPECT_EQ(readAll(dir.file("t.name.unpruned")), expected);
+      }
+    }
+  }
 }
 
 // --- scores -------------------------------------------------------------------

@@ -195,12 +195,18 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
   Container<float, list> cuts(',');
   cuts.insertElement(70.0f);
   s->getListOfAttributes()->getAttribute(1)->SetIntervals(&cuts);
-  for (int mode : {1, static_cast<int>(Ondrel::discNone)}) {
-    SCOPED_TRACE(mode);
+  // The discrete mode twice: with B's interval codes, then with B left out
+  // (codes only).
+  const int modes[] = {1, static_cast<int>(Ondrel::discNone), 1};
+  for (int run = 0; run < 3; ++run) {
+    const int mode = modes[run];
+    SCOPED_TRACE(run);
+    if (run == 2) s->getListOfAttributes()->getAttribute(1)->removeSelection();
     std::unique_ptr<C45> tree(mode == 1 ? new C45(s.get(), 2, nullptr, VerbosityClass(), &loss)
                                         : new C45(s.get(), 2, nullptr, Ondrel::discNone,
                                                   VerbosityClass(), &loss));
     ASSERT_NE(tree->learner().Pruned->kind, 0);
+    EXPECT_EQ(tree->learner().casesAdopted(), mode == 1);
     Ondrel::TreeLearner again;
     again.FileName = dir.write("e.name", readAll(dir.file("d.name")));
     again.GetNames();
@@ -208,6 +214,96 @@ TEST(C45Files, TreeIsTheTreeOfTheWrittenFiles) {
     again.TRIALS = 1;
     again.OneTree(mode);
     EXPECT_EQ(readAll(dir.file("e.name.unpruned")), readAll(dir.file("d.name.unpruned")));
+    // The classifier keeps the grown tree itself, not its copy: the same
+    // dump and listing.
+    again.SaveTree(again.Pruned.get(), ".tree");
+    EXPECT_EQ(readAll(dir.file("e.name.tree")), readAll(dir.file("d.name.tree")));
+    auto listing = [](const Ondrel::TreeLearner& l) {
+      return runInChild([&] { const_cast<Ondrel::TreeLearner&>(l).PrintTree(l.Pruned.get()); }).out;
+    };
+    EXPECT_EQ(listing(tree->learner()), listing(again));
+  }
+}
+
+TEST(C45Files, CodesWrittenSixteenAtATimeAreThePlainText) {
+  // Forty categorical attributes, the class among them, one unselected, one
+  // of twelve values (two-digit codes), missing values: the case file and
+  // the tree are those of the plain steps, byte for byte.
+  TempDir dir;
+  LossFunction loss(false, 2, "d.all");
+  std::srand(31);
+  auto* schema = new Ondrel::ListOfAttributes();
+  for (int a = 0; a < 40; ++a) {
+    Ondrel::Attribute attribute =
+        a == 20 ? discreteAttribute("class", {"no", "yes"})
+        : a == 7 ? discreteAttribute("x7", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
+                 : discreteAttribute("x" + std::to_string(a), {"a", "b", "c"});
+    schema->insertElement(&attribute);
+  }
+  schema->getAttribute(33)->removeSelection();
+  std::vector<std::vector<float>> rows;
+  for (int k = 0; k < 400; ++k) {
+    std::vector<float> r(40);
+    const int c = std::rand() % 2;
+    for (int a = 0; a < 40; ++a) {
+      const int values = a == 7 ? 12 : 3;
+      r[static_cast<std::size_t>(a)] = static_cast<float>(
+          std::rand() % 25 == 0 ? values : (a % 9 == 1 && std::rand() % 2 ? c : std::rand() % values));
+    }
+    r[20] = static_cast<float>(c);
+    rows.push_back(r);
+  }
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  std::string text[2], dump[2];
+  for (int vectors = 0; vectors < 2; ++vectors) {
+    C45::vectorCaseFile = vectors == 1;
+    C45 tree(s.get(), 20, nullptr, VerbosityClass(), &loss);
+    // The cells of the written codes were taken as they are.
+    EXPECT_TRUE(tree.learner().casesAdopted());
+    text[vectors] = readAll(dir.file("d.ttt"));
+    dump[vectors] = readAll(dir.file("d.name.unpruned"));
+  }
+  C45::vectorCaseFile = true;
+  EXPECT_EQ(text[1], text[0]);
+  EXPECT_EQ(dump[1], dump[0]);
+  EXPECT_NE(text[0].find("?"), std::string::npos);
+  EXPECT_NE(text[0].find("11,"), std::string::npos);
+}
+
+TEST(C45Scores, PlannedScoresAreThePlainScores) {
+  // Rows coded by the plan made once give the scores of the plain coding,
+  // bit for bit: categorical codes, interval codes of a discretised real,
+  // missing values of both, the class in the middle.
+  TempDir dir;
+  LossFunction loss(false, 3, "d.all");
+  std::srand(23);
+  auto* schema = schemaOf({discreteAttribute("A", {"x", "y", "z"}), continuousAttribute("B"),
+                           discreteAttribute("C", {"p", "q", "r"}),
+                           discreteAttribute("D", {"u", "v", "w", "s"})});
+  auto randomRow = [] {
+    std::vector<float> r = {static_cast<float>(std::rand() % 4),
+                            std::rand() % 15 == 0 ? kMissingReal
+                                                  : static_cast<float>(std::rand() % 1000) / 7.0f,
+                            static_cast<float>(std::rand() % 3), static_cast<float>(std::rand() % 5)};
+    if (std::rand() % 3 != 0) r[2] = r[0] == 3 ? 0 : r[0];
+    return r;
+  };
+  std::vector<std::vector<float>> rows;
+  for (int k = 0; k < 800; ++k) rows.push_back(randomRow());
+  std::unique_ptr<MLSample<float>> s(sampleIn(dir, schema, rows));
+  Container<float, list> cuts(',');
+  cuts.insertElement(40.0f);
+  cuts.insertElement(90.0f);
+  s->getListOfAttributes()->getAttribute(1)->SetIntervals(&cuts);
+  C45 tree(s.get(), 2, nullptr, VerbosityClass(), &loss);
+  ASSERT_NE(tree.learner().Pruned->kind, 0);
+  for (int k = 0; k < 300; ++k) {
+    std::vector<float> r = randomRow();
+    r.erase(r.begin() + 2);
+    tree.useScorePlan = true;
+    const std::vector<double> planned = scoresOf(tree, r);
+    tree.useScorePlan = false;
+    EXPECT_EQ(planned, scoresOf(tree, r)) << "row " << k;
   }
 }
 
