@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/bench_common.h"
-#include "models/bn.h"
+#include "models/networks/bn.h"
 
 using namespace Ondrel;
 

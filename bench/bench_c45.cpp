@@ -20,7 +20,7 @@
 #include "bench/bench_common.h"
 #include "data/sample.h"
 #include "experiments/classifier_test.h"
-#include "models/c45.h"
+#include "models/tree/c45.h"
 #include "models/classifier.h"
 
 using namespace Ondrel;

@@ -10,7 +10,7 @@
 
 #include "bench/bench_common.h"
 #include "data/sample.h"
-#include "models/em.h"
+#include "models/em/em.h"
 
 using namespace Ondrel;
 

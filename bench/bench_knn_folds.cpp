@@ -12,7 +12,7 @@
 
 #include "bench/bench_common.h"
 #include "data/sample.h"
-#include "models/knn.h"
+#include "models/neighbours/knn.h"
 #include "probability/sampling.h"
 
 using namespace Ondrel;

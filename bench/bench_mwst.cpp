@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "bench/bench_common.h"
-#include "models/ugraph.h"
+#include "models/graphs/ugraph.h"
 
 using namespace Ondrel;
 

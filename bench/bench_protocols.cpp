@@ -26,7 +26,7 @@
 #include "data/sample.h"
 #include "experiments/classifier_test.h"
 #include "experiments/selection.h"
-#include "models/bn.h"
+#include "models/networks/bn.h"
 #include "models/classifier.h"
 
 using namespace Ondrel;

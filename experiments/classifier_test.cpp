@@ -12,11 +12,11 @@
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
 #include "foundation/variant.h"
-#include "models/bn.h"
-#include "models/c45.h"
-#include "models/em.h"
-#include "models/knn.h"
-#include "models/nb_folds.h"
+#include "models/networks/bn.h"
+#include "models/tree/c45.h"
+#include "models/em/em.h"
+#include "models/neighbours/knn.h"
+#include "models/networks/nb_folds.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {

@@ -17,7 +17,7 @@
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 #include "foundation/variant.h"
-#include "models/bn.h"
+#include "models/networks/bn.h"
 
 namespace Ondrel {
 

@@ -16,7 +16,7 @@
 #include "experiments/experiment_fixture.h"
 #include "experiments/modes.h"
 #include "experiments/selection.h"
-#include "models/bn.h"
+#include "models/networks/bn.h"
 #include "models/classifier.h"
 #include "support/child.h"
 #include "support/variant.h"

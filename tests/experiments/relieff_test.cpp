@@ -7,7 +7,7 @@
 #include "experiments/classifier_test.h"
 #include "experiments/experiment_fixture.h"
 #include "experiments/selection.h"
-#include "models/bn.h"
+#include "models/networks/bn.h"
 #include "models/classifier.h"
 
 namespace {

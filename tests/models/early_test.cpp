@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "models/bn.h"
+#include "models/networks/bn.h"
 #include "models/classifier.h"
-#include "models/clique.h"
-#include "models/graph.h"
-#include "models/graph_fixture.h"
+#include "models/networks/clique.h"
+#include "models/graphs/graph.h"
+#include "models/graphs/graph_fixture.h"
 #include "models/learner_fixture.h"
 #include "support/child.h"
 #include "support/variant.h"

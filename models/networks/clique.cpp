@@ -1,0 +1,43 @@
+#include "models/networks/clique.h"
+
+#include <memory>
+
+namespace Ondrel {
+
+double* Clique::getProbs(Container<int, list>* positions) {
+  if (potential == nullptr) return nullptr;
+  std::unique_ptr<VarsTable<double>> product(potential->productTable());
+  if (product == nullptr) return nullptr;
+  std::unique_ptr<VarsTable<double>> marginal(product->marginalize(positions));
+  marginal->normalize();
+  const int size = marginal->getSize();
+  double* probs = new double[size > 0 ? size : 1];
+  const double* cells = marginal->getCells();
+  for (int i = 0; i < size; i++) probs[i] = cells[i];
+  return probs;
+}
+
+std::ostream& operator<<(std::ostream& out, Clique& c) {
+  out << static_cast<Set<Node, ListOfPointers>&>(c);
+  if (c.getPotential() != nullptr)
+    out << "\nPotentials:\n" << static_cast<ListOfPointers<VarsTable<double>>&>(*c.getPotential());
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, Set<Clique, ListOfPointers>& s) {
+  for (auto* h = s.GetFirst(); h != nullptr; h = h->next) {
+    out << *h->element;
+    if (h->next != nullptr) out << "; ";
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, Separator& s) {
+  out << static_cast<Arc<Clique>&>(s);
+  if (s.getCommonNodes() != nullptr) out << "\nCommon nodes:" << *s.getCommonNodes();
+  if (s.getPotential() != nullptr)
+    out << "\npotentials:" << static_cast<ListOfPointers<VarsTable<double>>&>(*s.getPotential());
+  return out;
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,555 @@
+#include "models/networks/junction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/numbers.h"
+#include "foundation/variant.h"
+#include "models/networks/propagation.h"
+
+namespace Ondrel {
+
+namespace {
+
+using Potential = VarsTable<double>;
+
+// A new clique over the listed positions, in order.
+Clique* cliqueOf(std::initializer_list<int> positions) {
+  auto* c = new Clique();
+  for (int p : positions) c->adopt(new Node(p));
+  return c;
+}
+
+// A node set over the listed positions, in order.
+Set<Node, ListOfPointers>* nodeSetOf(std::initializer_list<int> positions) {
+  auto* s = new Set<Node, ListOfPointers>();
+  for (int p : positions) {
+    Node n(p);
+    s->insertElement(&n);
+  }
+  return s;
+}
+
+}  // namespace
+
+// ===========================================================================
+// construction
+
+UndirectedBN::UndirectedBN() = default;
+
+UndirectedBN::UndirectedBN(MLSample<int>* sample, float /*priorWeight*/,
+                           Container<int, list>** parents, CPT** cpts) {
+  if (parents == nullptr || sample == nullptr || cpts == nullptr) {
+    std::cout << "Error in UndirectedBN:set";
+    end();
+  }
+  this->sample = sample;
+  this->parents = parents;
+  this->cpts = cpts;
+  totalAttributes = sample->getListOfAttributes()->GetTotalAttributes();
+}
+
+void UndirectedBN::makeNodes() const {
+  if (nodes != nullptr || sample == nullptr) return;
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  auto* made = new NodeSet();
+  for (int i = 0; i < totalAttributes; i++) {
+    if (!schema->getAttribute(i)->isSelected()) continue;
+    Node n(i);
+    made->insertElement(&n);
+  }
+  const_cast<UndirectedBN*>(this)->nodes = made;
+}
+
+UndirectedBN::~UndirectedBN() {
+  fast_.reset();
+  zap(dag);
+  zap(junctionTree);
+  zap(nodes);
+  zap(cliques);
+}
+
+void UndirectedBN::insertSeparator(Separator* separator) {
+  std::unique_ptr<Separator> owned(separator);
+  if (junctionTree->GetSize() == 0) {
+    junctionTree->setRoot(separator->getFirst()->element);
+    junctionTree->adopt(owned.release());
+    return;
+  }
+  if (junctionTree->existArc(separator)) return;
+  // The ends are read before the tree owns the separator.
+  Clique* second = separator->getSecond()->element;
+  Clique* first = separator->getFirst()->element;
+  junctionTree->adopt(owned.release());
+  Clique* root = junctionTree->getRoot();
+  if (root != nullptr && *second == *root) junctionTree->setRoot(first);
+}
+
+// ===========================================================================
+// builders
+
+void UndirectedBN::setJunctionTreeNB(int classPosition) {
+  // The early build refuses a class with parents: the star of cliques joined
+  // through the class has no place for them.
+  if (earlyBuild() && parents[classPosition] != nullptr &&
+      parents[classPosition]->GetSize() > 0) {
+    std::cout << "Error in UndirectedBN::setJunctionTreeNB";
+    end();
+  }
+  fast_.reset();
+  fastClass_ = -1;
+  pendingStar_ = -1;
+  zap(junctionTree);
+  zap(cliques);
+  if (starFromTablesApplies(classPosition)) {
+    pendingStar_ = classPosition;
+    return;
+  }
+  makeJunctionTreeNB(classPosition);
+}
+
+void UndirectedBN::buildPendingStar() const {
+  if (pendingStar_ < 0) return;
+  auto* self = const_cast<UndirectedBN*>(this);
+  const int classPosition = pendingStar_;
+  self->pendingStar_ = -1;
+  self->makeJunctionTreeNB(classPosition);
+}
+
+std::vector<int> UndirectedBN::startJunctionTree(int classPosition) {
+  zap(junctionTree);
+  zap(cliques);
+  junctionTree = new JunctionTree();
+  cliques = new CliqueSet();
+  junctionTree->setNodes(cliques);
+  std::vector<int> others;
+  for (int i = 0; i < totalAttributes; i++)
+    if (i != classPosition) others.push_back(i);
+  return others;
+}
+
+void UndirectedBN::makeJunctionTreeNB(int classPosition) {
+  std::vector<int> others = startJunctionTree(classPosition);
+
+  if (others.empty()) {
+    cliques->adopt(cliqueOf({classPosition}));
+  } else {
+    for (int o : others) {
+      cliques->adopt(cliqueOf({classPosition, o}));
+    }
+  }
+  std::unique_ptr<NodeSet> common(nodeSetOf({classPosition}));
+  cliqueHandle first = cliques->GetFirst();
+  for (cliqueHandle h = first->next; h != nullptr; h = h->next) {
+    insertSeparator(new Separator(1.0f, first, h, common.get()));
+  }
+  setPotentials();
+}
+
+bool UndirectedBN::starFromTablesApplies(int classPosition) const {
+  if (classPosition < 0 || classPosition >= totalAttributes || totalAttributes < 3) return false;
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  auto hasParents = [this](int i) { return parents[i] != nullptr && parents[i]->GetSize() > 0; };
+  if (!schema->getAttribute(classPosition)->isSelected() || hasParents(classPosition) ||
+      cpts[classPosition] == nullptr)
+    return false;
+  for (int i = 0; i < totalAttributes; i++) {
+    if (i == classPosition) continue;
+    Attribute* a = schema->getAttribute(i);
+    if (a->isSelected()) {
+      Container<int, list>* p = parents[i];
+      if (p == nullptr || p->GetSize() != 1 || p->GetFirstElement() != classPosition ||
+          cpts[i] == nullptr || cpts[i]->getProbabilityTable() == nullptr)
+        return false;
+    } else if (a->GetTipoDistancia() == continuous || a->GetTotalModalidades() < 2) {
+      // Its table of ones cannot be made: the star's own building says so.
+      return false;
+    }
+  }
+  return true;
+}
+
+FastPropagation* UndirectedBN::starFromTables(int classPosition) {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  const int k = schema->getTotalModalidades(classPosition);
+  const int firstOther = classPosition == 0 ? 1 : 0;
+
+  // The first clique's potential, made as setPotentials makes it: it takes
+  // the class's table and the first other attribute's.
+  std::unique_ptr<Clique> first(cliqueOf({classPosition, firstOther}));
+  std::unique_ptr<Container<int, list>> positions(first->getIntListFromPointerList());
+  std::vector<Container<int, list>*> pending(static_cast<std::size_t>(totalAttributes), nullptr);
+  for (int i : {classPosition, firstOther})
+    if (schema->getAttribute(i)->isSelected())
+      pending[static_cast<std::size_t>(i)] = parents[i] != nullptr
+                                                 ? new Container<int, list>(*parents[i])
+                                                 : new Container<int, list>(',');
+  std::unique_ptr<PotentialList> root(createPotentialClique(positions.get(), pending.data()));
+  for (int i : {classPosition, firstOther}) zap(pending[static_cast<std::size_t>(i)]);
+  if (root->GetSize() != 1) return nullptr;
+
+  // Every other attribute's clique holds its own table (given the class),
+  // or a table of ones when it is not selected.
+  std::vector<FastPropagation::Leaf> leaves;
+  leaves.reserve(static_cast<std::size_t>(totalAttributes));
+  std::vector<double> messages;
+  {
+    std::size_t cells = 0;
+    for (int o = firstOther + 1; o < totalAttributes; o++)
+      if (o != classPosition)
+        cells += static_cast<std::size_t>(schema->getTotalModalidades(o) + 1) *
+                 static_cast<std::size_t>(k);
+    messages.reserve(cells);
+  }
+  for (int o = firstOther + 1; o < totalAttributes; o++) {
+    if (o == classPosition) continue;
+    FastPropagation::Leaf leaf;
+    leaf.var = o;
+    leaf.offset = messages.size();
+    Attribute* a = schema->getAttribute(o);
+    bool finite;
+    if (a->isSelected()) {
+      VarsTable<Prob>* table = cpts[o]->getProbabilityTable();
+      const std::vector<int>& sizes = table->getDimensionSizes();
+      Container<int, list>* variables = table->getVarList();
+      if (variables == nullptr || variables->GetSize() != 2 || sizes.size() != 2) return nullptr;
+      const int classDim = variables->GetFirstElement() == classPosition ? 0 : 1;
+      if (sizes[static_cast<std::size_t>(classDim)] != k) return nullptr;
+      leaf.size = sizes[static_cast<std::size_t>(1 - classDim)];
+      // Row-major cells, the last dimension fastest.
+      const long long classStride = classDim == 0 ? leaf.size : 1;
+      const long long valueStride = classDim == 0 ? 1 : k;
+      const Prob* cells = table->getCells();
+      finite = FastPropagation::appendLeafMessages(
+          k, leaf.size,
+          [=](int c, int x) {
+            return CPT::potentialValue(cells[static_cast<std::size_t>(c * classStride + x * valueStride)]);
+          },
+          messages);
+    } else {
+      leaf.size = a->GetTotalModalidades();
+      finite = FastPropagation::appendLeafMessages(
+          k, leaf.size, [](int, int) { return 1.0; }, messages);
+    }
+    if (!finite) return nullptr;
+    leaves.push_back(leaf);
+  }
+  return FastPropagation::makeStar(root->GetFirstElement(), classPosition, std::move(leaves),
+                                   std::move(messages));
+}
+
+// The cliques are those of the tree-augmented model: clique i holds the
+// class C, the i-th other position X and X's tree parent p when it has one.
+// Clique j > 0 without tree parent is entered from clique 0 through {C};
+// clique j with tree parent p from the clique of p through {C, p}.
+//
+// When the first other position X0 has a tree parent, clique 0 holds {C, X0,
+// p0} and is joined to nothing that holds p0: the clique of p0 hangs below
+// clique 0 through {C} (up the chain of p0's ancestors), so the nodes that
+// hold p0 are not connected and the messages lose what clique 0 knows of
+// p0.  Here those cliques are joined the other way: the clique of p0 is
+// entered from clique 0 through {C, p0}, the clique of p0's parent from the
+// clique of p0 through {C, p0's parent}, and so on up to the root of the
+// attribute tree, whose clique is then no longer entered from clique 0.
+// Every other clique keeps its separator, and the separators are inserted
+// in clique order as before.
+void UndirectedBN::setJunctionTreeTAN(int classPosition) {
+  fast_.reset();
+  fastClass_ = -1;
+  pendingStar_ = -1;
+  std::vector<int> others = startJunctionTree(classPosition);
+
+  const int m = static_cast<int>(others.size());
+  std::vector<int> treeParent(static_cast<std::size_t>(m), -1);
+  if (m == 0) {
+    cliques->adopt(cliqueOf({classPosition}));
+  }
+  for (int i = 0; i < m; i++) {
+    const int x = others[static_cast<std::size_t>(i)];
+    Container<int, list>* p = parents[x];
+    if (p != nullptr && p->GetSize() > 1) {
+      const int tp = p->GetElement(1);
+      treeParent[static_cast<std::size_t>(i)] = tp;
+      cliques->adopt(cliqueOf({classPosition, x, tp}));
+    } else {
+      cliques->adopt(cliqueOf({classPosition, x}));
+    }
+  }
+  std::vector<cliqueHandle> handle;
+  for (cliqueHandle h = cliques->GetFirst(); h != nullptr; h = h->next) handle.push_back(h);
+  auto indexOf = [classPosition](int p) { return p < classPosition ? p : p - 1; };
+
+  // For every clique j > 0: the clique it is entered from and the position
+  // shared besides the class (-1: the class alone).
+  std::vector<int> from(static_cast<std::size_t>(m), 0);
+  std::vector<int> shared(static_cast<std::size_t>(m), -1);
+  for (int j = 1; j < m; j++) {
+    const int tp = treeParent[static_cast<std::size_t>(j)];
+    if (tp >= 0) {
+      from[static_cast<std::size_t>(j)] = indexOf(tp);
+      shared[static_cast<std::size_t>(j)] = tp;
+    }
+  }
+  if (m > 0 && treeParent[0] >= 0) {
+    int child = 0;
+    int up = treeParent[0];
+    // The ancestors are distinct and never the first other position.
+    for (int steps = 0; up >= 0 && steps < m; steps++) {
+      const int k = indexOf(up);
+      if (k <= 0 || k >= m) break;
+      from[static_cast<std::size_t>(k)] = child;
+      shared[static_cast<std::size_t>(k)] = up;
+      child = k;
+      up = treeParent[static_cast<std::size_t>(k)];
+    }
+  }
+  for (int j = 1; j < m; j++) {
+    std::unique_ptr<NodeSet> common(shared[static_cast<std::size_t>(j)] >= 0
+                                        ? nodeSetOf({classPosition, shared[static_cast<std::size_t>(j)]})
+                                        : nodeSetOf({classPosition}));
+    insertSeparator(new Separator(1.0f,
+                                  handle[static_cast<std::size_t>(from[static_cast<std::size_t>(j)])],
+                                  handle[static_cast<std::size_t>(j)], common.get()));
+  }
+  setPotentials();
+}
+
+void UndirectedBN::setDAG() {
+  makeNodes();
+  if (nodes == nullptr) throw NullValue();
+  zap(dag);
+  dag = new DAG<DirectedArc<Node>, Node>();
+  dag->setNodes(nodes);
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  for (int i = 0; i < totalAttributes; i++) {
+    if (!schema->getAttribute(i)->isSelected() || parents[i] == nullptr) continue;
+    Node child(i);
+    for (auto* q = parents[i]->GetFirst(); q != nullptr; q = q->next) {
+      Node parent(q->element);
+      auto* hc = dag->findNode(&child);
+      auto* hp = dag->findNode(&parent);
+      if (hc == nullptr || hp == nullptr) throw NullValue();
+      DirectedArc<Node> arc(0.0f, hp, hc);
+      dag->insertElement(&arc, true);
+    }
+  }
+}
+
+void UndirectedBN::setJunctionTree() {
+  fast_.reset();
+  fastClass_ = -1;
+  pendingStar_ = -1;
+  zap(junctionTree);
+  zap(cliques);
+  try {
+    setDAG();
+    UGraph<UndirectedArc<Node>, Node>* moral = dag->getMoralGraph<UndirectedArc<Node>>();
+    zap(dag);
+    auto* triangulated = new TriangulatedUG(*moral);
+    zap(moral);
+    cliques = new CliqueSet(*triangulated->getCliques());
+    zap(triangulated);
+    auto* complete = new CompleteUG<Separator, Clique>(cliques);
+    UTree<Separator, Clique>* spanning = complete->getMWST();
+    Clique* root = cliques->GetFirst() != nullptr ? cliques->GetFirst()->element : nullptr;
+    junctionTree = spanning->getDirectedTree<Separator>(root);
+    zap(spanning);
+    zap(complete);
+    setPotentials();
+  } catch (const NullValue& e) {
+    e.PrintMessage("in UndirectedBN::UndirectedBN");
+  }
+}
+
+// ===========================================================================
+// tables
+
+void UndirectedBN::setPotentials() {
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  std::vector<Container<int, list>*> pending(static_cast<std::size_t>(totalAttributes), nullptr);
+  for (int i = 0; i < totalAttributes; i++) {
+    if (!schema->getAttribute(i)->isSelected()) continue;
+    pending[static_cast<std::size_t>(i)] = parents[i] != nullptr
+                                               ? new Container<int, list>(*parents[i])
+                                               : new Container<int, list>(',');
+  }
+  for (cliqueHandle h = cliques->GetFirst(); h != nullptr; h = h->next) {
+    Container<int, list>* positions = h->element->getIntListFromPointerList();
+    h->element->adoptPotential(createPotentialClique(positions, pending.data()));
+    zap(positions);
+  }
+  for (auto*& p : pending) zap(p);
+}
+
+PotentialList* UndirectedBN::createPotentialClique(Container<int, list>* positions,
+                                                   Container<int, list>** pending) {
+  // The positions of the clique that name attributes, ascending: the
+  // attributes are offered in position order.
+  std::vector<int> held;
+  for (auto* q = positions->GetFirst(); q != nullptr; q = q->next)
+    if (q->element >= 0 && q->element < totalAttributes) held.push_back(q->element);
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+
+  auto* potential = new PotentialList();
+  for (int i : held) {
+    Container<int, list>*& p = pending[i];
+    if (p == nullptr || !positions->includes(p)) continue;
+    potential->adopt(cpts[i]->convertToPotential());
+    zap(p);
+  }
+  // One table has nothing to merge with: simplifying would only copy it.
+  if (potential->GetSize() == 1 && potential->GetFirstElement()->getVarList() != nullptr)
+    return potential;
+  if (potential->GetSize() > 0) {
+    PotentialList* simplified = potential->simplify();
+    zap(potential);
+    return simplified;
+  }
+  std::unique_ptr<Container<int, list>> dimensions(
+      sample->getListOfAttributes()->getDimensionList(positions));
+  auto* ones = new Potential(positions, dimensions.get());
+  ones->initialize(1.0);
+  potential->adopt(ones);
+  return potential;
+}
+
+// ===========================================================================
+// queries
+
+void UndirectedBN::removeInconsistenciesWithEvidence(int /*classPosition*/,
+                                                     Container<int, list>* row,
+                                                     JunctionTree* tree) {
+  for (cliqueHandle h = tree->getNodes()->GetFirst(); h != nullptr; h = h->next)
+    if (h->element->getPotential() != nullptr)
+      h->element->getPotential()->removeInconsistenciesWithEvidence(row);
+}
+
+void UndirectedBN::updateEvidence(JunctionTree* tree, cliqueHandle clique, bool collect,
+                                  Container<int, list>* row) {
+  for (auto* p = tree->GetFirst(); p != nullptr; p = p->next) {
+    Separator* s = p->element;
+    if (s->getFirst() != clique) continue;
+    if (collect) {
+      updateEvidence(tree, s->getSecond(), true, row);
+      finalUpdate(tree, s, s->getSecond(), s->getFirst(), row);
+    } else {
+      finalUpdate(tree, s, s->getFirst(), s->getSecond(), row);
+      updateEvidence(tree, s->getSecond(), false, row);
+    }
+  }
+}
+
+void UndirectedBN::finalUpdate(JunctionTree* /*tree*/, Separator* separator,
+                               cliqueHandle sending, cliqueHandle receiving,
+                               Container<int, list>* row) {
+  PotentialList* old =
+      separator->getPotential() != nullptr ? new PotentialList(*separator->getPotential()) : nullptr;
+  separator->adoptPotential(marginalizeSeparator(separator, sending, row));
+  Clique* target = receiving->element;
+  PotentialList* updated = target->getPotential()->product(separator->getPotential(), true);
+  if (old != nullptr) {
+    PotentialList* divided = updated->product(old, false);
+    zap(updated);
+    updated = divided;
+    zap(old);
+  }
+  target->adoptPotential(updated);
+}
+
+PotentialList* UndirectedBN::marginalizeSeparator(Separator* separator, cliqueHandle sending,
+                                                  Container<int, list>* /*row*/) {
+  std::unique_ptr<Container<int, list>> kept(
+      separator->getCommonNodes()->getIntListFromPointerList());
+  return sending->element->getPotential()->marginalize(kept.get());
+}
+
+double* UndirectedBN::readClass(int classPosition, Container<int, list>* row, JunctionTree* work) {
+  Node c(classPosition);
+  cliqueHandle holder = work->getNodes()->findFinalElement(&c);
+  if (holder == nullptr) throw NullValue();
+  Container<int, list> positions(',');
+  positions.insertElement(classPosition);
+  try {
+    return holder->element->getProbs(&positions);
+  } catch (const ZeroValue& e) {
+    std::cout << "\nError when trying to obtain probs for atts at "
+              << static_cast<list<int>&>(positions) << " from potential clique: ";
+    if (holder->element->getPotential() != nullptr)
+      std::cout << static_cast<ListOfPointers<Potential>&>(*holder->element->getPotential());
+    std::cout << "\ninput pattern is " << static_cast<list<int>&>(*row)
+              << " and clique with inconsistencies is " << *junctionTree
+              << "\nPlease, try a prior uniform";
+    e.PrintMessage("UndirectedBN::getPosteriorProb");
+  }
+}
+
+double* UndirectedBN::getPosteriorProbByPropagation(int classPosition, Container<int, list>* row) {
+  buildPendingStar();
+  auto* workCliques = new CliqueSet(*cliques);
+  auto* work = new JunctionTree();
+  work->setNodes(workCliques);
+  work->copyArcs(junctionTree);
+  cliqueHandle root = workCliques->GetFirst();
+  work->setRoot(root != nullptr ? root->element : nullptr);
+  removeInconsistenciesWithEvidence(classPosition, row, work);
+  if (root != nullptr) {
+    updateEvidence(work, root, true, row);
+    updateEvidence(work, root, false, row);
+  }
+  double* result = nullptr;
+  try {
+    result = readClass(classPosition, row, work);
+  } catch (...) {
+    zap(work);
+    zap(workCliques);
+    throw;
+  }
+  zap(work);
+  zap(workCliques);
+  return result;
+}
+
+Container<int, list>* UndirectedBN::codeList(const int* codes) const {
+  auto* row = new Container<int, list>(',');
+  for (int i = 0; i < totalAttributes; i++) row->insertElement(codes[i]);
+  return row;
+}
+
+double* UndirectedBN::getPosteriorProb(int classPosition, Container<int, list>* row) {
+  std::vector<int> codes;
+  codes.reserve(static_cast<std::size_t>(totalAttributes));
+  for (auto* q = row->GetFirst(); q != nullptr; q = q->next) codes.push_back(q->element);
+  if (static_cast<int>(codes.size()) < totalAttributes)
+    return getPosteriorProbByPropagation(classPosition, row);
+  return getPosteriorProb(classPosition, codes.data());
+}
+
+double* UndirectedBN::getPosteriorProb(int classPosition, const int* codes) {
+  if (fastClass_ != classPosition) {
+    fast_.reset(pendingStar_ == classPosition ? starFromTables(classPosition) : nullptr);
+    if (fast_ == nullptr) {
+      buildPendingStar();
+      fast_.reset(FastPropagation::make(junctionTree, cliques, classPosition));
+    }
+    fastClass_ = classPosition;
+  }
+  if (fast_ != nullptr) {
+    const int size = fast_->getClassSize();
+    double* out = new double[size > 0 ? size : 1];
+    FastPropagation::Outcome outcome = fast_->posterior(codes, out, false);
+    if (outcome == FastPropagation::zeroTotal) outcome = fast_->posterior(codes, out, true);
+    if (outcome == FastPropagation::done) return out;
+    delete[] out;
+  }
+  std::unique_ptr<Container<int, list>> row(codeList(codes));
+  return getPosteriorProbByPropagation(classPosition, row.get());
+}
+
+}  // namespace Ondrel

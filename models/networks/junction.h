@@ -1,0 +1,195 @@
+// Junction trees of Bayesian networks and the posterior of the class.
+//
+// UndirectedBN builds, for the parent lists and conditional probability
+// tables of a network classifier, a tree of cliques (a junction tree) in one
+// of three shapes: a star for naive Bayes, a tree of two- and three-node
+// cliques for tree-augmented models, or, for any other network, the cliques
+// of a triangulation of the moral graph joined by a maximum-weight spanning
+// tree.  Each table goes to the first clique that holds its variable and all
+// the variable's parents; a clique that gets none holds a table of ones.
+//
+// A query enters the evidence of one row (cells that disagree with an
+// observed value become 0), collects messages towards the first clique,
+// distributes them back, and reads the class distribution from the first
+// clique that holds the class.  Queries work on copies: the tree is never
+// changed by them.
+//
+// Two ways of answering give the same numbers.  getPosteriorProbByPropagation
+// copies the whole tree and passes every message as potential lists.
+// getPosteriorProb, used by the classifiers, does the same arithmetic in the
+// same order on flat arrays, skipping the cells the evidence has set to 0
+// (whose products and sums cannot change a result while every value is
+// finite), and only for what reaches the first clique; it falls back on the
+// full propagation whenever its conditions do not hold: a clique whose
+// potential is not a single table, a message its receiver does not cover, a
+// class read elsewhere than in the first clique, a value that is not finite,
+// or a distribution whose total is 0.
+//
+// One difference, on purpose: when every class score underflows to 0 (the
+// product of thousands of probabilities is below the smallest double), the
+// scores are computed again with every message and every running product
+// rescaled by powers of two, and that distribution is returned.  Only when
+// the rescaled total is 0 too (the evidence has probability 0 under every
+// class) does the query end the process with its message.
+#ifndef ONDREL_MODELS_JUNCTION_H
+#define ONDREL_MODELS_JUNCTION_H
+
+#include <memory>
+#include <vector>
+
+#include "data/sample.h"
+#include "foundation/container.h"
+#include "models/networks/clique.h"
+#include "models/graphs/graph.h"
+#include "probability/cpt.h"
+#include "probability/potential.h"
+
+namespace Ondrel {
+
+class FastPropagation;
+
+class UndirectedBN {
+ public:
+  using JunctionTree = Tree<Separator, Clique>;
+  using CliqueSet = Set<Clique, ListOfPointers>;
+  using NodeSet = Set<Node, ListOfPointers>;
+  using cliqueHandle = list<Clique*>::node*;
+
+  // Every pointer null.
+  UndirectedBN();
+  // Borrows the sample (its schema gives the attributes), the parent lists
+  // and the tables, which must outlive this object; the prior weight plays
+  // no part.  A null sample, parent array or table array writes "Error in
+  // UndirectedBN:set" and ends the process.  The node set gets a node for
+  // every selected attribute, in ascending position (made when first
+  // read: the naive Bayes and tree-augmented stars do without it).
+  UndirectedBN(MLSample<int>* sample, float priorWeight, Container<int, list>** parents,
+               CPT** cpts);
+  ~UndirectedBN();
+  UndirectedBN(const UndirectedBN&) = delete;
+  UndirectedBN& operator=(const UndirectedBN&) = delete;
+
+  // The tree and its cliques (a naive Bayes star is made here when it has
+  // been put off).
+  JunctionTree* getJunctionTree() const {
+    buildPendingStar();
+    return junctionTree;
+  }
+  CliqueSet* getCliques() const {
+    buildPendingStar();
+    return cliques;
+  }
+  NodeSet* getNodes() const {
+    makeNodes();
+    return nodes;
+  }
+
+  // The builders, each followed by the placing of the tables.  Naive Bayes:
+  // clique 0 holds the class and the first other position, clique i the
+  // class and the i-th other position, each joined to clique 0 through the
+  // class.  Tree-augmented: clique i holds the class, the i-th other
+  // position and its tree parent (the second entry of its parent list),
+  // joined to the clique of that parent through both, or to clique 0
+  // through the class when it has none; when the first other position has a
+  // tree parent, the cliques of its ancestors are joined from clique 0 down
+  // the chain of ancestors instead (see setJunctionTreeTAN).  General: the
+  // cliques of the triangulated moral graph and the maximum-weight spanning
+  // tree of their complete graph, directed away from the first clique.
+  //
+  // The naive Bayes star is made only when something reads it: the
+  // classifiers' queries answer from the tables themselves when every table
+  // lands where the star puts it (see starFromTables), which on wide data
+  // saves a clique, a separator and a table copy per attribute.
+  void setJunctionTreeNB(int classPosition);
+  void setJunctionTreeTAN(int classPosition);
+  void setJunctionTree();
+
+  // The class distribution of a coded row (one value code per attribute
+  // position, the class and unobserved attributes holding their missing
+  // codes): a new normalised array of as many doubles as the class has
+  // values, which the caller frees with delete[].  A zero total writes the
+  // long message ending "\nPlease, try a prior uniform" and the ZeroValue
+  // message with "UndirectedBN::getPosteriorProb" (status 1).
+  double* getPosteriorProb(int classPosition, Container<int, list>* row);
+  double* getPosteriorProb(int classPosition, const int* codes);
+
+  // The same distribution by the full propagation over a copy of the tree,
+  // without the fallback for underflow.
+  double* getPosteriorProbByPropagation(int classPosition, Container<int, list>* row);
+
+  // --- the steps ------------------------------------------------------------
+
+  // A directed acyclic graph over the node set with an arc from every parent
+  // to its child (cycles end the process with the graph's message).
+  void setDAG();
+  // Places the tables on the cliques.
+  void setPotentials();
+  // The potential of one clique: the tables whose variable and parents are
+  // all among the positions and that no earlier clique took (the pending
+  // lists of those are freed), simplified; a table of ones over the
+  // positions when there is none.
+  PotentialList* createPotentialClique(Container<int, list>* positions,
+                                       Container<int, list>** pending);
+  // Sets to 0 the cells of every clique of the tree that disagree with the
+  // row.
+  void removeInconsistenciesWithEvidence(int classPosition, Container<int, list>* row,
+                                         JunctionTree* tree);
+  // One pass from a clique: collect (true) or distribute (false) along the
+  // separators that leave it, in arc order.
+  void updateEvidence(JunctionTree* tree, cliqueHandle clique, bool collect,
+                      Container<int, list>* row);
+  // The message from the sending clique to the receiving one through the
+  // separator.
+  void finalUpdate(JunctionTree* tree, Separator* separator, cliqueHandle sending,
+                   cliqueHandle receiving, Container<int, list>* row);
+  // The sending clique's potential summed onto the separator's nodes.
+  PotentialList* marginalizeSeparator(Separator* separator, cliqueHandle sending,
+                                      Container<int, list>* row);
+
+ private:
+  // The tree insertion of a new separator, which the tree takes over (or
+  // frees when it holds an equal one); the builders never give a clique two
+  // separators or close a cycle, so only the root is followed here.
+  void insertSeparator(Separator* separator);
+  // The node set, made on first use.
+  void makeNodes() const;
+  // An empty junction tree and clique set in place of the old ones; the
+  // positions other than the class, in order.
+  std::vector<int> startJunctionTree(int classPosition);
+  // The star of setJunctionTreeNB, made now.
+  void makeJunctionTreeNB(int classPosition);
+  // Makes the star that was put off, if any.
+  void buildPendingStar() const;
+  // Whether the star's cliques hold the tables that starFromTables assumes:
+  // the class selected, without parents; every other selected attribute
+  // with the class as its only parent; every unselected one with at least
+  // two values (the table of ones over its clique).
+  bool starFromTablesApplies(int classPosition) const;
+  // The flat propagation of the naive Bayes star straight from the tables,
+  // the same numbers as FastPropagation::make over the star; null when it
+  // does not apply.
+  FastPropagation* starFromTables(int classPosition);
+  // The codes of a row as a list.
+  Container<int, list>* codeList(const int* codes) const;
+  // The distribution of a working tree's class clique, or the long message.
+  double* readClass(int classPosition, Container<int, list>* row, JunctionTree* work);
+
+  MLSample<int>* sample = nullptr;              // borrowed
+  NodeSet* nodes = nullptr;                     // owned
+  CliqueSet* cliques = nullptr;                 // owned; the junction tree's node set
+  int totalAttributes = 0;
+  CPT** cpts = nullptr;                         // borrowed
+  JunctionTree* junctionTree = nullptr;         // owned
+  Container<int, list>** parents = nullptr;     // borrowed
+  DAG<DirectedArc<Node>, Node>* dag = nullptr;  // owned while the general tree is built
+
+  // The flat form of the propagation, made at the first query.
+  std::unique_ptr<FastPropagation> fast_;
+  int fastClass_ = -1;
+  // The class position of a naive Bayes star put off, -1 when none.
+  int pendingStar_ = -1;
+};
+
+}  // namespace Ondrel
+
+#endif
