@@ -2,20 +2,28 @@
 # Imputation benchmark: generates a categorical data set (default 10000
 # rows x 50 attributes of three values, 5% "?") and times brisel on it with
 # a method (default 1, naive Bayes with the description-length selection),
-# with its peak memory.
+# with its peak memory.  CLASS 1 adds a two-valued class attribute after the
+# others (the shape of a case-control SNP set).
 #
-#   bench/bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD]]]]
+#   bench/bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD [CLASS]]]]]
+#
+# The runs the imputation is measured on:
+#   bench/bench_brisel.sh build /tmp/b 1000 1000 1 1    SNP shape, 1,000 columns
+#   bench/bench_brisel.sh build /tmp/b 1000 3000 1 1    SNP shape, 3,000 columns
+#   bench/bench_brisel.sh build /tmp/b 10000 50 3       decision tree
+#   bench/bench_brisel.sh build /tmp/b 10000 50 4       decision tree
 set -e
-build=${1:?usage: bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD]]]]}
+build=${1:?usage: bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD [CLASS]]]]]}
 work=${2:-/tmp/ondrel-bench}
 rows=${3:-10000}
 cols=${4:-50}
 method=${5:-1}
+class=${6:-0}
 timer=/usr/bin/time
 [ -x "$timer" ] || { echo "needs /usr/bin/time (apt-get install time)"; exit 1; }
 mkdir -p "$work"
-base="$work/impute-$rows-$cols"
-"$build/bench/gen_brisel" "$base" "$rows" "$cols" 5
+base="$work/impute-$rows-$cols-$class"
+"$build/bench/gen_brisel" "$base" "$rows" "$cols" 5 1 "$class"
 echo "data file: $(wc -c < "$base.all") bytes, $rows rows x $cols attributes," \
   "$(tr -cd '?' < "$base.all" | wc -c) missing values"
 $timer -f "brisel method $method: %e s elapsed, %M KB peak" \

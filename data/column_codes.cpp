@@ -41,6 +41,13 @@ Spare& spare() {
 // left alone: huge pages there would be cleared whole for small blocks);
 // the last one given back is used again by the next copies that fit it.
 void ColumnCodes::allocate(std::size_t bytes) {
+  allocateBlock(bytes);
+  columnStart_.resize(static_cast<std::size_t>(width_));
+  for (std::size_t c = 0; c < columnStart_.size(); c++)
+    columnStart_[c] = codes_.get() + c * static_cast<std::size_t>(rows_);
+}
+
+void ColumnCodes::allocateBlock(std::size_t bytes) {
   codes_.reset();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= 2 * kHuge) {
@@ -213,6 +220,17 @@ ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& posit
       }
       largest_[c] = largest;
     }
+  }
+}
+
+ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& columns, ColumnsOf) {
+  rows_ = whole.rows_;
+  width_ = rows_ == 0 ? 0 : static_cast<int>(columns.size());
+  for (int c = 0; c < width_; c++) {
+    const int from = columns[static_cast<std::size_t>(c)];
+    columnStart_.push_back(whole.column(from));
+    held_.push_back(whole.held_[static_cast<std::size_t>(from)]);
+    largest_.push_back(whole.largest_[static_cast<std::size_t>(from)]);
   }
 }
 

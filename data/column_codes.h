@@ -42,6 +42,11 @@ class ColumnCodes {
   // at the positions (ascending), in that order.  Every column of the result
   // is held, and each byte is the one the rows themselves would give.
   ColumnCodes(const ColumnCodes& whole, const std::vector<int>& positions);
+  // A view of some columns of other copies, every row: column c of the view
+  // is column columns[c] of `whole`, read in place (nothing is copied).  The
+  // copies viewed must outlive the view.
+  struct ColumnsOf {};
+  ColumnCodes(const ColumnCodes& whole, const std::vector<int>& columns, ColumnsOf);
 
   // The copies of rows of reals as the constructor above makes them, when
   // every attribute of the schema is categorical or ordinal, every row has
@@ -64,9 +69,7 @@ class ColumnCodes {
   // The largest value of a held column.
   int largest(int column) const { return largest_[static_cast<std::size_t>(column)]; }
   // The values of a held column, one per row.
-  const std::uint8_t* column(int c) const {
-    return codes_.get() + static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
-  }
+  const std::uint8_t* column(int c) const { return columnStart_[static_cast<std::size_t>(c)]; }
 
   // Scratch space for the counts made over these columns.
   mutable std::vector<std::uint32_t> cellOfRow;
@@ -83,10 +86,13 @@ class ColumnCodes {
     std::size_t mapped;
     void operator()(std::uint8_t* codes) const;
   };
-  // A new block of the bytes of rows x width copies into codes_.
+  // A new block of the bytes of rows x width copies into codes_, and the
+  // starts of its columns.
   void allocate(std::size_t bytes);
+  void allocateBlock(std::size_t bytes);
 
   std::unique_ptr<std::uint8_t, Release> codes_;  // column-major, every byte written
+  std::vector<const std::uint8_t*> columnStart_;  // in codes_, or in the copies viewed
   std::vector<std::uint8_t> held_;
   std::vector<int> largest_;
 };

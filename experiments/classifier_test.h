@@ -52,6 +52,7 @@
 #define ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
 
 #include <string>
+#include <vector>
 
 #include "data/codes.h"
 #include "data/sample.h"
@@ -75,6 +76,15 @@ class ClassifierTest {
   ClassifierTest(MLSample<float>* sample, MLSample<float>* training, MLSample<float>* test,
                  TestMode mode, int folds, VerbosityClass verbosity, int classPosition,
                  LossFunction* lossFunction);
+  // The training protocol on the sample, with column copies of the value
+  // codes of all its rows (ColumnCodes::ofPlainRows of its rows and
+  // schema), made once by a caller that runs many such tests on one sample
+  // (borrowed, like the sample, until the test is destroyed).  The test
+  // behaves as the one above with no parts; where the run allows it (see
+  // getAveragedAccuracy) it reads the copies and the sample's own rows
+  // instead of copying the sample.
+  ClassifierTest(MLSample<float>* sample, VerbosityClass verbosity, int classPosition,
+                 LossFunction* lossFunction, const ColumnCodes* sampleCodes);
   ~ClassifierTest();
   ClassifierTest(const ClassifierTest&) = delete;
   ClassifierTest& operator=(const ClassifierTest&) = delete;
@@ -102,6 +112,16 @@ class ClassifierTest {
   // attributes a recommendation is written; the rows whose class value is
   // missing leave the sample and the parts; a sample whose class attribute
   // is continuous ends the process.
+  //
+  // A test given column copies of its sample runs coded when it builds no
+  // record, completes the class column (m), and learns naive Bayes after the
+  // class-association filter of the description length or the Bayes score
+  // on a sample of categorical and ordinal attributes of 2 to 255 values
+  // whose class value is present in some row, with no switch that writes
+  // anything on the way (d, D, r, s, p, i): nothing is copied but the
+  // selected columns of the rows whose class is missing, one at a time; the
+  // filter and the learner count over the copies.  Its completed column,
+  // its selection and its calls of rand are those of the plain run.
   ClassificationResults* getAveragedAccuracy(AlgType algorithm, DiscMode discretization,
                                              Container<float, list>* algorithmParameters,
                                              Container<float, list>* discretizationParameters,
@@ -204,6 +224,18 @@ class ClassifierTest {
   void freeSample();
   // Replaces a part by its copy of the selected columns.
   void keepSelection(MLSample<float>*& part, bool& borrowed);
+  // The copies of the parts that the constructor with column copies left
+  // for later (see getAveragedAccuracy).
+  void copyDeferredParts();
+  // Whether the run goes coded (see getAveragedAccuracy).
+  bool runsCoded(AlgType algorithm, SelMode selection) const;
+  // The coded run of the training protocol.
+  void codedTraining(AlgType algorithm, DiscMode discretization, SelMode selection,
+                     Container<float, list>* selectionParameters,
+                     const std::string& selectionFile, int flag);
+  // The coded run's training part after the selection: the selected
+  // schema, no rows, the selected columns of the column copies standing in.
+  void keepCodedSelection();
 
   Container<int, list>* selection = nullptr;          // owned
   Container<float, list>* completedColumn = nullptr;  // owned
@@ -225,6 +257,10 @@ class ClassifierTest {
   bool schemaShared = false;      // the borrowing parts read the sample's schema
   bool sampleBorrowed = false;    // the sample's rows are the caller's
   bool continuousImputation = false;  // see setContinuousImputation
+  MLSample<float>* deferred = nullptr;    // borrowed: the sample whose parts are copied later
+  const ColumnCodes* sampleCodes = nullptr;  // borrowed: its column copies
+  bool codedSplit = false;                // the current split runs coded
+  std::vector<int> codedColumns;          // the selected columns of the coded split
 };
 
 }  // namespace Ondrel

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/codes.h"
+#include "data/column_codes.h"
 #include "data/schema.h"
 #include "data/verbosity.h"
 #include "experiments/classifier_test.h"
@@ -190,11 +191,18 @@ Brisel::Brisel(int argc, char** argv) {
   auto* schema = new ListOfAttributes(source, verbosity.attributeDescription, 1);
   auto* sample = new MLSample<float>(source, verbosity, nullptr);
   auto* completion = new CompleteMissing(sample->getSample());
+  // The value codes of the whole sample, made once: the tests read them
+  // instead of copying the sample for every attribute.  (Null when an
+  // attribute is continuous or a code does not fit a byte.)
+  std::unique_ptr<ColumnCodes> codes =
+      sample->getSample() == nullptr
+          ? nullptr
+          : ColumnCodes::ofPlainRows(*sample->getSample(), *sample->getListOfAttributes());
 
   const int attributes = schema->GetSize();
   for (int i = 0; i < attributes; ++i) {
     auto* loss = new LossFunction(false, schema->getTotalModalidades(i), source);
-    auto* test = new ClassifierTest(sample, nullptr, nullptr, testTraining, 0, verbosity, i, loss);
+    auto* test = new ClassifierTest(sample, verbosity, i, loss, codes.get());
     test->setContinuousImputation(true);
     ClassificationResults* results = test->getAveragedAccuracy(
         method.algorithm, discMDL, algorithmParameters.get(), discretizationParameters.get(),
@@ -207,6 +215,7 @@ Brisel::Brisel(int argc, char** argv) {
   }
 
   zap(schema);
+  codes.reset();
   zap(sample);
   writeCompleted(completedName, completion->getSample());
   zap(completion);
