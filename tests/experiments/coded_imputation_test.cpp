@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/column_codes.h"
+#include "data/files.h"
 #include "experiments/classifier_test.h"
 #include "experiments/experiment_fixture.h"
 #include "support/child.h"
@@ -99,7 +100,8 @@ struct Method {
 // the column copies.
 Run runTest(MLSample<float>* sample, const ColumnCodes* codes, bool coded, int position,
             const Method& method, const std::string& switches) {
-  LossFunction loss(false, sample->getListOfAttributes()->getTotalModalidades(position), "d.all");
+  LossFunction loss(false, sample->getListOfAttributes()->getTotalModalidades(position),
+                    sample->getFileName());
   std::unique_ptr<ClassifierTest> test(
       coded ? new ClassifierTest(sample, letters(switches), position, &loss, codes)
             : new ClassifierTest(sample, nullptr, nullptr, Ondrel::testTraining, 0,
@@ -122,10 +124,12 @@ const Method kNaiveBayesMDL{Ondrel::algNaiveBayes, Ondrel::selOneByOneMDL, {0, 0
 const Method kNaiveBayesBayes{Ondrel::algNaiveBayes, Ondrel::selOneByOneBayes, {1, 1}, {0, 0, 1, 1}};
 const Method kTreeMDL{Ondrel::algC45, Ondrel::selOneByOneMDL, {0, 0}, {4}};
 
+// The decision tree leaves its work files beside the data file, named here.
 void expectSameRuns(const Shape& shape, const Method& method, const std::string& switches,
-                    unsigned seeds) {
+                    unsigned seeds, const std::string& dataFile = "d.all") {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::unique_ptr<MLSample<float>> sample = randomSample(shape, seed);
+    sample->fileName = dataFile;
     std::unique_ptr<ColumnCodes> codes =
         ColumnCodes::ofPlainRows(*sample->getSample(), *sample->getListOfAttributes());
     if (!shape.continuousColumn) {
@@ -162,7 +166,8 @@ TEST(CodedImputation, NaiveBayesWithEitherFilterMatchesThePlainRun) {
 // conditions failing (a switch that writes, here the individual results).
 TEST(CodedImputation, RunsThatCopyMatchThePlainRun) {
   const Shape& shape = kShapes[1];
-  expectSameRuns(shape, kTreeMDL, "m", 1);
+  OndrelTest::TempDir dir;
+  expectSameRuns(shape, kTreeMDL, "m", 1, dir.file("d.all"));
   testing::internal::CaptureStdout();
   expectSameRuns(shape, kNaiveBayesMDL, "mi", 1);
   testing::internal::GetCapturedStdout();
