@@ -570,6 +570,17 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
         }
         continue;
       }
+      if (superset->hasCodeMasks(first) && superset->hasCodeMasks(static_cast<int>(i))) {
+        // The rows of each pair of codes: the bits both masks set.
+        const int lastY = superset->largest(static_cast<int>(i));
+        for (int a = 0; a < missing && a <= superset->largest(first); a++) {
+          const std::uint64_t* maskX = superset->codeMask(first, a);
+          for (int b = 0; b <= lastY; b++)
+            cell[a * width + b] =
+                static_cast<std::uint32_t>(superset->countBoth(maskX, superset->codeMask(static_cast<int>(i), b)));
+        }
+        continue;
+      }
       const std::size_t size = offset[i + 1] - offset[i];
       copies.assign(4 * size, 0);
       std::uint32_t* c = copies.data();

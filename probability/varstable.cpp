@@ -219,7 +219,19 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
     int* into = split ? copies.data() : cell;
     const long long step = split ? size : 0;
     const CodeCount count{columnOf, missingOf, strideOf, n, rows, size, into, step};
-    if (pairs) {
+    if (pairs && codes->hasCodeMasks(column[0]) && codes->hasCodeMasks(column[1])) {
+      // The rows of each pair of codes: the bits both masks set.
+      const int last0 = std::min(m0 - 1, codes->largest(column[0]));
+      const int last1 = std::min(m1 - 1, codes->largest(column[1]));
+      for (int x = 0; x <= last0; x++) {
+        const std::uint64_t* a = codes->codeMask(column[0], x);
+        for (int y = 0; y <= last1; y++) {
+          const int counted = codes->countBoth(a, codes->codeMask(column[1], y));
+          cell[x * stride[0] + y * stride[1]] = counted;
+          total += counted;
+        }
+      }
+    } else if (pairs) {
       const int across = m1 + 1;
       const std::size_t extended = static_cast<std::size_t>((m0 + 1) * across);
       std::vector<int>& pairCells = scratch.pairCells;

@@ -198,6 +198,7 @@ Brisel::Brisel(int argc, char** argv) {
       sample->getSample() == nullptr
           ? nullptr
           : ColumnCodes::ofPlainRows(*sample->getSample(), *sample->getListOfAttributes());
+  if (codes != nullptr) codes->makeCodeMasks();
 
   const int attributes = schema->GetSize();
   for (int i = 0; i < attributes; ++i) {

@@ -134,6 +134,9 @@ void expectSameRuns(const Shape& shape, const Method& method, const std::string&
         ColumnCodes::ofPlainRows(*sample->getSample(), *sample->getListOfAttributes());
     if (!shape.continuousColumn) {
       ASSERT_NE(codes, nullptr) << shape.what;
+      // The counts read the bytes for odd seeds, the bit masks for even
+      // ones.
+      if (seed % 2 == 0) codes->makeCodeMasks();
     }
     for (int position = 0; position < shape.attributes; ++position) {
       const Run plain = runTest(sample.get(), codes.get(), false, position, method, switches);
@@ -209,6 +212,26 @@ TEST(CodedImputation, ViewOfColumnsReadsTheCopiesInPlace) {
   EXPECT_EQ(view.column(1), codes->column(0));
   EXPECT_EQ(view.largest(2), codes->largest(2));
   EXPECT_TRUE(view.allHeld());
+}
+
+// The bit masks of the codes, read in place by a view: the rows that hold
+// a pair of codes are the bits both masks set.
+TEST(CodedImputation, CodeMasksCountThePairsOfCodes) {
+  std::unique_ptr<MLSample<float>> sample = randomSample(kShapes[2], 5);
+  std::unique_ptr<ColumnCodes> codes =
+      ColumnCodes::ofPlainRows(*sample->getSample(), *sample->getListOfAttributes());
+  ASSERT_NE(codes, nullptr);
+  codes->makeCodeMasks();
+  if (!codes->hasCodeMasks(0)) GTEST_SKIP() << "no instruction that counts bits";
+  ColumnCodes view(*codes, {3, 1}, ColumnCodes::ColumnsOf{});
+  ASSERT_TRUE(view.hasCodeMasks(0) && view.hasCodeMasks(1));
+  for (int x = 0; x <= view.largest(0); ++x)
+    for (int y = 0; y <= view.largest(1); ++y) {
+      int expected = 0;
+      for (int r = 0; r < view.rows(); ++r)
+        if (view.column(0)[r] == x && view.column(1)[r] == y) ++expected;
+      EXPECT_EQ(view.countBoth(view.codeMask(0, x), view.codeMask(1, y)), expected) << x << y;
+    }
 }
 
 }  // namespace
