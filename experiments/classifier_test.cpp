@@ -230,7 +230,8 @@ bool ClassifierTest::runsCoded(AlgType algorithm, SelMode code) const {
       verbosity.selectionScores || verbosity.structure || verbosity.parameters ||
       verbosity.individualResults)
     return false;
-  if (algorithm != algNaiveBayes || (code != selOneByOneMDL && code != selOneByOneBayes))
+  if ((algorithm != algNaiveBayes && algorithm != algC45) ||
+      (code != selOneByOneMDL && code != selOneByOneBayes))
     return false;
   if (!detail::countingFromCodes()) return false;
   ListOfAttributes* schema = deferred->getListOfAttributes();
@@ -316,19 +317,26 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
   }
 }
 
-void ClassifierTest::keepCodedSelection() {
+void ClassifierTest::keepCodedSelection(AlgType algorithm) {
   ListOfAttributes* schema = training->getListOfAttributes();
   std::unique_ptr<Container<int, list>> chosen(schema->getSelection());
-  if (chosen->GetSize() == 0) {
-    std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
-    end();
-  }
   std::vector<int>& columns = codedColumns;
   columns.clear();
   int present = -1;
   for (auto* n = chosen->GetFirst(); n != nullptr; n = n->next) {
     if (n->element == givenClass) present = static_cast<int>(columns.size());
     columns.push_back(n->element);
+  }
+  // A learner that reads rows (the decision tree writes them to its work
+  // files) gets the copies of the selected columns of its rows, as in the
+  // plain run.
+  if (algorithm != algNaiveBayes) {
+    keepSelection(training, trainingBorrowed);
+    return;
+  }
+  if (chosen->GetSize() == 0) {
+    std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
+    end();
   }
   auto* part = new MLSample<float>(training->getFileName(), training->getPositionsFileName(),
                                    new Sample<float>(), training->getVerbosity(), schema->select());
@@ -610,7 +618,7 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
     addClassPosition(selection, givenClass);
     training->getListOfAttributes()->select(selection);
     if (codedSplit) {
-      keepCodedSelection();
+      keepCodedSelection(algorithm);
     } else {
       keepSelection(training, trainingBorrowed);
     }

@@ -114,14 +114,18 @@ class ClassifierTest {
   // is continuous ends the process.
   //
   // A test given column copies of its sample runs coded when it builds no
-  // record, completes the class column (m), and learns naive Bayes after the
-  // class-association filter of the description length or the Bayes score
-  // on a sample of categorical and ordinal attributes of 2 to 255 values
-  // whose class value is present in some row, with no switch that writes
-  // anything on the way (d, D, r, s, p, i): nothing is copied but the
-  // selected columns of the rows whose class is missing, one at a time; the
-  // filter and the learner count over the copies.  Its completed column,
-  // its selection and its calls of rand are those of the plain run.
+  // record, completes the class column (m), and learns naive Bayes or the
+  // decision tree (code 4) after the class-association filter of the
+  // description length or the Bayes score on a sample of categorical and
+  // ordinal attributes of 2 to 255 values whose class value is present in
+  // some row, with no switch that writes anything on the way (d, D, r, s,
+  // p, i).  The training part borrows the sample's rows and the filter
+  // counts over the copies; naive Bayes counts over views of them, the tree
+  // gets the copy of the selected columns of its rows; the completion
+  // copies the selected columns of the rows whose class is missing, one at
+  // a time.  The sample is never copied whole.  Its completed column, its
+  // selection, the tree's work files and its calls of rand are those of the
+  // plain run.
   ClassificationResults* getAveragedAccuracy(AlgType algorithm, DiscMode discretization,
                                              Container<float, list>* algorithmParameters,
                                              Container<float, list>* discretizationParameters,
@@ -233,9 +237,11 @@ class ClassifierTest {
   void codedTraining(AlgType algorithm, DiscMode discretization, SelMode selection,
                      Container<float, list>* selectionParameters,
                      const std::string& selectionFile, int flag);
-  // The coded run's training part after the selection: the selected
-  // schema, no rows, the selected columns of the column copies standing in.
-  void keepCodedSelection();
+  // The coded run's training part after the selection: for naive Bayes the
+  // selected schema, no rows, the selected columns of the column copies
+  // standing in; for the others the copy of the selected columns of its
+  // rows.
+  void keepCodedSelection(AlgType algorithm);
 
   Container<int, list>* selection = nullptr;          // owned
   Container<float, list>* completedColumn = nullptr;  // owned

@@ -1,11 +1,12 @@
 // The training test given column copies of its sample (the imputation
 // program's tests) against the plain training test on random small data
 // sets: the same completed column, the same selection and the same calls of
-// rand, attribute by attribute, whether the run goes coded or falls back to
-// the copies (continuous columns, decision tree, a class never present, a
-// switch that writes).
+// rand (and the decision tree's work files), attribute by attribute,
+// whether the run goes coded or falls back to the copies (continuous
+// columns, a class never present, a switch that writes).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -86,7 +87,8 @@ std::unique_ptr<Container<float, Ondrel::list>> floats(const std::vector<float>&
 struct Run {
   std::vector<float> completed;
   std::vector<int> selection;
-  int nextRandom = 0;  // the generator's next number after the run
+  int nextRandom = 0;               // the generator's next number after the run
+  std::vector<std::string> files;  // the decision tree's work files
 };
 
 struct Method {
@@ -117,12 +119,20 @@ Run runTest(MLSample<float>* sample, const ColumnCodes* codes, bool coded, int p
   run.completed = valuesOf(test->getCompletedColumn());
   run.selection = OndrelTest::valuesOf(test->getSelection());
   run.nextRandom = std::rand();
+  if (method.algorithm == Ondrel::algC45) {
+    const std::string base = sample->getFileName().substr(0, sample->getFileName().size() - 4);
+    for (const char* extension : {".ttt", ".name", ".name.tree", ".name.unpruned"}) {
+      run.files.push_back(OndrelTest::readAll(base + extension));
+      std::remove((base + extension).c_str());
+    }
+  }
   return run;
 }
 
 const Method kNaiveBayesMDL{Ondrel::algNaiveBayes, Ondrel::selOneByOneMDL, {0, 0}, {0, 0, 1, 1}};
 const Method kNaiveBayesBayes{Ondrel::algNaiveBayes, Ondrel::selOneByOneBayes, {1, 1}, {0, 0, 1, 1}};
 const Method kTreeMDL{Ondrel::algC45, Ondrel::selOneByOneMDL, {0, 0}, {4}};
+const Method kTreeBayes{Ondrel::algC45, Ondrel::selOneByOneBayes, {1, 1}, {4}};
 
 // The decision tree leaves its work files beside the data file, named here.
 void expectSameRuns(const Shape& shape, const Method& method, const std::string& switches,
@@ -146,6 +156,8 @@ void expectSameRuns(const Shape& shape, const Method& method, const std::string&
       EXPECT_EQ(coded.completed, plain.completed) << where;
       EXPECT_EQ(coded.selection, plain.selection) << where;
       EXPECT_EQ(coded.nextRandom, plain.nextRandom) << where;
+      EXPECT_EQ(coded.files, plain.files) << where;
+      for (const std::string& file : plain.files) EXPECT_NE(file, "") << where;
       ASSERT_EQ(plain.completed.size(), static_cast<std::size_t>(shape.rows)) << where;
     }
   }
@@ -165,12 +177,19 @@ TEST(CodedImputation, NaiveBayesWithEitherFilterMatchesThePlainRun) {
   }
 }
 
-// Runs that keep to the copies: the decision tree; and the coded run's own
-// conditions failing (a switch that writes, here the individual results).
+// The tree also writes the same work files.
+TEST(CodedImputation, DecisionTreeMatchesThePlainRun) {
+  OndrelTest::TempDir dir;
+  for (const Shape& shape : kShapes) {
+    expectSameRuns(shape, kTreeMDL, "m", 2, dir.file("d.all"));
+    expectSameRuns(shape, kTreeBayes, "m", 1, dir.file("d.all"));
+  }
+}
+
+// A run whose own conditions fail (a switch that writes, here the
+// individual results) keeps to the copies.
 TEST(CodedImputation, RunsThatCopyMatchThePlainRun) {
   const Shape& shape = kShapes[1];
-  OndrelTest::TempDir dir;
-  expectSameRuns(shape, kTreeMDL, "m", 1, dir.file("d.all"));
   testing::internal::CaptureStdout();
   expectSameRuns(shape, kNaiveBayesMDL, "mi", 1);
   testing::internal::GetCapturedStdout();
