@@ -268,14 +268,20 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
   // The training part: the sample's rows that hold the class, borrowed,
   // with the copies of all the sample's rows for the filter's counts.  No
   // step of this run changes a row.  (Nothing to discretise: every
-  // attribute is categorical or ordinal.)
+  // attribute is categorical or ordinal.)  Until the selection is copied it
+  // reads the sample's own schema, whose only change, the selection marks,
+  // is undone then.
   auto* rows = new Sample<float>();
   int r = 0;
   for (auto* n = whole->getSample()->GetFirst(); n != nullptr; n = n->next, r++)
     if (classCodes[r] != missing) rows->adopt(n->element);
+  sampleMarks.clear();
+  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next)
+    sampleMarks.push_back(a->element->isSelected() ? 1 : 0);
   training = new MLSample<float>(whole->getFileName(), whole->getPositionsFileName(), rows,
-                                 whole->getVerbosity(), schema->clone());
+                                 whole->getVerbosity(), schema);
   trainingBorrowed = true;
+  schemaShared = true;
   training->leaveCodesOfSuperset(codes, givenClass);
 
   try {
@@ -330,19 +336,30 @@ void ClassifierTest::keepCodedSelection(AlgType algorithm) {
   // A learner that reads rows (the decision tree writes them to its work
   // files) gets the copies of the selected columns of its rows, as in the
   // plain run.
+  MLSample<float>* part = nullptr;
   if (algorithm != algNaiveBayes) {
-    keepSelection(training, trainingBorrowed);
-    return;
+    part = training->copySelection();
+  } else {
+    if (chosen->GetSize() == 0) {
+      std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
+      end();
+    }
+    part = new MLSample<float>(training->getFileName(), training->getPositionsFileName(),
+                               new Sample<float>(), training->getVerbosity(), schema->select());
+    part->standInCodes(
+        std::make_unique<ColumnCodes>(*sampleCodes, columns, ColumnCodes::ColumnsOf{}), present);
   }
-  if (chosen->GetSize() == 0) {
-    std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
-    end();
+  // The sample's schema gets its marks back and stays with the sample.
+  std::size_t i = 0;
+  for (auto* a = schema->GetFirst(); a != nullptr && i < sampleMarks.size(); a = a->next, ++i) {
+    if (sampleMarks[i] != 0) {
+      a->element->select();
+    } else {
+      a->element->removeSelection();
+    }
   }
-  auto* part = new MLSample<float>(training->getFileName(), training->getPositionsFileName(),
-                                   new Sample<float>(), training->getVerbosity(), schema->select());
-  part->standInCodes(std::make_unique<ColumnCodes>(*sampleCodes, columns, ColumnCodes::ColumnsOf{}),
-                     present);
   freePart(training, trainingBorrowed);
+  schemaShared = false;
   training = part;
 }
 

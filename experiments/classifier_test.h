@@ -267,6 +267,7 @@ class ClassifierTest {
   const ColumnCodes* sampleCodes = nullptr;  // borrowed: its column copies
   bool codedSplit = false;                // the current split runs coded
   std::vector<int> codedColumns;          // the selected columns of the coded split
+  std::vector<char> sampleMarks;          // the selection marks of the sample's schema
 };
 
 }  // namespace Ondrel
