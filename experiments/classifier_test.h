@@ -80,9 +80,10 @@ class ClassifierTest {
   // codes of all its rows (ColumnCodes::ofPlainRows of its rows and
   // schema), made once by a caller that runs many such tests on one sample
   // (borrowed, like the sample, until the test is destroyed).  The test
-  // behaves as the one above with no parts; where the run allows it (see
-  // getAveragedAccuracy) it reads the copies and the sample's own rows
-  // instead of copying the sample.
+  // behaves as the one above with no parts, except that it makes its parts
+  // only when getAveragedAccuracy runs; where the run allows it (see there)
+  // it reads the copies and the sample's own rows instead of copying the
+  // sample.
   ClassifierTest(MLSample<float>* sample, VerbosityClass verbosity, int classPosition,
                  LossFunction* lossFunction, const ColumnCodes* sampleCodes);
   ~ClassifierTest();
