@@ -7,14 +7,23 @@
 #
 #   bench/bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD [CLASS]]]]]
 #
-# The runs the imputation is measured on:
-#   bench/bench_brisel.sh build /tmp/b 1000 1000 1 1    SNP shape, 1,000 columns
-#   bench/bench_brisel.sh build /tmp/b 1000 3000 1 1    SNP shape, 3,000 columns
-#   bench/bench_brisel.sh build /tmp/b 10000 50 3       decision tree
-#   bench/bench_brisel.sh build /tmp/b 10000 50 4       decision tree
+# ROWS "targets" runs the shapes the imputation is measured on, one after
+# the other: SNP shape (three values and a two-valued class) of 1,000 rows
+# by 1,000 and by 3,000 columns with method 1, and 10,000 rows by 50
+# columns with methods 3 and 4 (the decision tree).
+#
+#   bench/bench_brisel.sh BUILD_DIR WORK_DIR targets
 set -e
 build=${1:?usage: bench_brisel.sh BUILD_DIR [WORK_DIR [ROWS [COLS [METHOD [CLASS]]]]]}
 work=${2:-/tmp/ondrel-bench}
+if [ "${3:-}" = targets ]; then
+  for run in "1000 1000 1 1" "1000 3000 1 1" "10000 50 3 0" "10000 50 4 0"; do
+    # shellcheck disable=SC2086
+    sh "$0" "$build" "$work" $run
+    echo
+  done
+  exit 0
+fi
 rows=${3:-10000}
 cols=${4:-50}
 method=${5:-1}
