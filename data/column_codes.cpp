@@ -41,6 +41,13 @@ Spare& spare() {
 // left alone: huge pages there would be cleared whole for small blocks);
 // the last one given back is used again by the next copies that fit it.
 void ColumnCodes::allocate(std::size_t bytes) {
+  allocateBlock(bytes);
+  columnStart_.resize(static_cast<std::size_t>(width_));
+  for (std::size_t c = 0; c < columnStart_.size(); c++)
+    columnStart_[c] = codes_.get() + c * static_cast<std::size_t>(rows_);
+}
+
+void ColumnCodes::allocateBlock(std::size_t bytes) {
   codes_.reset();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= 2 * kHuge) {
@@ -214,6 +221,74 @@ ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& posit
       largest_[c] = largest;
     }
   }
+}
+
+ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& columns, ColumnsOf) {
+  rows_ = whole.rows_;
+  width_ = rows_ == 0 ? 0 : static_cast<int>(columns.size());
+  for (int c = 0; c < width_; c++) {
+    const int from = columns[static_cast<std::size_t>(c)];
+    columnStart_.push_back(whole.column(from));
+    if (whole.maskWords_ > 0) maskStart_.push_back(whole.maskStart_[static_cast<std::size_t>(from)]);
+    held_.push_back(whole.held_[static_cast<std::size_t>(from)]);
+    largest_.push_back(whole.largest_[static_cast<std::size_t>(from)]);
+  }
+  maskWords_ = whole.maskWords_;
+}
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("popcnt"))) int countBothWords(const std::uint64_t* a,
+                                                     const std::uint64_t* b, int words) {
+  long long total = 0;
+  for (int w = 0; w < words; w++) total += __builtin_popcountll(a[w] & b[w]);
+  return static_cast<int>(total);
+}
+bool countsBitsAtOnce() { return __builtin_cpu_supports("popcnt"); }
+#else
+int countBothWords(const std::uint64_t* a, const std::uint64_t* b, int words) {
+  long long total = 0;
+  for (int w = 0; w < words; w++) total += __builtin_popcountll(a[w] & b[w]);
+  return static_cast<int>(total);
+}
+bool countsBitsAtOnce() {
+#if defined(__aarch64__)
+  return true;
+#else
+  return false;
+#endif
+}
+#endif
+
+}  // namespace
+
+int ColumnCodes::countBoth(const std::uint64_t* a, const std::uint64_t* b) const {
+  return countBothWords(a, b, maskWords_);
+}
+
+void ColumnCodes::makeCodeMasks() {
+  if (maskWords_ > 0 || codes_ == nullptr || rows_ == 0 || !countsBitsAtOnce()) return;
+  const std::size_t words = (static_cast<std::size_t>(rows_) + 63) / 64;
+  std::vector<std::size_t> start(static_cast<std::size_t>(width_), 0);
+  std::size_t total = 0;
+  for (int c = 0; c < width_; c++) {
+    start[static_cast<std::size_t>(c)] = total;
+    if (held(c) && largest(c) < kMaskedCodes)
+      total += static_cast<std::size_t>(largest(c) + 1) * words;
+  }
+  masks_.assign(total, 0);
+  maskStart_.assign(static_cast<std::size_t>(width_), nullptr);
+  for (int c = 0; c < width_; c++) {
+    if (!held(c) || largest(c) >= kMaskedCodes) continue;
+    std::uint64_t* mask = masks_.data() + start[static_cast<std::size_t>(c)];
+    maskStart_[static_cast<std::size_t>(c)] = mask;
+    const std::uint8_t* in = column(c);
+    for (int r = 0; r < rows_; r++)
+      mask[static_cast<std::size_t>(in[r]) * words + static_cast<std::size_t>(r) / 64] |=
+          std::uint64_t{1} << (r % 64);
+  }
+  maskWords_ = static_cast<int>(words);
 }
 
 std::unique_ptr<ColumnCodes> ColumnCodes::ofPlainRows(list<Row<float>*>& rows,

@@ -42,6 +42,11 @@ class ColumnCodes {
   // at the positions (ascending), in that order.  Every column of the result
   // is held, and each byte is the one the rows themselves would give.
   ColumnCodes(const ColumnCodes& whole, const std::vector<int>& positions);
+  // A view of some columns of other copies, every row: column c of the view
+  // is column columns[c] of `whole`, read in place (nothing is copied).  The
+  // copies viewed must outlive the view.
+  struct ColumnsOf {};
+  ColumnCodes(const ColumnCodes& whole, const std::vector<int>& columns, ColumnsOf);
 
   // The copies of rows of reals as the constructor above makes them, when
   // every attribute of the schema is categorical or ordinal, every row has
@@ -64,9 +69,28 @@ class ColumnCodes {
   // The largest value of a held column.
   int largest(int column) const { return largest_[static_cast<std::size_t>(column)]; }
   // The values of a held column, one per row.
-  const std::uint8_t* column(int c) const {
-    return codes_.get() + static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_);
+  const std::uint8_t* column(int c) const { return columnStart_[static_cast<std::size_t>(c)]; }
+
+  // Bit masks of the codes, one per code of a held column of few values:
+  // bit r % 64 of word r / 64 is set when row r has the code.  Counting
+  // the rows that hold a pair of codes is then counting the bits of the
+  // masks' intersection.  Made on demand, for copies that hold their own
+  // bytes, when the processor counts bits in one instruction; a view of
+  // columns reads the masks of the copies it views.
+  void makeCodeMasks();
+  bool hasCodeMasks(int column) const {
+    return maskWords_ > 0 && maskStart_[static_cast<std::size_t>(column)] != nullptr;
   }
+  int maskWords() const { return maskWords_; }
+  // The mask of a code 0 .. largest(column) of a column that has masks.
+  const std::uint64_t* codeMask(int column, int code) const {
+    return maskStart_[static_cast<std::size_t>(column)] +
+           static_cast<std::size_t>(code) * static_cast<std::size_t>(maskWords_);
+  }
+  // The number of rows whose bits are set in both masks of these copies.
+  int countBoth(const std::uint64_t* a, const std::uint64_t* b) const;
+  // Columns with at most this many codes get masks.
+  static constexpr int kMaskedCodes = 16;
 
   // Scratch space for the counts made over these columns.
   mutable std::vector<std::uint32_t> cellOfRow;
@@ -83,10 +107,16 @@ class ColumnCodes {
     std::size_t mapped;
     void operator()(std::uint8_t* codes) const;
   };
-  // A new block of the bytes of rows x width copies into codes_.
+  // A new block of the bytes of rows x width copies into codes_, and the
+  // starts of its columns.
   void allocate(std::size_t bytes);
+  void allocateBlock(std::size_t bytes);
 
   std::unique_ptr<std::uint8_t, Release> codes_;  // column-major, every byte written
+  std::vector<const std::uint8_t*> columnStart_;  // in codes_, or in the copies viewed
+  int maskWords_ = 0;                              // 0: no masks
+  std::vector<std::uint64_t> masks_;
+  std::vector<const std::uint64_t*> maskStart_;    // per column; null: none
   std::vector<std::uint8_t> held_;
   std::vector<int> largest_;
 };

@@ -523,6 +523,7 @@ class MLSample {
     rowCodesVersion_ = sample == nullptr ? 0 : sample->GetVersion();
   }
   std::unique_ptr<ColumnCodes> takeRowCodes() {
+    if (standIn_ != nullptr) return std::move(standIn_);
     std::unique_ptr<ColumnCodes> codes = std::move(rowCodes_);
     if (codes != nullptr && (sample == nullptr || sample != rowCodesOf_ ||
                              sample->GetVersion() != rowCodesVersion_ ||
@@ -531,6 +532,39 @@ class MLSample {
     return codes;
   }
 
+  // Column copies of a larger set of rows, of which this sample holds, in
+  // the same order, exactly those whose value at `present` is not missing
+  // (borrowed; they must outlive the sample).  Readers that count pairs of
+  // columns with the column `present` count over them instead of coding the
+  // rows.  Handed out only while the rows are those they were left with.
+  void leaveCodesOfSuperset(const ColumnCodes* codes, int present) {
+    superset_ = codes;
+    supersetPresent_ = present;
+    supersetOf_ = sample;
+    supersetVersion_ = sample == nullptr ? 0 : sample->GetVersion();
+  }
+  const ColumnCodes* codesOfSuperset(int* present) const {
+    if (superset_ == nullptr || sample == nullptr || sample != supersetOf_ ||
+        sample->GetVersion() != supersetVersion_)
+      return nullptr;
+    *present = supersetPresent_;
+    return superset_;
+  }
+
+  // Column copies that stand in for the rows of a sample that holds none:
+  // its rows are those of the copies whose value at `present` is not
+  // missing.  Only a learner that reads its training rows through column
+  // copies alone (a network) takes such a sample: it finds the copies with
+  // takeRowCodes().  Counting complete rows of tables that hold the column
+  // `present` gives over the copies what it gives over those rows.
+  void standInCodes(std::unique_ptr<ColumnCodes> codes, int present) {
+    standIn_ = std::move(codes);
+    standInPresent_ = present;
+  }
+  // The stand-in copies (null when there are none or they were taken).
+  const ColumnCodes* codesInPlaceOfRows() const { return standIn_.get(); }
+  int presentColumnOfStandIn() const { return standInPresent_; }
+
   VerbosityClass verbosity;
   std::string fileName;
   std::string positionsFileName;
@@ -538,6 +572,12 @@ class MLSample {
   Sample<T>* sample = nullptr;                   // owned
 
  private:
+  const ColumnCodes* superset_ = nullptr;
+  int supersetPresent_ = -1;
+  const Sample<T>* supersetOf_ = nullptr;
+  unsigned long supersetVersion_ = 0;
+  std::unique_ptr<ColumnCodes> standIn_;
+  int standInPresent_ = -1;
   std::unique_ptr<ColumnCodes> rowCodes_;
   const Sample<T>* rowCodesOf_ = nullptr;
   unsigned long rowCodesVersion_ = 0;

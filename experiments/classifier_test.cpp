@@ -17,6 +17,7 @@
 #include "models/em/em.h"
 #include "models/neighbours/knn.h"
 #include "models/networks/nb_folds.h"
+#include "probability/measure.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -160,6 +161,26 @@ ClassifierTest::ClassifierTest(MLSample<float>* sample, MLSample<float>* trainin
   set(mode, folds, verbosity, classPosition, sample, training, test, lossFunction);
 }
 
+ClassifierTest::ClassifierTest(MLSample<float>* sample, VerbosityClass verbosity,
+                               int classPosition, LossFunction* lossFunction,
+                               const ColumnCodes* sampleCodes) {
+  // What set does for the training protocol but the copies, which wait
+  // until the run shows whether it needs them.
+  this->lossFunction = lossFunction;
+  std::srand(kTestSeed);
+  this->verbosity = verbosity;
+  testMode = testTraining;
+  folds = 0;
+  currentClass = classPosition;
+  givenClass = classPosition;
+  if (sample == nullptr) {
+    std::cout << "Error 2 in ClassifierTest::ClassifierTest";
+    end();
+  }
+  deferred = sample;
+  this->sampleCodes = sampleCodes;
+}
+
 ClassifierTest::~ClassifierTest() {
   freePart(training, trainingBorrowed);
   freeSample();
@@ -231,6 +252,155 @@ void ClassifierTest::set(TestMode mode, int folds, VerbosityClass verbosity, int
     testCopy = copyOf(this->test);
 }
 
+void ClassifierTest::copyDeferredParts() {
+  training = copyOf(deferred);
+  test = copyOf(deferred);
+  if (!earlyBuild() && (verbosity.accuracies || verbosity.trueValueTable ||
+                        verbosity.euclideanDistance || verbosity.completeSample))
+    testCopy = copyOf(test);
+  deferred = nullptr;
+  sampleCodes = nullptr;
+}
+
+bool ClassifierTest::runsCoded(AlgType algorithm, SelMode code) const {
+  if (deferred == nullptr || sampleCodes == nullptr || earlyBuild() || buildsRecord()) return false;
+  if (!verbosity.completeSample || verbosity.attributeDescription || verbosity.discretization ||
+      verbosity.selectionScores || verbosity.structure || verbosity.parameters ||
+      verbosity.individualResults)
+    return false;
+  if ((algorithm != algNaiveBayes && algorithm != algC45) ||
+      (code != selOneByOneMDL && code != selOneByOneBayes))
+    return false;
+  if (!detail::countingFromCodes()) return false;
+  ListOfAttributes* schema = deferred->getListOfAttributes();
+  Sample<float>* rows = deferred->getSample();
+  if (schema == nullptr || rows == nullptr) return false;
+  const int width = schema->GetSize();
+  if (givenClass < 0 || givenClass >= width) return false;
+  if (sampleCodes->rows() != rows->GetSize() || sampleCodes->width() != width ||
+      !sampleCodes->allHeld())
+    return false;
+  for (int c = 0; c < width; c++) {
+    const Attribute* a = schema->getAttribute(c);
+    const distanceType kind = a->GetTipoDistancia();
+    const int values = a->GetTotalModalidades();
+    if ((kind != categorical && kind != ordinal) || values < 2 || values > 255) return false;
+  }
+  // Some row must hold the class: an empty training part goes the plain way
+  // to its message.
+  const int missing = schema->getTotalModalidades(givenClass);
+  const std::uint8_t* classCodes = sampleCodes->column(givenClass);
+  for (int r = 0; r < sampleCodes->rows(); r++)
+    if (classCodes[r] != missing) return true;
+  return false;
+}
+
+void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, SelMode code,
+                                   Container<float, list>* selectionParameters,
+                                   const std::string& selectionFile, int flag) {
+  MLSample<float>* whole = deferred;
+  const ColumnCodes* codes = sampleCodes;
+  ListOfAttributes* schema = whole->getListOfAttributes();
+  const int missing = schema->getTotalModalidades(givenClass);
+  const std::uint8_t* classCodes = codes->column(givenClass);
+  // The training part: the sample's rows that hold the class, borrowed,
+  // with the copies of all the sample's rows for the filter's counts.  No
+  // step of this run changes a row.  (Nothing to discretise: every
+  // attribute is categorical or ordinal.)  Until the selection is copied it
+  // reads the sample's own schema, whose only change, the selection marks,
+  // is undone then.
+  auto* rows = new Sample<float>();
+  int r = 0;
+  for (auto* n = whole->getSample()->GetFirst(); n != nullptr; n = n->next, r++)
+    if (classCodes[r] != missing) rows->adopt(n->element);
+  sampleMarks.clear();
+  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next)
+    sampleMarks.push_back(a->element->isSelected() ? 1 : 0);
+  training = new MLSample<float>(whole->getFileName(), whole->getPositionsFileName(), rows,
+                                 whole->getVerbosity(), schema);
+  trainingBorrowed = true;
+  schemaShared = true;
+  training->leaveCodesOfSuperset(codes, givenClass);
+
+  try {
+    currentClass = givenClass;
+    zap(splitParameters);
+    splitParameters = copyOf(algorithmParameters);
+    codedSplit = true;
+    selectAttributes(code, algorithm, selectionParameters, selectionFile);
+    codedSplit = false;
+    std::unique_ptr<Classifier> classifier(getClassifier(algorithm, discretization, nullptr));
+    // The completion: the stored class where present, else the decision on
+    // the row's selected columns without the class, row by row as the test
+    // copy would be completed.
+    zap(completedColumn);
+    auto column = std::make_unique<Container<float, list>>(',');
+    std::vector<int> others;
+    for (int c : codedColumns)
+      if (c != givenClass) others.push_back(c);
+    Attribute* classAttribute = classifier->getClassAttribute();
+    for (auto* n = whole->getSample()->GetFirst(); n != nullptr; n = n->next) {
+      const Row<float>& stored = *n->element;
+      const float x = static_cast<float>(truncateCode(stored[givenClass]));
+      if (!classAttribute->isMissing(x)) {
+        column->list<float>::insertElement(x);
+        continue;
+      }
+      std::vector<float> values;
+      values.reserve(others.size());
+      for (int c : others) values.push_back(stored[c]);
+      Row<float> row(std::move(values), stored.GetSeparator());
+      column->list<float>::insertElement(static_cast<float>(classifier->getDecision(&row, flag)));
+    }
+    completedColumn = column.release();
+    classifier.reset();
+    zap(splitParameters);
+  } catch (ZeroValue& e) {
+    ZeroValue copy = e;
+    copy.PrintMessage("ClassifierTest::Holdout");
+  }
+}
+
+void ClassifierTest::keepCodedSelection(AlgType algorithm) {
+  ListOfAttributes* schema = training->getListOfAttributes();
+  std::unique_ptr<Container<int, list>> chosen(schema->getSelection());
+  std::vector<int>& columns = codedColumns;
+  columns.clear();
+  int present = -1;
+  for (auto* n = chosen->GetFirst(); n != nullptr; n = n->next) {
+    if (n->element == givenClass) present = static_cast<int>(columns.size());
+    columns.push_back(n->element);
+  }
+  // A learner that reads rows (the decision tree writes them to its work
+  // files) gets the copies of the selected columns of its rows, as in the
+  // plain run.
+  MLSample<float>* part = nullptr;
+  if (algorithm != algNaiveBayes) {
+    part = training->copySelection();
+  } else {
+    if (chosen->GetSize() == 0) {
+      std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
+      end();
+    }
+    part = new MLSample<float>(training->getFileName(), training->getPositionsFileName(),
+                               new Sample<float>(), training->getVerbosity(), schema->select());
+    part->standInCodes(
+        std::make_unique<ColumnCodes>(*sampleCodes, columns, ColumnCodes::ColumnsOf{}), present);
+  }
+  // The sample's schema gets its marks back and stays with the sample.
+  std::size_t i = 0;
+  for (auto* a = schema->GetFirst(); a != nullptr && i < sampleMarks.size(); a = a->next, ++i) {
+    if (sampleMarks[i] != 0) {
+      a->element->select();
+    } else {
+      a->element->removeSelection();
+    }
+  }
+  freePart(training, trainingBorrowed);
+  schemaShared = false;
+  training = part;
+}
+
 bool ClassifierTest::buildsRecord() const {
   // The early build always classifies the test part.
   return earlyBuild() || verbosity.accuracies || verbosity.trueValueTable ||
@@ -256,6 +426,14 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
       std::cout << "\nWe recommend to use non continuous C45 (-a=4), as there is no continuous "
                    "atts in this data set\n";
     this->algorithmParameters = algorithmParameters;
+    if (deferred != nullptr) {
+      if (runsCoded(algorithm, selection)) {
+        codedTraining(algorithm, discretization, selection, selectionParameters, selectionFile,
+                      flag);
+        return nullptr;
+      }
+      copyDeferredParts();
+    }
     if (sample != nullptr && sampleBorrowed) {
       sample->unlinkPatternsWithMissingAttribute(givenClass);
     } else if (sample != nullptr) {
@@ -604,7 +782,11 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
     // The split goes on with the class column whatever the selection holds.
     addClassPosition(selection, givenClass);
     training->getListOfAttributes()->select(selection);
-    keepSelection(training, trainingBorrowed);
+    if (codedSplit) {
+      keepCodedSelection(algorithm);
+    } else {
+      keepSelection(training, trainingBorrowed);
+    }
     if (test != nullptr) {
       test->getListOfAttributes()->select(selection);
       keepSelection(test, testBorrowed);

@@ -76,6 +76,16 @@ class ClassifierTest {
   ClassifierTest(MLSample<float>* sample, MLSample<float>* training, MLSample<float>* test,
                  TestMode mode, int folds, VerbosityClass verbosity, int classPosition,
                  LossFunction* lossFunction);
+  // The training protocol on the sample, with column copies of the value
+  // codes of all its rows (ColumnCodes::ofPlainRows of its rows and
+  // schema), made once by a caller that runs many such tests on one sample
+  // (borrowed, like the sample, until the test is destroyed).  The test
+  // behaves as the one above with no parts, except that it makes its parts
+  // only when getAveragedAccuracy runs; where the run allows it (see there)
+  // it reads the copies and the sample's own rows instead of copying the
+  // sample.
+  ClassifierTest(MLSample<float>* sample, VerbosityClass verbosity, int classPosition,
+                 LossFunction* lossFunction, const ColumnCodes* sampleCodes);
   ~ClassifierTest();
   ClassifierTest(const ClassifierTest&) = delete;
   ClassifierTest& operator=(const ClassifierTest&) = delete;
@@ -104,6 +114,20 @@ class ClassifierTest {
   // missing leave the sample and the parts; a sample whose class attribute
   // is continuous ends the process, and so does whatever checkBeforeFolds
   // refuses.
+  //
+  // A test given column copies of its sample runs coded when it builds no
+  // record, completes the class column (m), and learns naive Bayes or the
+  // decision tree (code 4) after the class-association filter of the
+  // description length or the Bayes score on a sample of categorical and
+  // ordinal attributes of 2 to 255 values whose class value is present in
+  // some row, with no switch that writes anything on the way (d, D, r, s,
+  // p, i).  The training part borrows the sample's rows and the filter
+  // counts over the copies; naive Bayes counts over views of them, the tree
+  // gets the copy of the selected columns of its rows; the completion
+  // copies the selected columns of the rows whose class is missing, one at
+  // a time.  The sample is never copied whole.  Its completed column, its
+  // selection, the tree's work files and its calls of rand are those of the
+  // plain run.
   ClassificationResults* getAveragedAccuracy(AlgType algorithm, DiscMode discretization,
                                              Container<float, list>* algorithmParameters,
                                              Container<float, list>* discretizationParameters,
@@ -227,6 +251,20 @@ class ClassifierTest {
   void freeSample();
   // Replaces a part by its copy of the selected columns.
   void keepSelection(MLSample<float>*& part, bool& borrowed);
+  // The copies of the parts that the constructor with column copies left
+  // for later (see getAveragedAccuracy).
+  void copyDeferredParts();
+  // Whether the run goes coded (see getAveragedAccuracy).
+  bool runsCoded(AlgType algorithm, SelMode selection) const;
+  // The coded run of the training protocol.
+  void codedTraining(AlgType algorithm, DiscMode discretization, SelMode selection,
+                     Container<float, list>* selectionParameters,
+                     const std::string& selectionFile, int flag);
+  // The coded run's training part after the selection: for naive Bayes the
+  // selected schema, no rows, the selected columns of the column copies
+  // standing in; for the others the copy of the selected columns of its
+  // rows.
+  void keepCodedSelection(AlgType algorithm);
 
   Container<int, list>* selection = nullptr;          // owned
   Container<float, list>* completedColumn = nullptr;  // owned
@@ -249,6 +287,11 @@ class ClassifierTest {
   bool sampleBorrowed = false;    // the sample's rows are the caller's
   bool continuousImputation = false;  // see setContinuousImputation
   std::vector<int> leftOut;  // attributes left out of the split's classifier
+  MLSample<float>* deferred = nullptr;    // borrowed: the sample whose parts are copied later
+  const ColumnCodes* sampleCodes = nullptr;  // borrowed: its column copies
+  bool codedSplit = false;                // the current split runs coded
+  std::vector<int> codedColumns;          // the selected columns of the coded split
+  std::vector<char> sampleMarks;          // the selection marks of the sample's schema
 };
 
 }  // namespace Ondrel

@@ -287,7 +287,11 @@ void Classifier::set(MLSample<float>* given, int position, Container<float, list
   // sample leaves nothing behind.
   Sample<float>* rows = given->getSample();
   if (rows == nullptr) throw NullValue(" in list<T>::GetElement");
-  int length = rows->GetFirstElement()->GetSize();
+  // Column copies standing in for the rows (a network learner's training
+  // part, see MLSample::standInCodes): there are no rows to hold.
+  const ColumnCodes* standIn = given->codesInPlaceOfRows();
+  if (standIn != nullptr && standIn->rows() == 0) throw NullValue(" in list<T>::GetElement");
+  int length = standIn != nullptr ? standIn->width() : rows->GetFirstElement()->GetSize();
   if (length != attributeCount) BadSize().PrintMessage("Classifier::set", attributeCount, length);
   freeSample();
   if (held == TrainingRows::copied) {

@@ -538,7 +538,62 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
     offset[i + 1] = offset[i] + static_cast<std::size_t>((values[f] + 1) * (values[i] + 1));
   std::vector<std::uint32_t> cells(offset.back(), 0);
   Sample<float>* rows = sample->getSample();
-  if (rows != nullptr) {
+  int present = -1;
+  const ColumnCodes* superset = sample->codesOfSuperset(&present);
+  if (superset != nullptr && present == first && superset->width() == n && superset->allHeld()) {
+    // Column copies of more rows than the sample's: the sample's rows are
+    // those where the first column is present, the others are left out.
+    // Every held code lies within its column's values and missing value.
+    const std::uint8_t* x = superset->column(first);
+    const int rowCount = superset->rows();
+    const int missing = values[f];
+    if (superset->largest(first) > missing) return;
+    // Every row is counted, then the rows where the first column is missing
+    // are taken out again: their cells hold nothing else.  Rows go in turn
+    // to four copies of a table, so that an increment does not wait for the
+    // one before.
+    std::vector<std::uint32_t> copies;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++) {
+      const std::uint8_t* y = superset->column(static_cast<int>(i));
+      const int width = values[i] + 1;
+      std::uint32_t* cell = cells.data() + offset[i];
+      if (superset->largest(static_cast<int>(i)) > values[i]) {
+        // A code beyond the missing one: the column is left out when a row
+        // that holds the first column has it.
+        for (int r = 0; r < rowCount; r++) {
+          if (x[r] == missing) continue;
+          if (y[r] > values[i]) {
+            fits[i] = 0;
+            break;
+          }
+          cell[x[r] * width + y[r]]++;
+        }
+        continue;
+      }
+      if (superset->hasCodeMasks(first) && superset->hasCodeMasks(static_cast<int>(i))) {
+        // The rows of each pair of codes: the bits both masks set.
+        const int lastY = superset->largest(static_cast<int>(i));
+        for (int a = 0; a < missing && a <= superset->largest(first); a++) {
+          const std::uint64_t* maskX = superset->codeMask(first, a);
+          for (int b = 0; b <= lastY; b++)
+            cell[a * width + b] =
+                static_cast<std::uint32_t>(superset->countBoth(maskX, superset->codeMask(static_cast<int>(i), b)));
+        }
+        continue;
+      }
+      const std::size_t size = offset[i + 1] - offset[i];
+      copies.assign(4 * size, 0);
+      std::uint32_t* c = copies.data();
+      int r = 0;
+      for (; r + 4 <= rowCount; r += 4)
+        for (int k = 0; k < 4; k++)
+          c[static_cast<std::size_t>(k) * size + static_cast<std::size_t>(x[r + k] * width + y[r + k])]++;
+      for (; r < rowCount; r++) c[static_cast<std::size_t>(x[r] * width + y[r])]++;
+      for (std::size_t e = 0; e < size; e++)
+        cell[e] = c[e] + c[size + e] + c[2 * size + e] + c[3 * size + e];
+      for (int v = 0; v < width; v++) cell[missing * width + v] = 0;
+    }
+  } else if (rows != nullptr) {
     for (auto* node = rows->GetFirst(); node != nullptr; node = node->next) {
       std::unique_ptr<Row<int>> codes(schema->getDiscretePositions(node->element));
       const int* code = codes->data();

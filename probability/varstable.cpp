@@ -20,7 +20,7 @@ enum class MissingTest : unsigned char {
 
 // The working arrays of a count.
 struct CountScratch {
-  std::vector<int> sizes, column, missingCode, value, missing, copies;
+  std::vector<int> sizes, column, missingCode, value, missing, copies, pairCells;
   std::vector<MissingTest> test;
   std::vector<const Attribute*> attribute;
   std::vector<long long> stride;
@@ -205,15 +205,55 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
     // are counted in turn into four copies of it, added up at the end, so
     // that an increment does not wait for the one before.
     constexpr int kCopies = CodeCount::kCopies;
-    const bool split = size <= 4096 && rows >= 64;
+    // Two columns whose codes never pass their missing code, whose complete
+    // pairs all fall inside the table: every pair of codes, the missing
+    // ones too, is counted without a test into a small table one longer
+    // each way, whose complete cells are then the counts.
+    const int m0 = missingOf[0];
+    const int m1 = n == 2 ? missingOf[1] : 0;
+    const bool pairs = n == 2 && m0 > 0 && m1 > 0 && m0 <= 255 && m1 <= 255 &&
+                       codes->largest(column[0]) <= m0 && codes->largest(column[1]) <= m1 &&
+                       (m0 - 1) * stride[0] + (m1 - 1) * stride[1] < size;
+    const bool split = !pairs && size <= 4096 && rows >= 64;
     std::vector<int>& copies = scratch.copies;
     if (split) copies.assign(static_cast<std::size_t>(size) * kCopies, 0);
     int* into = split ? copies.data() : cell;
     const long long step = split ? size : 0;
     const CodeCount count{columnOf, missingOf, strideOf, n, rows, size, into, step};
-    // A network's tables are of one or two columns (the attribute and the
-    // class), a tree's of three: those widths are counted by loops of fixed
-    // length.
+    if (pairs && codes->hasCodeMasks(column[0]) && codes->hasCodeMasks(column[1])) {
+      // The rows of each pair of codes: the bits both masks set.
+      const int last0 = std::min(m0 - 1, codes->largest(column[0]));
+      const int last1 = std::min(m1 - 1, codes->largest(column[1]));
+      for (int x = 0; x <= last0; x++) {
+        const std::uint64_t* a = codes->codeMask(column[0], x);
+        for (int y = 0; y <= last1; y++) {
+          const int counted = codes->countBoth(a, codes->codeMask(column[1], y));
+          cell[x * stride[0] + y * stride[1]] = counted;
+          total += counted;
+        }
+      }
+    } else if (pairs) {
+      const int across = m1 + 1;
+      const std::size_t extended = static_cast<std::size_t>((m0 + 1) * across);
+      std::vector<int>& pairCells = scratch.pairCells;
+      pairCells.assign(extended * kCopies, 0);
+      const std::uint8_t* a = columnOf[0];
+      const std::uint8_t* b = columnOf[1];
+      int* c = pairCells.data();
+      int r = 0;
+      for (; r + kCopies <= rows; r += kCopies)
+        for (int k = 0; k < kCopies; k++)
+          c[static_cast<std::size_t>(k) * extended +
+            static_cast<std::size_t>(a[r + k] * across + b[r + k])]++;
+      for (; r < rows; r++) c[static_cast<std::size_t>(a[r] * across + b[r])]++;
+      for (int x = 0; x < m0; x++)
+        for (int y = 0; y < m1; y++) {
+          const std::size_t e = static_cast<std::size_t>(x * across + y);
+          const int counted = c[e] + c[extended + e] + c[2 * extended + e] + c[3 * extended + e];
+          cell[x * stride[0] + y * stride[1]] = counted;
+          total += counted;
+        }
+    } else {
     switch (n) {
       case 1:
         total = count.run<1>(&outside);
@@ -233,6 +273,7 @@ int countOver(Sample<int>* sample, const ColumnCodes* codes, intList* variables,
         cell[i] = copies[static_cast<std::size_t>(i)] + copies[static_cast<std::size_t>(size + i)] +
                   copies[static_cast<std::size_t>(2 * size + i)] +
                   copies[static_cast<std::size_t>(3 * size + i)];
+    }
   } else if (sample != nullptr) {
     // Rows live apart from each other: the row objects some rows ahead and
     // the values a few rows ahead are fetched early so the memory waits of

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/codes.h"
+#include "data/column_codes.h"
 #include "data/schema.h"
 #include "data/verbosity.h"
 #include "experiments/classifier_test.h"
@@ -214,13 +215,21 @@ Brisel::Brisel(int argc, char** argv) {
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(source, verbosity, nullptr));
   checkPresentValues(sample.get());
   std::unique_ptr<CompleteMissing> completion(new CompleteMissing(sample->getSample()));
+  // The value codes of the whole sample, made once: the tests read them
+  // instead of copying the sample for every attribute.  (Null when an
+  // attribute is continuous or a code does not fit a byte.)
+  std::unique_ptr<ColumnCodes> codes =
+      sample->getSample() == nullptr
+          ? nullptr
+          : ColumnCodes::ofPlainRows(*sample->getSample(), *sample->getListOfAttributes());
+  if (codes != nullptr) codes->makeCodeMasks();
 
   const int attributes = schema->GetSize();
   for (int i = 0; i < attributes; ++i) {
     std::unique_ptr<LossFunction> loss(
         new LossFunction(false, schema->getTotalModalidades(i), source));
-    std::unique_ptr<ClassifierTest> test(new ClassifierTest(
-        sample.get(), nullptr, nullptr, testTraining, 0, verbosity, i, loss.get()));
+    std::unique_ptr<ClassifierTest> test(
+        new ClassifierTest(sample.get(), verbosity, i, loss.get(), codes.get()));
     test->setContinuousImputation(true);
     std::unique_ptr<ClassificationResults> results(test->getAveragedAccuracy(
         method.algorithm, discMDL, algorithmParameters.get(), discretizationParameters.get(),
@@ -233,6 +242,7 @@ Brisel::Brisel(int argc, char** argv) {
   }
 
   schema.reset();
+  codes.reset();
   sample.reset();
   writeCompleted(completedName, completion->getSample());
   completion.reset();
