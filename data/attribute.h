@@ -25,7 +25,7 @@
 
 namespace Ondrel {
 
-class CPT;
+class ClassConditional;                       // data/distance.h
 enum NumericalAttributeDistanceMethod : int;  // data/distance.h
 
 enum distanceType { categorical = 0, ordinal = 1, continuous = 2, discretized = 3 };
@@ -151,12 +151,13 @@ class Attribute {
 
   // The difference of two values, for T = int (value codes) and T = float
   // (stored reals), with the numerical method; with a missing value, 0, or,
-  // when estimate is set, the estimate read from the attribute's table given
-  // the class (classA and classB: the class values of the instances of a and
-  // of b).  The early build's differences are other: see data/distance.h.
+  // when estimate is set, the estimate from the probabilities of the
+  // attribute's values given the class (classA and classB: the class values
+  // of the instances of a and of b).  The early build's differences are
+  // other: see data/distance.h.
   template <class T>
   float getDistance(T a, T b, NumericalAttributeDistanceMethod method, bool estimate,
-                    int classA, int classB, CPT* table) const;
+                    int classA, int classB, const ClassConditional* table) const;
 
   Description atributo;
   Container<float, list>* cutPoints = nullptr;  // owned; null unless kind 3

@@ -7,7 +7,6 @@
 #include "data/schema.h"
 #include "foundation/errors.h"
 #include "foundation/variant.h"
-#include "probability/cpt.h"
 
 namespace Ondrel {
 
@@ -82,7 +81,7 @@ NumericalAttributeDistanceMethod earlyDistanceMethod(int method) {
 
 template <class T>
 float Attribute::getDistance(T a, T b, NumericalAttributeDistanceMethod method, bool estimate,
-                             int classA, int classB, CPT* table) const {
+                             int classA, int classB, const ClassConditional* table) const {
   const float fa = static_cast<float>(a);
   const float fb = static_cast<float>(b);
   const bool missingA = isMissing(fa);
@@ -107,13 +106,11 @@ float Attribute::getDistance(T a, T b, NumericalAttributeDistanceMethod method, 
     return codeDifference(atributo.kind, method, range, fa, fb);
   }
   if (!estimate) return 0.0f;
-  if (table == nullptr || table->getMarginals() == nullptr || table->getConditionals() == nullptr)
+  if (table == nullptr || !table->available())
     NullValue().PrintMessage(" Atttribute::getDistance");
   try {
-    // P(v | c) sits at c + C * v, C the number of classes.
-    const int classes = table->getMarginals()->getSize();
-    const int values = classes == 0 ? 0 : table->getConditionals()->getSize() / classes;
-    auto p = [&](int v, int c) { return table->getValue(c + classes * v).convert(); };
+    const int values = table->values();
+    auto p = [table](int v, int c) { return table->probability(v, c); };
     if (missingA && missingB) {
       float sum = 0;
       for (int v = 0; v < values; ++v) sum += p(v, classA) * p(v, classB);
@@ -127,9 +124,9 @@ float Attribute::getDistance(T a, T b, NumericalAttributeDistanceMethod method, 
 }
 
 template float Attribute::getDistance<int>(int, int, NumericalAttributeDistanceMethod, bool, int,
-                                           int, CPT*) const;
+                                           int, const ClassConditional*) const;
 template float Attribute::getDistance<float>(float, float, NumericalAttributeDistanceMethod, bool,
-                                             int, int, CPT*) const;
+                                             int, int, const ClassConditional*) const;
 
 // --- row distances -------------------------------------------------------------------
 

@@ -15,7 +15,8 @@
 //   square difference        (a - b)^2, the difference a single-precision
 //                            real.
 // With a missing value the difference is 0, unless estimation is asked for:
-// then it is read from the attribute's class-conditional table.
+// then it is estimated from the probabilities of the attribute's values given
+// the class (ClassConditional), which the caller hands in.
 //
 // Row distance: the sum, in attribute order and in single precision, of the
 // differences of the selected attributes whose two values are present; its
@@ -54,6 +55,29 @@ enum NumericalAttributeDistanceMethod : int {
   absoluteDifference = 0,
   normalizedAbsoluteDifference = 1,
   squareDifference = 2
+};
+
+// The probabilities of an attribute's values given the class, P(v | c),
+// from which the difference of two values estimates a missing one.  The
+// difference reads them only where a value is missing and estimation is
+// asked for; whoever holds the attribute's table given the class provides
+// them.
+class ClassConditional {
+ public:
+  // Whether there are probabilities to read: an estimate without them ends
+  // the process with the null-value message of the difference.
+  virtual bool available() const = 0;
+  // The number of values v, when available.
+  virtual int values() const = 0;
+  // P(value | clas), when available.  Errors of the source reach the
+  // caller as they are thrown.
+  virtual double probability(int value, int clas) const = 0;
+
+ protected:
+  ClassConditional() = default;
+  ClassConditional(const ClassConditional&) = default;
+  ClassConditional& operator=(const ClassConditional&) = default;
+  ~ClassConditional() = default;
 };
 
 // The distance settings, passed by value.

@@ -29,6 +29,7 @@
 #include "experiments/selection.h"
 #include "foundation/errors.h"
 #include "foundation/variant.h"
+#include "probability/class_conditional.h"
 #include "probability/sampling.h"
 
 namespace Ondrel {
@@ -36,13 +37,13 @@ namespace Ondrel {
 namespace {
 
 // The estimated differences of one attribute where a value is missing.  The
-// estimate reads the attribute's table given the class: with one value
+// estimate reads the attribute's values given the class: with one value
 // missing it depends on the other value and on the class of the missing
 // one's row, with both missing on the two classes.  Each is worked out by
 // the attribute once and then read back.
 class Estimates {
  public:
-  Estimates(const Attribute* attribute, CPT* table, int values, int classes)
+  Estimates(const Attribute* attribute, const ClassConditional* table, int values, int classes)
       : attribute_(attribute), table_(table), values_(values), classes_(classes) {}
 
   // The difference of codes a and b (one of them missing) of rows of
@@ -79,7 +80,7 @@ class Estimates {
   }
 
   const Attribute* attribute_;
-  CPT* table_;
+  const ClassConditional* table_;
   int values_;
   int classes_;
   std::vector<char> known_;
@@ -143,11 +144,15 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
       t.missing = attribute->GetTotalModalidades();
     }
 
+    // The attributes' values given the class, from their tables.
+    std::vector<CPTClassConditional> given;
     std::vector<Estimates> estimates;
+    given.reserve(static_cast<std::size_t>(n));
     estimates.reserve(static_cast<std::size_t>(n));
     for (int a = 0; a < n && !early; ++a) {
       const Term& t = terms[static_cast<std::size_t>(a)];
-      estimates.emplace_back(t.attribute, tables[a], t.missing, classes);
+      given.emplace_back(tables[a]);
+      estimates.emplace_back(t.attribute, &given.back(), t.missing, classes);
     }
     // The early build's class prior: the share of the rows of each class.
     std::vector<double> classShare(static_cast<std::size_t>(classes > 0 ? classes : 0), 0.0);
@@ -293,7 +298,7 @@ double* Selection::getAttributesQualityUsingReliefF(int m, int k, int classPosit
               d = estimates[static_cast<std::size_t>(a)].get(va, vb, cls, otherClass);
             } else {
               d = c.attribute->getDistance<int>(va, vb, normalizedAbsoluteDifference, true, cls,
-                                                otherClass, tables[a]);
+                                                otherClass, &given[static_cast<std::size_t>(a)]);
             }
             apply(a, d);
           }

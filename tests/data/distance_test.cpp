@@ -10,22 +10,20 @@
 
 #include "data/row.h"
 #include "data/schema.h"
-#include "probability/cpt.h"
+#include "foundation/errors.h"
 #include "support/child.h"
 #include "support/variant.h"
 
 using Ondrel::Attribute;
 using Ondrel::Container;
-using Ondrel::CPT;
+using Ondrel::ClassConditional;
 using Ondrel::DistanceMethodClass;
 using Ondrel::distanceType;
 using Ondrel::kMissingReal;
 using Ondrel::list;
 using Ondrel::ListOfAttributes;
 using Ondrel::NumericalAttributeDistanceMethod;
-using Ondrel::Prob;
 using Ondrel::Row;
-using Ondrel::VarsTable;
 
 namespace {
 
@@ -63,30 +61,25 @@ DistanceMethodClass settings(int distance, NumericalAttributeDistanceMethod nume
   return DistanceMethodClass(static_cast<Ondrel::DistanceMethod>(distance), numerical);
 }
 
-// P(v | c) for a three-valued attribute and two classes, at c + 2 v:
-// class 0: 1/2, 1/4, 1/4; class 1: 1/8, 1/8, 3/4.
-CPT* classTable() {
-  Container<int, list> classVar(',');
-  classVar.insertElement(1);
-  Container<int, list> classDim(',');
-  classDim.insertElement(2);
-  Container<int, list> vars(',');
-  vars.insertElement(0);
-  vars.insertElement(1);
-  Container<int, list> dims(',');
-  dims.insertElement(3);
-  dims.insertElement(2);
-  auto* marginals = new VarsTable<Prob>(&classVar, &classDim);
-  marginals->setValue(0, Prob(1, 2, 0, 0));
-  marginals->setValue(1, Prob(1, 2, 0, 0));
-  auto* conditionals = new VarsTable<Prob>(&vars, &dims);
-  const double cells[6][2] = {{1, 2}, {1, 8}, {1, 4}, {1, 8}, {1, 4}, {3, 4}};
-  for (int i = 0; i < 6; ++i) conditionals->setValue(i, Prob(cells[i][0], cells[i][1], 0, 0));
-  auto* cpt = new CPT();
-  cpt->setMarginals(marginals);
-  cpt->setConditionals(conditionals);
-  return cpt;
-}
+// P(v | c) for a three-valued attribute and two classes:
+// class 0: 1/2, 1/4, 1/4; class 1: 1/8, 1/8, 3/4.  Unavailable when asked;
+// every read throws NonProb when failing is set.
+class ClassTable final : public ClassConditional {
+ public:
+  explicit ClassTable(bool isAvailable = true, bool failing = false)
+      : available_(isAvailable), failing_(failing) {}
+  bool available() const override { return available_; }
+  int values() const override { return 3; }
+  double probability(int value, int clas) const override {
+    if (failing_) throw Ondrel::NonProb("in the table");
+    static const double cells[3][2] = {{0.5, 0.125}, {0.25, 0.125}, {0.25, 0.75}};
+    return cells[value][clas];
+  }
+
+ private:
+  bool available_;
+  bool failing_;
+};
 
 template <class T>
 std::string printed(const T& x) {
@@ -157,7 +150,8 @@ TEST(AttributeDistance, OrdinalOfOneValueHasNoNormalisedDifference) {
 }
 
 TEST(AttributeDistance, MissingValuesEstimatedFromTheClassTable) {
-  CPT* cpt = classTable();
+  const ClassTable table;
+  const ClassTable* cpt = &table;
   Attribute three = makeAttribute("three", Ondrel::categorical, {"x", "y", "z"});
   // Both missing: 1 - (1/2 * 1/8 + 1/4 * 1/8 + 1/4 * 3/4) = 1 - 9/32.
   EXPECT_EQ(three.getDistance<int>(3, 3, kNorm, true, 0, 1, cpt), 23.0f / 32);
@@ -170,14 +164,28 @@ TEST(AttributeDistance, MissingValuesEstimatedFromTheClassTable) {
   // Stored reals: b's code is its interval, 2.5 lies in the third.
   EXPECT_EQ(kBand.getDistance<float>(kMissingReal, 2.5f, kNorm, true, 1, 0, cpt), 0.25f);
   EXPECT_EQ(kBand.getDistance<float>(0.5f, kMissingReal, kNorm, true, 0, 0, cpt), 0.5f);
-  delete cpt;
+  // Present values never ask for the probabilities, nor whether there are any.
+  const ClassTable none(false, true);
+  EXPECT_EQ(three.getDistance<int>(0, 2, kNorm, true, 0, 1, &none), 1.0f);
 }
 
-TEST(AttributeDistance, EstimationWithoutTableEndsTheProcess) {
+TEST(AttributeDistance, EstimationWithoutTableOrFromAFailingOneEndsTheProcess) {
   OndrelTest::expectExits({
       {"no table",
        [] { kColour.getDistance<int>(3, 1, kNorm, true, 0, 0, nullptr); },
        "\nNull value (pointer == NULL) at function  Atttribute::getDistance called from .\n", 1},
+      {"no probabilities in the table",
+       [] {
+         const ClassTable none(false);
+         kColour.getDistance<int>(1, 3, kNorm, true, 0, 0, &none);
+       },
+       "\nNull value (pointer == NULL) at function  Atttribute::getDistance called from .\n", 1},
+      {"a probability that is none",
+       [] {
+         const ClassTable failing(true, true);
+         kColour.getDistance<int>(3, 3, kNorm, true, 0, 0, &failing);
+       },
+       "\nError, non a probability in the table called from  Atttribute::getDistance\n", 1},
   });
 }
 
@@ -337,7 +345,8 @@ TEST(AttributeDistance, EarlyBuildBesidePravik) {
   }
 
   // Missing values are never estimated: the difference is 0.
-  CPT* cpt = classTable();
+  const ClassTable table;
+  const ClassTable* cpt = &table;
   Attribute three = makeAttribute("three", Ondrel::categorical, {"x", "y", "z"});
   EXPECT_EQ(three.getDistance<int>(3, 2, kNorm, true, 1, 0, cpt), 0.25f);
   {
@@ -346,7 +355,6 @@ TEST(AttributeDistance, EarlyBuildBesidePravik) {
     EXPECT_EQ(three.getDistance<int>(3, 2, kNorm, true, 1, 0, cpt), 0.0f);
     EXPECT_EQ(three.getDistance<int>(1, 3, kAbs, true, 1, 0, cpt), 0.0f);
   }
-  delete cpt;
 
   // The normalised method has no categorical difference in the early build.
   OndrelTest::expectExits({
