@@ -62,7 +62,7 @@ run() {
 run nb-categorical "0.12 s" categorical.all -a=0 -t=1 10 -v=a
 run nb-snp "0.9 s" snp28501.all -a=0 -t=1 10 -v=a
 run tan-snp "18 s" snp1000.all -a=1 -t=1 10 -v=a
-run tree-categorical "3 s" categorical.all -a=4 -t=1 10 -v=a
+run tree-categorical "0.7 s" categorical.all -a=4 -t=1 10 -v=a
 run knn-mixed "3 s" mixed.all -a=7 5 -d=0 -t=1 10 -v=a
 run knn-snp "1.2 s" snp1000.all -a=7 5 -t=1 10 -v=a
 run knn-continuous "30 s" continuous.all -a=7 5 -d=0 -t=1 10 -v=a
