@@ -7,7 +7,8 @@
 // frees.
 //
 // Classes: Graph -> DG -> DAG -> Polytree -> Tree (directed), and, in
-// models/ugraph.h, Graph -> UGraph -> CompleteUG, UTree, TriangulatedUG.
+// models/graphs/ugraph.h, Graph -> UGraph -> CompleteUG, UTree,
+// TriangulatedUG.
 //
 // Membership tests use hash indexes kept beside the lists (arcs by their two
 // ends, nodes by handle and by position), brought up to date whenever the

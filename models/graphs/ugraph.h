@@ -2,7 +2,7 @@
 // maximum-weight spanning tree, the undirected tree UTree with its turning
 // into rooted trees, and the triangulation TriangulatedUG.
 //
-// Included by models/graph.h (and including it), so either header gives the
+// Included by models/graphs/graph.h (and including it), so either header gives the
 // whole graph family.
 #include "models/graphs/graph.h"
 

@@ -5,9 +5,9 @@
 // potential: a list of tables whose product is the clique's function.  A
 // Separator is an arc between two cliques (handles into a clique set) that
 // carries the nodes they share and, during a query, the last message sent
-// through it.  The graph templates of models/graph.h and models/ugraph.h are
-// used over <Separator, Clique> for the complete graph of cliques, its
-// spanning tree and the junction tree.
+// through it.  The graph templates of models/graphs/graph.h and
+// models/graphs/ugraph.h are used over <Separator, Clique> for the complete
+// graph of cliques, its spanning tree and the junction tree.
 #include "models/graphs/graph.h"
 
 #ifndef ONDREL_MODELS_CLIQUE_H

@@ -1,8 +1,8 @@
 // The decision-tree classifier (algorithm codes 4 and 5).
 //
 // Its constructor hands the training sample to the decision-tree learner
-// (models/c45_learner.h) through two text files written next to the data
-// file d.all, grows one tree and dumps it:
+// (models/tree/c45_learner.h) through two text files written next to the
+// data file d.all, grows one tree and dumps it:
 //
 //   d.ttt            the case file: one line per training row with a class
 //                    value, the values of the selected attributes but the

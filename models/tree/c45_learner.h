@@ -2,8 +2,8 @@
 // descent of a case through a tree, the binary dumps and the text listing.
 //
 // The learner does not take its cases from memory.  The decision-tree
-// classifier (models/c45.h) writes two text files beside the data file and
-// the learner reads them back:
+// classifier (models/tree/c45.h) writes two text files beside the data file
+// and the learner reads them back:
 //
 //   attribute description file (the data file's name with the extension
 //   "name"): the class names on the first line, then one line per attribute,
