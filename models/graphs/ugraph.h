@@ -21,7 +21,7 @@
 
 #include "foundation/container.h"
 #include "foundation/errors.h"
-#include "models/networks/clique.h"
+#include "models/graphs/clique.h"
 
 namespace Ondrel {
 

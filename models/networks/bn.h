@@ -59,7 +59,7 @@
 #include "data/verbosity.h"
 #include "foundation/container.h"
 #include "models/classifier.h"
-#include "models/networks/clique.h"
+#include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
 #include "models/networks/junction.h"
 #include "probability/cpt.h"

@@ -39,7 +39,7 @@
 
 #include "data/sample.h"
 #include "foundation/container.h"
-#include "models/networks/clique.h"
+#include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
 #include "probability/cpt.h"
 #include "probability/potential.h"

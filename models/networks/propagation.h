@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/networks/clique.h"
+#include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
 #include "probability/varstable.h"
 

@@ -16,7 +16,7 @@
 
 #include "models/networks/bn.h"
 #include "models/classifier.h"
-#include "models/networks/clique.h"
+#include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
 #include "models/graphs/graph_fixture.h"
 #include "models/learner_fixture.h"

@@ -1,4 +1,4 @@
-#include "models/networks/clique.h"
+#include "models/graphs/clique.h"
 
 #include <memory>
 
