@@ -11,7 +11,7 @@
 
 namespace Ondrel {
 
-using detail::countExtended;
+using detail::countRows;
 using detail::kLargestFastTable;
 using detail::Plan;
 
@@ -93,37 +93,14 @@ bool planCount(MLSample<int>* sample, std::initializer_list<intList*> lists, Pla
   return planColumns(sample, columns, true, plan);
 }
 
-// Counts the rows by their values of the planned columns, a missing value
-// being one more value of its variable: counts[i] over the extended table
-// (each dimension one longer), row-major.
-void countExtended(const Plan& plan, std::vector<std::uint32_t>* counts) {
-  const ColumnCodes& codes = *plan.codes;
-  const std::size_t rows = static_cast<std::size_t>(codes.rows());
-  std::vector<std::uint32_t>& cell = codes.cellOfRow;
-  cell.resize(rows);
-  std::uint32_t cells = 1;
-  for (std::size_t k = 0; k < plan.columns.size(); k++) {
-    const std::uint8_t* column = codes.column(plan.columns[k]);
-    const std::uint32_t extent = static_cast<std::uint32_t>(plan.dimensions[k] + 1);
-    if (k == 0) {
-      for (std::size_t r = 0; r < rows; r++) cell[r] = column[r];
-    } else {
-      for (std::size_t r = 0; r < rows; r++) cell[r] = cell[r] * extent + column[r];
-    }
-    cells *= extent;
-  }
-  counts->assign(cells, 0);
-  std::uint32_t* out = counts->data();
-  for (std::size_t r = 0; r < rows; r++) out[cell[r]]++;
-}
-
-}  // namespace detail
-
-namespace {
-
-// Counts the rows that hold a value in every planned column by those
-// values: counts[i] over the table of the columns, row-major.
-void countComplete(const Plan& plan, std::vector<std::uint32_t>* counts) {
+// Counts the rows by their values of the planned columns: counts[i] over
+// the table of the columns, row-major.  In the extended table each
+// dimension is one longer, a missing value being one more value of its
+// variable, and every row is counted; otherwise only the rows that hold a
+// value in every planned column are.
+template <bool extended>
+void countRows(const Plan& plan, std::vector<std::uint32_t>* counts) {
+  // The cell of a row left out (never in the extended table).
   constexpr std::uint32_t kLeftOut = 0xFFFFFFFFu;
   const ColumnCodes& codes = *plan.codes;
   const std::size_t rows = static_cast<std::size_t>(codes.rows());
@@ -132,25 +109,27 @@ void countComplete(const Plan& plan, std::vector<std::uint32_t>* counts) {
   std::uint32_t cells = 1;
   for (std::size_t k = 0; k < plan.columns.size(); k++) {
     const std::uint8_t* column = codes.column(plan.columns[k]);
-    const std::uint32_t values = static_cast<std::uint32_t>(plan.dimensions[k]);
+    const std::uint32_t missing = static_cast<std::uint32_t>(plan.dimensions[k]);
+    const std::uint32_t extent = extended ? missing + 1 : missing;
     if (k == 0) {
-      for (std::size_t r = 0; r < rows; r++) cell[r] = column[r] == values ? kLeftOut : column[r];
+      for (std::size_t r = 0; r < rows; r++)
+        cell[r] = !extended && column[r] == missing ? kLeftOut : column[r];
     } else {
       for (std::size_t r = 0; r < rows; r++)
-        cell[r] = cell[r] == kLeftOut || column[r] == values ? kLeftOut
-                                                              : cell[r] * values + column[r];
+        cell[r] = !extended && (cell[r] == kLeftOut || column[r] == missing)
+                      ? kLeftOut
+                      : cell[r] * extent + column[r];
     }
-    cells *= values;
+    cells *= extent;
   }
   counts->assign(cells, 0);
   std::uint32_t* out = counts->data();
   for (std::size_t r = 0; r < rows; r++)
-    if (cell[r] != kLeftOut) out[cell[r]]++;
+    if (extended || cell[r] != kLeftOut) out[cell[r]]++;
 }
 
-}  // namespace
-
-namespace detail {
+template void countRows<true>(const Plan&, std::vector<std::uint32_t>*);
+template void countRows<false>(const Plan&, std::vector<std::uint32_t>*);
 
 double entropyOfCounts(const std::vector<double>& n, int values, int q) {
   std::vector<double> parents(static_cast<std::size_t>(q), 0.0);
@@ -220,7 +199,7 @@ std::vector<double> completeCounts(const std::vector<std::uint32_t>& extended,
 // tables report that).
 bool fastEntropy(const Plan& plan, double* entropy) {
   std::vector<std::uint32_t> extended;
-  countExtended(plan, &extended);
+  countRows<true>(plan, &extended);
   std::vector<char> kept(plan.columns.size(), 1);
   double rows = 0;
   std::vector<double> n = completeCounts(extended, plan.dimensions, kept, &rows);
@@ -418,9 +397,9 @@ const ColumnCounts* SampleColumns::counts() {
   table->dimensions = plan.dimensions;
   table->extended = extended;
   if (extended)
-    countExtended(plan, &table->cells);
+    countRows<true>(plan, &table->cells);
   else
-    countComplete(plan, &table->cells);
+    countRows<false>(plan, &table->cells);
   counts_ = std::move(table);
   return counts_.get();
 }

@@ -176,10 +176,13 @@ constexpr long long kLargestFastTable = 1LL << 22;
 bool planCount(MLSample<int>* sample, std::initializer_list<Container<int, list>*> lists,
                Plan* plan);
 
-// Counts the rows by their values of the planned columns, a missing value
-// being one more value of its variable: counts[i] over the extended table
-// (each dimension one longer), row-major.
-void countExtended(const Plan& plan, std::vector<std::uint32_t>* counts);
+// Counts the rows by their values of the planned columns: counts[i] over
+// the table of the columns, row-major.  In the extended table each
+// dimension is one longer, a missing value being one more value of its
+// variable, and every row is counted; otherwise only the rows that hold a
+// value in every planned column are.
+template <bool extended>
+void countRows(const Plan& plan, std::vector<std::uint32_t>* counts);
 
 // The counts n(x, j) over the rows complete in the kept dimensions, from an
 // extended count: every dimension not kept is summed over all its values,

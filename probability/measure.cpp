@@ -56,7 +56,7 @@ template <class T>
 
 using detail::asMeasure;
 using detail::completeCounts;
-using detail::countExtended;
+using detail::countRows;
 using detail::entropyOfCounts;
 using detail::fastEntropy;
 using detail::kLargestFastTable;
@@ -550,7 +550,7 @@ float MLSample<T>::getMutualInformation(intList* x, intList* y, intList* z) {
     Plan plan;
     if (planCount(this, {x, y, z}, &plan)) {
       std::vector<std::uint32_t> extended;
-      countExtended(plan, &extended);
+      countRows<true>(plan, &extended);
       const int values = plan.dimensions[0];
       // H(x | z): y summed over, its missing value included.
       std::vector<char> kept(plan.columns.size(), 1);
