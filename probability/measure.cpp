@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/column_codes.h"
@@ -74,49 +75,48 @@ float detail::asMeasure(double value) { return static_cast<float>(static_cast<lo
 template <class T>
 long double DependenceMeasure<T>::getMeasure(MLSample<T>* sample, intList* variables,
                                              intList* conditioning) {
-  if constexpr (std::is_same_v<T, float>) {
-    (void)sample;
-    (void)variables;
-    (void)conditioning;
-    notForReals<T>("Error in DependenceMeasure<T>::getMeasure, not implemented yet");
-  } else {
-    if (sample == nullptr || sample->listOfAttributes == nullptr)
-      NullValue().PrintMessage("DependenceMeasure<T>::getMeasure");
-    ListOfAttributes* schema = sample->listOfAttributes;
-    std::unique_ptr<intList> all(joined(variables, conditioning));
-    std::unique_ptr<intList> dimensions(
-        dimensionsOf(schema, all.get(), "DependenceMeasure<T>::getMeasure"));
-    CPT table(sample->sample, all.get(), conditioning, dimensions.get(), bayesMaximumLikelihood, 0,
-              schema, 1);
-    PriorTable prior(schema, all.get(), dimensions.get(), conditioning, measure.alpha,
-                     measure.bayesType);
-    CPT priorTable(conditioning, &prior);
-    return getMeasure(&table, &priorTable);
-  }
+  return getMeasureOfTables(sample, variables, conditioning, false);
 }
 
 template <class T>
 long double DependenceMeasure<T>::getLDMeasure(MLSample<T>* sample, intList* variables,
                                                intList* conditioning) {
+  return getMeasureOfTables(sample, variables, conditioning, true);
+}
+
+template <class T>
+long double DependenceMeasure<T>::getMeasureOfTables(MLSample<T>* sample, intList* variables,
+                                                     intList* conditioning, bool alleles) {
+  const char* place =
+      alleles ? "DependenceMeasure<T>::getLDMeasure" : "DependenceMeasure<T>::getMeasure";
   if constexpr (std::is_same_v<T, float>) {
     (void)sample;
     (void)variables;
     (void)conditioning;
-    notForReals<T>("Error in DependenceMeasure<T>::getLDMeasure, not implemented yet");
+    notForReals<T>(("Error in " + std::string(place) + ", not implemented yet").c_str());
   } else {
     if (sample == nullptr || sample->listOfAttributes == nullptr)
-      NullValue().PrintMessage("DependenceMeasure<T>::getLDMeasure");
+      NullValue().PrintMessage(place);
     ListOfAttributes* schema = sample->listOfAttributes;
     std::unique_ptr<intList> all(joined(variables, conditioning));
-    std::unique_ptr<intList> dimensions(
-        dimensionsOf(schema, all.get(), "DependenceMeasure<T>::getLDMeasure"));
-    AlleleCPT table(sample->sample, all.get(), conditioning, dimensions.get(),
-                    bayesMaximumLikelihood, 0, schema);
-    intList alleles(',');
-    for (int k = 0; k < all->GetSize(); k++) alleles.insertElement(2);
-    PriorTable prior(schema, all.get(), &alleles, conditioning, measure.alpha, measure.bayesType);
-    AlleleCPT priorTable(conditioning, &prior);
-    return getMeasure(&table, &priorTable);
+    std::unique_ptr<intList> dimensions(dimensionsOf(schema, all.get(), place));
+    // The prior of allele tables has two values, the alleles, per variable.
+    intList twoAlleles(',');
+    for (int k = 0; alleles && k < all->GetSize(); k++) twoAlleles.insertElement(2);
+    auto score = [&](CPT* table) {
+      PriorTable prior(schema, all.get(), alleles ? &twoAlleles : dimensions.get(), conditioning,
+                       measure.alpha, measure.bayesType);
+      CPT priorTable(conditioning, &prior);
+      return getMeasure(table, &priorTable);
+    };
+    if (alleles) {
+      AlleleCPT table(sample->sample, all.get(), conditioning, dimensions.get(),
+                      bayesMaximumLikelihood, 0, schema);
+      return score(&table);
+    }
+    CPT table(sample->sample, all.get(), conditioning, dimensions.get(), bayesMaximumLikelihood, 0,
+              schema, 1);
+    return score(&table);
   }
 }
 

@@ -104,6 +104,9 @@ class DependenceMeasure {
   float getAlpha() const { return measure.alpha; }
 
  protected:
+  // getMeasure(sample, ...), on allele tables (getLDMeasure) when `alleles`.
+  long double getMeasureOfTables(MLSample<T>* sample, Container<int, list>* variables,
+                                 Container<int, list>* conditioning, bool alleles);
   // Whether getMeasureOfCounts gives this measure's score: the score that
   // getMeasure(CPT*, CPT*) gives for the tables of the counts.
   virtual bool scoresCounts() const { return false; }
