@@ -168,11 +168,11 @@ struct Plan {
 // The most cells a count from the column codes makes.
 constexpr long long kLargestFastTable = 1LL << 22;
 
-// Whether the listed variables (null lists skipped), in order, are distinct
-// categorical or ordinal attributes of 2 to 255 values held in the sample's
-// column codes without codes past their missing codes, whose extended table
-// has at most kLargestFastTable cells; then their plan.  Always false while
-// counting from the codes is off.
+// Whether the sample has rows and the listed variables (null lists
+// skipped), in order, are distinct categorical or ordinal attributes of 2
+// to 255 values held in the sample's column codes without codes past their
+// missing codes, whose extended table has at most kLargestFastTable cells;
+// then their plan.  Always false while counting from the codes is off.
 bool planCount(MLSample<int>* sample, std::initializer_list<Container<int, list>*> lists,
                Plan* plan);
 

@@ -29,6 +29,11 @@
 // The linkage-disequilibrium variant (getLDMeasure) scores the same way on
 // allele tables of SNP genotype attributes (probability/allele.h).
 //
+// Where the columns allow, the entropy, and the measures of some columns
+// taken as a sample of their own (getMeasureOfColumns), count straight from
+// the sample's column codes through the counting engine
+// (probability/column_counts.h), with the tables' result to the last bit.
+//
 // The measures of samples of reals exist only to stop with a message.
 #ifndef ONDREL_PROBABILITY_MEASURE_H
 #define ONDREL_PROBABILITY_MEASURE_H
