@@ -29,51 +29,27 @@
 // The linkage-disequilibrium variant (getLDMeasure) scores the same way on
 // allele tables of SNP genotype attributes (probability/allele.h).
 //
+// Where the columns allow, the entropy, and the measures of some columns
+// taken as a sample of their own (getMeasureOfColumns), count straight from
+// the sample's column codes through the counting engine
+// (probability/column_counts.h), with the tables' result to the last bit.
+//
 // The measures of samples of reals exist only to stop with a message.
 #ifndef ONDREL_PROBABILITY_MEASURE_H
 #define ONDREL_PROBABILITY_MEASURE_H
 
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "data/attribute.h"
 #include "data/codes.h"
 #include "data/sample.h"
 #include "data/schema.h"
 #include "foundation/container.h"
+#include "probability/column_counts.h"
 #include "probability/cpt.h"
 #include "probability/table.h"
 
 namespace Ondrel {
-
-class SampleColumns;
-
-namespace detail {
-
-// The counts of one variable given its conditioning variables, as a
-// measure's tables would hold them, and the prior cell that goes with them.
-struct CountedVariable {
-  // n(x, j) at n[x * q + j]: x a value of the variable, j a configuration
-  // of the conditioning variables (row-major, in list order).
-  std::vector<double> n;
-  int values = 0;          // r
-  int configurations = 1;  // q (1 without conditioning variables)
-  bool conditioned = false;
-  int rows = 0;  // N, the rows counted
-  // The positions in the sample of the variable, then of the conditioning
-  // variables.
-  std::vector<int> positions;
-  // Every cell of the prior's probability table is priorNumerator over
-  // priorDenominator: A/s over A without conditioning variables, A/s over
-  // the sum of r such numerators with them (A the prior weight, s = r q).
-  double priorNumerator = 0;
-  double priorDenominator = 0;
-};
-
-}  // namespace detail
 
 // The estimator of a measure: the estimator code and the prior weight.
 template <class T>
@@ -133,6 +109,9 @@ class DependenceMeasure {
   float getAlpha() const { return measure.alpha; }
 
  protected:
+  // getMeasure(sample, ...), on allele tables (getLDMeasure) when `alleles`.
+  long double getMeasureOfTables(MLSample<T>* sample, Container<int, list>* variables,
+                                 Container<int, list>* conditioning, bool alleles);
   // Whether getMeasureOfCounts gives this measure's score: the score that
   // getMeasure(CPT*, CPT*) gives for the tables of the counts.
   virtual bool scoresCounts() const { return false; }
@@ -313,92 +292,6 @@ class Correlation<int> : public DependenceMeasure<int> {
   long scored_ = 0;
 };
 
-// The counts of the rows of a sample by their values of some columns,
-// row-major over the columns (the last fastest).  In an extended table
-// each column has one value more, its missing value, so the rows missing
-// some of the columns are counted too.
-struct ColumnCounts {
-  std::vector<int> dimensions;  // the numbers of values of the columns
-  bool extended = false;
-  std::vector<std::uint32_t> cells;
-};
-
-// Some columns of a sample of codes taken as a sample of their own: the
-// listed columns in list order, with every row, or only the rows that hold
-// a value in each of the columns (the copy that copyColumns followed by
-// removeMissingPatterns makes).  The measures score such columns through
-// getMeasureOfColumns: counted from the sample's column codes (or from
-// counts given with the columns) where that gives the tables' result, from
-// the copy otherwise.  The copy is made when first needed and kept; so are
-// the counts.
-class SampleColumns {
- public:
-  // The sample (borrowed; it must not change while this object lives), the
-  // columns (copied) and whether the rows with a missing value in any of
-  // them are left out.
-  SampleColumns(MLSample<int>* sample, Container<int, list>* columns, bool completeRowsOnly);
-  // The same for a sample that is made only when the copy is needed, by
-  // `makeSample` (a sample of the given schema, borrowed), with the counts
-  // of the columns over every row of it (extended, borrowed; null to count
-  // from the column codes of the sample, which makes it).
-  SampleColumns(ListOfAttributes* schema, std::function<MLSample<int>*()> makeSample,
-                Container<int, list>* columns, bool completeRowsOnly, const ColumnCounts* counts);
-  ~SampleColumns();
-  SampleColumns(const SampleColumns&) = delete;
-  SampleColumns& operator=(const SampleColumns&) = delete;
-
-  // The copy of the columns, made now when it has not been made.
-  MLSample<int>* getCopy();
-  bool copied() const { return copy_ != nullptr; }
-
-  // The counts of one variable given the conditioning variables (positions
-  // among the columns; null or empty for none) over the rows that the
-  // copy's tables count.  False when they cannot be made from the column
-  // codes or when no row holds the variables (the copy's tables end the
-  // process then): the copy decides.
-  bool count(Container<int, list>* variables, Container<int, list>* conditioning,
-             detail::CountedVariable* counted);
-  // The prior cell of a measure of the estimator code and weight for the
-  // counts; false when the prior's tables would refuse it (and report it).
-  bool addPrior(BayesType bayesType, float alpha, detail::CountedVariable* counted);
-  // The schema of the sample whose columns these are.
-  ListOfAttributes* getSchema() const { return schema_; }
-
- private:
-  const ColumnCounts* counts();
-  MLSample<int>* sample();
-
-  ListOfAttributes* schema_;
-  MLSample<int>* sample_;
-  std::function<MLSample<int>*()> makeSample_;
-  std::unique_ptr<Container<int, list>> columns_;
-  bool completeRowsOnly_;
-  const ColumnCounts* given_ = nullptr;
-  std::unique_ptr<MLSample<int>> copy_;
-  std::unique_ptr<ColumnCounts> counts_;
-  bool triedCounts_ = false;
-};
-
-// The counts of one column of a sample of reals with each other column,
-// the values coded as the discrete view of the sample codes them (the
-// schema's getDiscretePositions), missing values included: one pass over
-// the rows for every pair at once, without making the view.
-class ColumnPairCounts {
- public:
-  // The sample (its schema codes the rows), the schema of its discrete view
-  // and the first column.  Coding a row stops the process as making the
-  // view would.
-  ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* discreteSchema, int first);
-  // The extended counts over [first, other]; null when a code of either
-  // column falls outside its values and missing value, or when either has
-  // fewer than 2 or more than 255 values.
-  const ColumnCounts* of(int other) const;
-
- private:
-  std::vector<ColumnCounts> pairs_;
-  std::vector<char> counted_;
-};
-
 // A new measure object of a code with the estimator (0 empirical risk, 2
 // description length, 3 entropy, 4 Bayesian score, 6 symmetrical
 // uncertainty, 7 information gain); code 1 writes "Error in getMeasure:
@@ -414,21 +307,9 @@ DependenceMeasure<T>* newMeasure(MeasureType code, BayesType bayesType, float al
 
 namespace detail {
 
-// The entropy in bits of a variable of `values` values given q
-// configurations, from the counts n(x, j) at n[x * q + j] over the complete
-// rows, of which there must be some: the expressions of the entropy of the
-// tables, so the same counts give the same double.
-double entropyOfCounts(const std::vector<double>& n, int values, int q);
-
 // A score as the learning sample's measure entry hands it over: through the
 // extended real of the sample-level score, in single precision.
 float asMeasure(double value);
-
-// Whether the measures may count straight from the column codes (on unless
-// turned off).  Off, every measure is made from its tables: the scores are
-// the same, only slower; tests and benchmarks compare the two ways.
-void setCountingFromCodes(bool on);
-bool countingFromCodes();
 
 }  // namespace detail
 
