@@ -329,6 +329,15 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
     codedSplit = true;
     selectAttributes(code, algorithm, selectionParameters, selectionFile);
     codedSplit = false;
+    if (algorithm == algNaiveBayes) {
+      std::unique_ptr<Container<float, list>> flat = flatNaiveBayesColumn(flag);
+      if (flat != nullptr) {
+        zap(completedColumn);
+        completedColumn = flat.release();
+        zap(splitParameters);
+        return;
+      }
+    }
     std::unique_ptr<Classifier> classifier(getClassifier(algorithm, discretization, nullptr));
     // The completion: the stored class where present, else the decision on
     // the row's selected columns without the class, row by row as the test
@@ -359,6 +368,45 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
     ZeroValue copy = e;
     copy.PrintMessage("ClassifierTest::Holdout");
   }
+}
+
+std::unique_ptr<Container<float, list>> ClassifierTest::flatNaiveBayesColumn(int flag) {
+  ListOfAttributes* schema = training->getListOfAttributes();
+  if (schema == nullptr || currentClass < 0 || currentClass >= schema->GetSize() ||
+      static_cast<int>(codedColumns.size()) != schema->GetSize())
+    return nullptr;
+  const ColumnCodes view(*sampleCodes, codedColumns, ColumnCodes::ColumnsOf{});
+  std::unique_ptr<NaiveBayesFolds> flat = NaiveBayesFolds::make(
+      view, schema, currentClass, splitParameters, verbosity, lossFunction, true);
+  if (flat == nullptr) return nullptr;
+  // The rows to decide: those whose stored class is missing, which are the
+  // rows whose class code is the missing one.
+  Attribute* classAttribute = schema->getAttribute(currentClass);
+  const int classCount = classAttribute->GetTotalModalidades();
+  const std::uint8_t* classCodes = sampleCodes->column(givenClass);
+  Sample<float>* rows = deferred->getSample();
+  std::vector<int> positions;
+  int r = 0;
+  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next, r++) {
+    const float x = static_cast<float>(truncateCode((*n->element)[givenClass]));
+    const bool missing = classAttribute->isMissing(x);
+    if (missing != (classCodes[r] == classCount)) return nullptr;
+    if (missing) positions.push_back(r);
+  }
+  std::vector<double> scores;
+  if (!flat->restScores(positions, &scores)) return nullptr;
+  auto column = std::make_unique<Container<float, list>>(',');
+  std::size_t next = 0;
+  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+    const float x = static_cast<float>(truncateCode((*n->element)[givenClass]));
+    if (!classAttribute->isMissing(x)) {
+      column->list<float>::insertElement(x);
+      continue;
+    }
+    const double* rowScores = scores.data() + next++ * static_cast<std::size_t>(classCount);
+    column->list<float>::insertElement(static_cast<float>(flat->decide(rowScores, flag)));
+  }
+  return column;
 }
 
 void ClassifierTest::keepCodedSelection(AlgType algorithm) {

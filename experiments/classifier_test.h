@@ -51,6 +51,7 @@
 #ifndef ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
 #define ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,11 @@ class ClassifierTest {
   // standing in; for the others the copy of the selected columns of its
   // rows.
   void keepCodedSelection(AlgType algorithm);
+  // The coded run's completed column for naive Bayes worked out on flat
+  // counts of the selected columns (NaiveBayesFolds) instead of the
+  // learner's tables: the same decisions and draws.  Null, with nothing
+  // drawn or written, where the learner must be made.
+  std::unique_ptr<Container<float, list>> flatNaiveBayesColumn(int flag);
 
   Container<int, list>* selection = nullptr;          // owned
   Container<float, list>* completedColumn = nullptr;  // owned

@@ -1,5 +1,6 @@
 #include "models/networks/nb_folds.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
                                                        int classPosition,
                                                        Container<float, list>* parameters,
                                                        VerbosityClass verbosity,
-                                                       LossFunction* lossFunction) {
+                                                       LossFunction* lossFunction,
+                                                       bool classMayBeMissing) {
   if (earlyBuild() || schema == nullptr || lossFunction == nullptr) return nullptr;
   if (verbosity.individualResults || verbosity.structure || verbosity.parameters) return nullptr;
   const int attributes = schema->GetSize();
@@ -59,7 +61,9 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
   if (classCount < 2) return nullptr;
   const int k = classCount;
   const std::size_t kk = static_cast<std::size_t>(k);
-  if (whole.largest(classPosition) >= k) return nullptr;  // a missing or foreign class value
+  // A foreign class value, or a missing one where every row must hold it.
+  if (whole.largest(classPosition) > k || (!classMayBeMissing && whole.largest(classPosition) == k))
+    return nullptr;
 
   f.values_.resize(static_cast<std::size_t>(attributes));
   f.weight_.resize(static_cast<std::size_t>(attributes));
@@ -98,14 +102,26 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
   for (int a = 0; a < attributes; a++) {
     int* counts = f.whole_.data() + f.at_[static_cast<std::size_t>(a)];
     if (a == classPosition) {
-      for (int r = 0; r < rows; r++) counts[classes[r]]++;
+      for (int r = 0; r < rows; r++)
+        if (classes[r] != k) counts[classes[r]]++;
       continue;
     }
     const int n = f.values_[static_cast<std::size_t>(a)];
+    if (whole.hasCodeMasks(a) && whole.hasCodeMasks(classPosition)) {
+      // Each cell is the number of rows in both codes' masks (a code above
+      // the column's largest has no row).
+      const int xs = std::min(n - 1, whole.largest(a));
+      const int cs = std::min(k - 1, whole.largest(classPosition));
+      for (int x = 0; x <= xs; x++)
+        for (int cl = 0; cl <= cs; cl++)
+          counts[static_cast<std::size_t>(x) * kk + static_cast<std::size_t>(cl)] =
+              whole.countBoth(whole.codeMask(a, x), whole.codeMask(classPosition, cl));
+      continue;
+    }
     const std::uint8_t* column = whole.column(a);
     for (int r = 0; r < rows; r++) {
       const int x = column[r];
-      if (x != n) counts[static_cast<std::size_t>(x) * kk + classes[r]]++;
+      if (x != n && classes[r] != k) counts[static_cast<std::size_t>(x) * kk + classes[r]]++;
     }
   }
   f.codes_ = &whole;
@@ -119,7 +135,6 @@ bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<
   const int c = classPosition_;
   const int k = classCount_;
   const std::size_t kk = static_cast<std::size_t>(k);
-  const std::size_t width = static_cast<std::size_t>(t);
   const std::size_t m = positions.size();
   const int rows = codes_->rows();
   for (int p : positions)
@@ -146,6 +161,28 @@ bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<
       if (x != n) counts[static_cast<std::size_t>(x) * kk + static_cast<std::size_t>((*classes)[r])]--;
     }
   }
+  return scoreRows(positions, scores);
+}
+
+bool NaiveBayesFolds::restScores(const std::vector<int>& positions, std::vector<double>* scores) {
+  const int rows = codes_->rows();
+  for (int p : positions)
+    if (p < 0 || p >= rows) return false;
+  fold_ = whole_;
+  return scoreRows(positions, scores);
+}
+
+int NaiveBayesFolds::decide(const double* scores, int flag) {
+  return decider_->getDecision(scores, flag);
+}
+
+bool NaiveBayesFolds::scoreRows(const std::vector<int>& positions, std::vector<double>* scores) {
+  const int t = attributes_;
+  const int c = classPosition_;
+  const int k = classCount_;
+  const std::size_t kk = static_cast<std::size_t>(k);
+  const std::size_t width = static_cast<std::size_t>(t);
+  const std::size_t m = positions.size();
 
   // The tables' potentials, as the learner's tables give them.
   potentials_.resize(fold_.size());

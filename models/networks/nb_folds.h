@@ -49,7 +49,8 @@ class NaiveBayesFolds {
                                                int classPosition,
                                                Container<float, list>* parameters,
                                                VerbosityClass verbosity,
-                                               LossFunction* lossFunction);
+                                               LossFunction* lossFunction,
+                                               bool classMayBeMissing = false);
   ~NaiveBayesFolds();
   NaiveBayesFolds(const NaiveBayesFolds&) = delete;
   NaiveBayesFolds& operator=(const NaiveBayesFolds&) = delete;
@@ -64,6 +65,16 @@ class NaiveBayesFolds {
   bool foldScores(const std::vector<int>& positions, std::vector<int>* classes,
                   std::vector<double>* scores);
 
+  // The class scores of some rows (positions among the rows of the column
+  // copies, ascending) learned from every row that holds the class, as
+  // foldScores gives them; made with classMayBeMissing, the rows whose
+  // class is missing are left out of the counts.  False when the learner
+  // must be made the usual way; nothing has been drawn or written then.
+  bool restScores(const std::vector<int>& positions, std::vector<double>* scores);
+  // The learner's decision from a row's scores (getDecision of the
+  // classifier base).
+  int decide(const double* scores, int flag);
+
   // The accuracy record of a fold (getAccuracy of the learner over the test
   // part), or null when the fold must be learned the usual way (nothing has
   // been drawn or written then).
@@ -72,6 +83,8 @@ class NaiveBayesFolds {
  private:
   NaiveBayesFolds() = default;
   class Decider;
+  // The scores of the rows learned from the counts in fold_.
+  bool scoreRows(const std::vector<int>& positions, std::vector<double>* scores);
 
   int attributes_ = 0;
   int classPosition_ = 0;
