@@ -327,16 +327,15 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
     zap(splitParameters);
     splitParameters = copyOf(algorithmParameters);
     codedSplit = true;
+    codedFlag = flag;
+    flatColumn.reset();
     selectAttributes(code, algorithm, selectionParameters, selectionFile);
     codedSplit = false;
-    if (algorithm == algNaiveBayes) {
-      std::unique_ptr<Container<float, list>> flat = flatNaiveBayesColumn(flag);
-      if (flat != nullptr) {
-        zap(completedColumn);
-        completedColumn = flat.release();
-        zap(splitParameters);
-        return;
-      }
+    if (flatColumn != nullptr) {
+      zap(completedColumn);
+      completedColumn = flatColumn.release();
+      zap(splitParameters);
+      return;
     }
     std::unique_ptr<Classifier> classifier(getClassifier(algorithm, discretization, nullptr));
     // The completion: the stored class where present, else the decision on
@@ -370,18 +369,17 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
   }
 }
 
-std::unique_ptr<Container<float, list>> ClassifierTest::flatNaiveBayesColumn(int flag) {
+std::unique_ptr<Container<float, list>> ClassifierTest::flatNaiveBayesColumn(int present,
+                                                                             int flag) {
   ListOfAttributes* schema = training->getListOfAttributes();
-  if (schema == nullptr || currentClass < 0 || currentClass >= schema->GetSize() ||
-      static_cast<int>(codedColumns.size()) != schema->GetSize())
-    return nullptr;
+  if (schema == nullptr || present < 0) return nullptr;
   const ColumnCodes view(*sampleCodes, codedColumns, ColumnCodes::ColumnsOf{});
   std::unique_ptr<NaiveBayesFolds> flat = NaiveBayesFolds::make(
-      view, schema, currentClass, splitParameters, verbosity, lossFunction, true);
+      view, schema, present, splitParameters, verbosity, lossFunction, true, &codedColumns);
   if (flat == nullptr) return nullptr;
   // The rows to decide: those whose stored class is missing, which are the
   // rows whose class code is the missing one.
-  Attribute* classAttribute = schema->getAttribute(currentClass);
+  Attribute* classAttribute = schema->getAttribute(givenClass);
   const int classCount = classAttribute->GetTotalModalidades();
   const std::uint8_t* classCodes = sampleCodes->column(givenClass);
   Sample<float>* rows = deferred->getSample();
@@ -430,6 +428,10 @@ void ClassifierTest::keepCodedSelection(AlgType algorithm) {
       std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
       end();
     }
+    // Decided on flat counts when it can be, the learner needs no sample.
+    flatColumn = flatNaiveBayesColumn(present, codedFlag);
+  }
+  if (algorithm == algNaiveBayes && flatColumn == nullptr) {
     part = new MLSample<float>(training->getFileName(), training->getPositionsFileName(),
                                new Sample<float>(), training->getVerbosity(), schema->select());
     part->standInCodes(

@@ -32,17 +32,33 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
                                                        Container<float, list>* parameters,
                                                        VerbosityClass verbosity,
                                                        LossFunction* lossFunction,
-                                                       bool classMayBeMissing) {
+                                                       bool classMayBeMissing,
+                                                       const std::vector<int>* columns) {
   if (earlyBuild() || schema == nullptr || lossFunction == nullptr) return nullptr;
   if (verbosity.individualResults || verbosity.structure || verbosity.parameters) return nullptr;
-  const int attributes = schema->GetSize();
+  // The learner's attributes, in order.
+  std::vector<Attribute*> learned;
+  if (columns == nullptr) {
+    for (auto* a = schema->GetFirst(); a != nullptr; a = a->next) learned.push_back(a->element);
+  } else {
+    const int size = schema->GetSize();
+    for (int c : *columns) {
+      if (c < 0 || c >= size) return nullptr;
+      learned.push_back(schema->getAttribute(c));
+    }
+  }
+  const int attributes = static_cast<int>(learned.size());
   if (attributes < 3 || classPosition < 0 || classPosition >= attributes) return nullptr;
   if (whole.width() != attributes || whole.rows() < 1 || !whole.allHeld()) return nullptr;
+  // A position of the schema for a position of the learner.
+  auto inSchema = [columns](int p) {
+    return columns == nullptr ? p : (*columns)[static_cast<std::size_t>(p)];
+  };
 
   // The learner's reading of its parameters.
   const int given = parameters == nullptr ? 0 : parameters->GetSize();
   if (given >= 1 && parameters->GetElement(0) == 1.0f) return nullptr;  // direct inference
-  const int classCount = schema->getAttribute(classPosition)->GetTotalModalidades();
+  const int classCount = learned[static_cast<std::size_t>(classPosition)]->GetTotalModalidades();
   int code = 0;
   if (given >= 2) code = static_cast<int>(parameters->GetElement(1));
   if (code == bayesUniformWithDistance) return nullptr;
@@ -68,29 +84,38 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
   f.values_.resize(static_cast<std::size_t>(attributes));
   f.weight_.resize(static_cast<std::size_t>(attributes));
   f.at_.resize(static_cast<std::size_t>(attributes));
+  // The prior weights: without the estimator weighted by distances (refused
+  // above) the schema gives every table the same weight whatever its
+  // variables, so it is asked once for the class's table and once for an
+  // attribute's given the class.
+  float classWeight = 0;
+  float pairWeight = 0;
+  {
+    Container<int, list> classOnly(','), pair(','), conditioning(',');
+    classOnly.insertElement(inSchema(classPosition));
+    classWeight = static_cast<float>(schema->getAlphaDenominator(
+        static_cast<BayesType>(code), priorWeight, &classOnly, nullptr));
+    pair.insertElement(inSchema(f.firstOther_));
+    pair.insertElement(inSchema(classPosition));
+    conditioning.insertElement(inSchema(classPosition));
+    pairWeight = static_cast<float>(schema->getAlphaDenominator(
+        static_cast<BayesType>(code), priorWeight, &pair, &conditioning));
+  }
   std::size_t cells = 0;
-  int position = 0;
-  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next, position++) {
-    Attribute* attribute = a->element;
+  for (int position = 0; position < attributes; position++) {
+    const std::size_t p = static_cast<std::size_t>(position);
+    Attribute* attribute = learned[p];
     const distanceType kind = attribute->GetTipoDistancia();
     if (!attribute->isSelected() || (kind != categorical && kind != ordinal)) return nullptr;
     const int n = attribute->GetTotalModalidades();
     if (n < 2 || n > 65536 || whole.largest(position) > n) return nullptr;
-    const std::size_t p = static_cast<std::size_t>(position);
     f.values_[p] = n;
     f.at_[p] = cells;
-    Container<int, list> variables(',');
-    variables.insertElement(position);
     if (position == classPosition) {
-      f.weight_[p] = static_cast<float>(schema->getAlphaDenominator(
-          static_cast<BayesType>(code), priorWeight, &variables, nullptr));
+      f.weight_[p] = classWeight;
       cells += kk;
     } else {
-      Container<int, list> conditioning(',');
-      conditioning.insertElement(classPosition);
-      variables.insertElement(classPosition);
-      f.weight_[p] = static_cast<float>(schema->getAlphaDenominator(
-          static_cast<BayesType>(code), priorWeight, &variables, &conditioning));
+      f.weight_[p] = pairWeight;
       cells += static_cast<std::size_t>(n) * kk;
     }
   }

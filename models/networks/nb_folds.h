@@ -41,7 +41,10 @@ namespace Ondrel {
 
 class NaiveBayesFolds {
  public:
-  // Null when the shortcut does not apply (see above).  `whole` holds the
+  // Null when the shortcut does not apply (see above).  With `columns`
+  // the learner's attributes are the schema's at those positions, in that
+  // order (classPosition and the column copies count among them); without,
+  // every attribute of the schema.  `whole` holds the
   // column copies of every row of the sample under `schema`; the parameters
   // are the learner's (borrowed only here), the loss function is borrowed
   // for as long as this object lives, and so are the column copies.
@@ -50,7 +53,8 @@ class NaiveBayesFolds {
                                                Container<float, list>* parameters,
                                                VerbosityClass verbosity,
                                                LossFunction* lossFunction,
-                                               bool classMayBeMissing = false);
+                                               bool classMayBeMissing = false,
+                                               const std::vector<int>* columns = nullptr);
   ~NaiveBayesFolds();
   NaiveBayesFolds(const NaiveBayesFolds&) = delete;
   NaiveBayesFolds& operator=(const NaiveBayesFolds&) = delete;
