@@ -327,8 +327,16 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
     zap(splitParameters);
     splitParameters = copyOf(algorithmParameters);
     codedSplit = true;
+    codedFlag = flag;
+    flatColumn.reset();
     selectAttributes(code, algorithm, selectionParameters, selectionFile);
     codedSplit = false;
+    if (flatColumn != nullptr) {
+      zap(completedColumn);
+      completedColumn = flatColumn.release();
+      zap(splitParameters);
+      return;
+    }
     std::unique_ptr<Classifier> classifier(getClassifier(algorithm, discretization, nullptr));
     // The completion: the stored class where present, else the decision on
     // the row's selected columns without the class, row by row as the test
@@ -361,6 +369,44 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
   }
 }
 
+std::unique_ptr<Container<float, list>> ClassifierTest::flatNaiveBayesColumn(int present,
+                                                                             int flag) {
+  ListOfAttributes* schema = training->getListOfAttributes();
+  if (schema == nullptr || present < 0) return nullptr;
+  const ColumnCodes view(*sampleCodes, codedColumns, ColumnCodes::ColumnsOf{});
+  std::unique_ptr<NaiveBayesFolds> flat = NaiveBayesFolds::make(
+      view, schema, present, splitParameters, verbosity, lossFunction, true, &codedColumns);
+  if (flat == nullptr) return nullptr;
+  // The rows to decide: those whose stored class is missing, which are the
+  // rows whose class code is the missing one.
+  Attribute* classAttribute = schema->getAttribute(givenClass);
+  const int classCount = classAttribute->GetTotalModalidades();
+  const std::uint8_t* classCodes = sampleCodes->column(givenClass);
+  Sample<float>* rows = deferred->getSample();
+  std::vector<int> positions;
+  int r = 0;
+  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next, r++) {
+    const float x = static_cast<float>(truncateCode((*n->element)[givenClass]));
+    const bool missing = classAttribute->isMissing(x);
+    if (missing != (classCodes[r] == classCount)) return nullptr;
+    if (missing) positions.push_back(r);
+  }
+  std::vector<double> scores;
+  if (!flat->restScores(positions, &scores)) return nullptr;
+  auto column = std::make_unique<Container<float, list>>(',');
+  std::size_t next = 0;
+  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+    const float x = static_cast<float>(truncateCode((*n->element)[givenClass]));
+    if (!classAttribute->isMissing(x)) {
+      column->list<float>::insertElement(x);
+      continue;
+    }
+    const double* rowScores = scores.data() + next++ * static_cast<std::size_t>(classCount);
+    column->list<float>::insertElement(static_cast<float>(flat->decide(rowScores, flag)));
+  }
+  return column;
+}
+
 void ClassifierTest::keepCodedSelection(AlgType algorithm) {
   ListOfAttributes* schema = training->getListOfAttributes();
   std::unique_ptr<Container<int, list>> chosen(schema->getSelection());
@@ -382,6 +428,10 @@ void ClassifierTest::keepCodedSelection(AlgType algorithm) {
       std::cout << "Error in MLSample:: copySelection, 0 attributes selected";
       end();
     }
+    // Decided on flat counts when it can be, the learner needs no sample.
+    flatColumn = flatNaiveBayesColumn(present, codedFlag);
+  }
+  if (algorithm == algNaiveBayes && flatColumn == nullptr) {
     part = new MLSample<float>(training->getFileName(), training->getPositionsFileName(),
                                new Sample<float>(), training->getVerbosity(), schema->select());
     part->standInCodes(

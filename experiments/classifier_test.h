@@ -51,6 +51,7 @@
 #ifndef ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
 #define ONDREL_EXPERIMENTS_CLASSIFIER_TEST_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,13 @@ class ClassifierTest {
   // standing in; for the others the copy of the selected columns of its
   // rows.
   void keepCodedSelection(AlgType algorithm);
+  // The coded run's completed column for naive Bayes worked out on flat
+  // counts of the selected columns (NaiveBayesFolds, the class at
+  // `present` among them) instead of the learner's tables: the same
+  // decisions and draws.  Read while the training part is the sample's
+  // rows under its own schema, marked with the selection.  Null, with
+  // nothing drawn or written, where the learner must be made.
+  std::unique_ptr<Container<float, list>> flatNaiveBayesColumn(int present, int flag);
 
   Container<int, list>* selection = nullptr;          // owned
   Container<float, list>* completedColumn = nullptr;  // owned
@@ -292,6 +300,8 @@ class ClassifierTest {
   bool codedSplit = false;                // the current split runs coded
   std::vector<int> codedColumns;          // the selected columns of the coded split
   std::vector<char> sampleMarks;          // the selection marks of the sample's schema
+  int codedFlag = 0;                      // the coded split's decision flag
+  std::unique_ptr<Container<float, list>> flatColumn;  // its column decided on flat counts
 };
 
 }  // namespace Ondrel

@@ -138,7 +138,16 @@ Selection::Selection(MLSample<float>* sample, int classPosition, VerbosityClass 
   // The discrete view is made when a code needs it; a schema that has none
   // is refused now, as making it would.  The schema of the view is kept for
   // the filters, which need no view.
-  discreteSchema.reset(sample->getListOfAttributes()->GetDiscreteListOfAttributes());
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  bool plain = true;
+  for (auto* a = schema->GetFirst(); a != nullptr && plain; a = a->next)
+    plain = a->element->GetTipoDistancia() != continuous && !a->element->isDiscretized();
+  if (plain) {
+    filterSchema = schema;
+  } else {
+    discreteSchema.reset(schema->GetDiscreteListOfAttributes());
+    filterSchema = discreteSchema.get();
+  }
 }
 
 Selection::~Selection() = default;
@@ -148,7 +157,7 @@ MLSample<int>* Selection::getDiscreteSample() {
   return discrete.get();
 }
 
-ListOfAttributes* Selection::getDiscreteSchema() { return discreteSchema.get(); }
+ListOfAttributes* Selection::getDiscreteSchema() { return filterSchema; }
 
 Container<int, list>* Selection::getSelection(SelMode code, AlgType algorithm,
                                               LossFunction* lossFunction,

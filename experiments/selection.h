@@ -160,6 +160,10 @@ class Selection {
   MLSample<float>* sample;                   // borrowed
   std::unique_ptr<MLSample<int>> discrete;   // made when first needed
   std::unique_ptr<ListOfAttributes> discreteSchema;  // the view's, without the view
+  // The schema the filters read: the view's, or the sample's own when the
+  // view's would be a plain copy of it (no attribute discretised), whose
+  // attributes the filters read alike (they read no selection mark).
+  ListOfAttributes* filterSchema = nullptr;
   VerbosityClass verbosity;
 };
 

@@ -1,5 +1,6 @@
 #include "models/networks/nb_folds.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,17 +31,34 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
                                                        int classPosition,
                                                        Container<float, list>* parameters,
                                                        VerbosityClass verbosity,
-                                                       LossFunction* lossFunction) {
+                                                       LossFunction* lossFunction,
+                                                       bool classMayBeMissing,
+                                                       const std::vector<int>* columns) {
   if (earlyBuild() || schema == nullptr || lossFunction == nullptr) return nullptr;
   if (verbosity.individualResults || verbosity.structure || verbosity.parameters) return nullptr;
-  const int attributes = schema->GetSize();
+  // The learner's attributes, in order.
+  std::vector<Attribute*> learned;
+  if (columns == nullptr) {
+    for (auto* a = schema->GetFirst(); a != nullptr; a = a->next) learned.push_back(a->element);
+  } else {
+    const int size = schema->GetSize();
+    for (int c : *columns) {
+      if (c < 0 || c >= size) return nullptr;
+      learned.push_back(schema->getAttribute(c));
+    }
+  }
+  const int attributes = static_cast<int>(learned.size());
   if (attributes < 3 || classPosition < 0 || classPosition >= attributes) return nullptr;
   if (whole.width() != attributes || whole.rows() < 1 || !whole.allHeld()) return nullptr;
+  // A position of the schema for a position of the learner.
+  auto inSchema = [columns](int p) {
+    return columns == nullptr ? p : (*columns)[static_cast<std::size_t>(p)];
+  };
 
   // The learner's reading of its parameters.
   const int given = parameters == nullptr ? 0 : parameters->GetSize();
   if (given >= 1 && parameters->GetElement(0) == 1.0f) return nullptr;  // direct inference
-  const int classCount = schema->getAttribute(classPosition)->GetTotalModalidades();
+  const int classCount = learned[static_cast<std::size_t>(classPosition)]->GetTotalModalidades();
   int code = 0;
   if (given >= 2) code = static_cast<int>(parameters->GetElement(1));
   if (code == bayesUniformWithDistance) return nullptr;
@@ -59,34 +77,45 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
   if (classCount < 2) return nullptr;
   const int k = classCount;
   const std::size_t kk = static_cast<std::size_t>(k);
-  if (whole.largest(classPosition) >= k) return nullptr;  // a missing or foreign class value
+  // A foreign class value, or a missing one where every row must hold it.
+  if (whole.largest(classPosition) > k || (!classMayBeMissing && whole.largest(classPosition) == k))
+    return nullptr;
 
   f.values_.resize(static_cast<std::size_t>(attributes));
   f.weight_.resize(static_cast<std::size_t>(attributes));
   f.at_.resize(static_cast<std::size_t>(attributes));
+  // The prior weights: without the estimator weighted by distances (refused
+  // above) the schema gives every table the same weight whatever its
+  // variables, so it is asked once for the class's table and once for an
+  // attribute's given the class.
+  float classWeight = 0;
+  float pairWeight = 0;
+  {
+    Container<int, list> classOnly(','), pair(','), conditioning(',');
+    classOnly.insertElement(inSchema(classPosition));
+    classWeight = static_cast<float>(schema->getAlphaDenominator(
+        static_cast<BayesType>(code), priorWeight, &classOnly, nullptr));
+    pair.insertElement(inSchema(f.firstOther_));
+    pair.insertElement(inSchema(classPosition));
+    conditioning.insertElement(inSchema(classPosition));
+    pairWeight = static_cast<float>(schema->getAlphaDenominator(
+        static_cast<BayesType>(code), priorWeight, &pair, &conditioning));
+  }
   std::size_t cells = 0;
-  int position = 0;
-  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next, position++) {
-    Attribute* attribute = a->element;
+  for (int position = 0; position < attributes; position++) {
+    const std::size_t p = static_cast<std::size_t>(position);
+    Attribute* attribute = learned[p];
     const distanceType kind = attribute->GetTipoDistancia();
     if (!attribute->isSelected() || (kind != categorical && kind != ordinal)) return nullptr;
     const int n = attribute->GetTotalModalidades();
     if (n < 2 || n > 65536 || whole.largest(position) > n) return nullptr;
-    const std::size_t p = static_cast<std::size_t>(position);
     f.values_[p] = n;
     f.at_[p] = cells;
-    Container<int, list> variables(',');
-    variables.insertElement(position);
     if (position == classPosition) {
-      f.weight_[p] = static_cast<float>(schema->getAlphaDenominator(
-          static_cast<BayesType>(code), priorWeight, &variables, nullptr));
+      f.weight_[p] = classWeight;
       cells += kk;
     } else {
-      Container<int, list> conditioning(',');
-      conditioning.insertElement(classPosition);
-      variables.insertElement(classPosition);
-      f.weight_[p] = static_cast<float>(schema->getAlphaDenominator(
-          static_cast<BayesType>(code), priorWeight, &variables, &conditioning));
+      f.weight_[p] = pairWeight;
       cells += static_cast<std::size_t>(n) * kk;
     }
   }
@@ -98,14 +127,26 @@ std::unique_ptr<NaiveBayesFolds> NaiveBayesFolds::make(const ColumnCodes& whole,
   for (int a = 0; a < attributes; a++) {
     int* counts = f.whole_.data() + f.at_[static_cast<std::size_t>(a)];
     if (a == classPosition) {
-      for (int r = 0; r < rows; r++) counts[classes[r]]++;
+      for (int r = 0; r < rows; r++)
+        if (classes[r] != k) counts[classes[r]]++;
       continue;
     }
     const int n = f.values_[static_cast<std::size_t>(a)];
+    if (whole.hasCodeMasks(a) && whole.hasCodeMasks(classPosition)) {
+      // Each cell is the number of rows in both codes' masks (a code above
+      // the column's largest has no row).
+      const int xs = std::min(n - 1, whole.largest(a));
+      const int cs = std::min(k - 1, whole.largest(classPosition));
+      for (int x = 0; x <= xs; x++)
+        for (int cl = 0; cl <= cs; cl++)
+          counts[static_cast<std::size_t>(x) * kk + static_cast<std::size_t>(cl)] =
+              whole.countBoth(whole.codeMask(a, x), whole.codeMask(classPosition, cl));
+      continue;
+    }
     const std::uint8_t* column = whole.column(a);
     for (int r = 0; r < rows; r++) {
       const int x = column[r];
-      if (x != n) counts[static_cast<std::size_t>(x) * kk + classes[r]]++;
+      if (x != n && classes[r] != k) counts[static_cast<std::size_t>(x) * kk + classes[r]]++;
     }
   }
   f.codes_ = &whole;
@@ -119,7 +160,6 @@ bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<
   const int c = classPosition_;
   const int k = classCount_;
   const std::size_t kk = static_cast<std::size_t>(k);
-  const std::size_t width = static_cast<std::size_t>(t);
   const std::size_t m = positions.size();
   const int rows = codes_->rows();
   for (int p : positions)
@@ -146,6 +186,28 @@ bool NaiveBayesFolds::foldScores(const std::vector<int>& positions, std::vector<
       if (x != n) counts[static_cast<std::size_t>(x) * kk + static_cast<std::size_t>((*classes)[r])]--;
     }
   }
+  return scoreRows(positions, scores);
+}
+
+bool NaiveBayesFolds::restScores(const std::vector<int>& positions, std::vector<double>* scores) {
+  const int rows = codes_->rows();
+  for (int p : positions)
+    if (p < 0 || p >= rows) return false;
+  fold_ = whole_;
+  return scoreRows(positions, scores);
+}
+
+int NaiveBayesFolds::decide(const double* scores, int flag) {
+  return decider_->getDecision(scores, flag);
+}
+
+bool NaiveBayesFolds::scoreRows(const std::vector<int>& positions, std::vector<double>* scores) {
+  const int t = attributes_;
+  const int c = classPosition_;
+  const int k = classCount_;
+  const std::size_t kk = static_cast<std::size_t>(k);
+  const std::size_t width = static_cast<std::size_t>(t);
+  const std::size_t m = positions.size();
 
   // The tables' potentials, as the learner's tables give them.
   potentials_.resize(fold_.size());

@@ -41,7 +41,10 @@ namespace Ondrel {
 
 class NaiveBayesFolds {
  public:
-  // Null when the shortcut does not apply (see above).  `whole` holds the
+  // Null when the shortcut does not apply (see above).  With `columns`
+  // the learner's attributes are the schema's at those positions, in that
+  // order (classPosition and the column copies count among them); without,
+  // every attribute of the schema.  `whole` holds the
   // column copies of every row of the sample under `schema`; the parameters
   // are the learner's (borrowed only here), the loss function is borrowed
   // for as long as this object lives, and so are the column copies.
@@ -49,7 +52,9 @@ class NaiveBayesFolds {
                                                int classPosition,
                                                Container<float, list>* parameters,
                                                VerbosityClass verbosity,
-                                               LossFunction* lossFunction);
+                                               LossFunction* lossFunction,
+                                               bool classMayBeMissing = false,
+                                               const std::vector<int>* columns = nullptr);
   ~NaiveBayesFolds();
   NaiveBayesFolds(const NaiveBayesFolds&) = delete;
   NaiveBayesFolds& operator=(const NaiveBayesFolds&) = delete;
@@ -64,6 +69,16 @@ class NaiveBayesFolds {
   bool foldScores(const std::vector<int>& positions, std::vector<int>* classes,
                   std::vector<double>* scores);
 
+  // The class scores of some rows (positions among the rows of the column
+  // copies, ascending) learned from every row that holds the class, as
+  // foldScores gives them; made with classMayBeMissing, the rows whose
+  // class is missing are left out of the counts.  False when the learner
+  // must be made the usual way; nothing has been drawn or written then.
+  bool restScores(const std::vector<int>& positions, std::vector<double>* scores);
+  // The learner's decision from a row's scores (getDecision of the
+  // classifier base).
+  int decide(const double* scores, int flag);
+
   // The accuracy record of a fold (getAccuracy of the learner over the test
   // part), or null when the fold must be learned the usual way (nothing has
   // been drawn or written then).
@@ -72,6 +87,8 @@ class NaiveBayesFolds {
  private:
   NaiveBayesFolds() = default;
   class Decider;
+  // The scores of the rows learned from the counts in fold_.
+  bool scoreRows(const std::vector<int>& positions, std::vector<double>* scores);
 
   int attributes_ = 0;
   int classPosition_ = 0;

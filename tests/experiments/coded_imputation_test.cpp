@@ -168,6 +168,7 @@ const Shape kShapes[] = {
     {"some rows", 60, 7, 10, false, false},
     {"more rows than a count block", 300, 4, 5, false, false},
     {"a continuous column", 40, 5, 10, true, false},
+    {"many attributes kept", 150, 12, 8, false, false},
 };
 
 TEST(CodedImputation, NaiveBayesWithEitherFilterMatchesThePlainRun) {
