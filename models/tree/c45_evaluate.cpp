@@ -283,16 +283,22 @@ void TreeLearner::EvaluateDiscreteRun(int from, int first, int last) {
     else
       count(classes);
   }
-  for (int a : run) {
-    auto i = static_cast<std::size_t>(a);
-    const float* f = freq + freqAt_[i];
-    float* vf = valFreq_.data() + valAt_[i];
-    for (int v = 0; v <= MaxAttVal[i]; ++v) {
-      float sum = 0;
-      for (int c = 0; c < classes; ++c) sum += f[v * classes + c];
-      vf[v] = sum;
+  auto valueSums = [&](auto classCount) {
+    for (int a : run) {
+      auto i = static_cast<std::size_t>(a);
+      const float* f = freq + freqAt_[i];
+      float* vf = valFreq_.data() + valAt_[i];
+      for (int v = 0; v <= MaxAttVal[i]; ++v) {
+        float sum = 0;
+        for (int c = 0; c < classCount; ++c) sum += f[v * classCount + c];
+        vf[v] = sum;
+      }
     }
-  }
+  };
+  if (classes == 2)
+    valueSums(std::integral_constant<int, 2>());
+  else
+    valueSums(classes);
 }
 
 void TreeLearner::EvalDiscreteAtt(int a, int first, int last, float cases, float rangeWeight,
@@ -363,38 +369,70 @@ void TreeLearner::discreteMeasures(int a, float cases, float known, const float*
     Info[ai] = 0;
     return;
   }
-  double sum = 0;
-  for (int c = 0; c < classes; ++c) {
-    float classKnown = 0;
-    for (int v = 1; v <= values; ++v) classKnown += freq[v * classes + c];
-    if (classKnown > 0) {
-      double log;
-      auto k = static_cast<std::size_t>(c);
-      if (classKnown == ClassFreq[k]) {
-        if (!classLogged_[k]) {
-          classLog_[k] = log2Weight(ClassFreq[k]);
-          classLogged_[k] = 1;
+  // Two classes, the commonest case, with the count known.
+  auto measure = [&](auto classCount) {
+    double sum = 0;
+    for (int c = 0; c < classCount; ++c) {
+      float classKnown = 0;
+      for (int v = 1; v <= values; ++v) classKnown += freq[v * classCount + c];
+      if (classKnown > 0) {
+        double log;
+        auto k = static_cast<std::size_t>(c);
+        if (classKnown == ClassFreq[k]) {
+          if (!classLogged_[k]) {
+            classLog_[k] = log2Weight(ClassFreq[k]);
+            classLogged_[k] = 1;
+          }
+          log = classLog_[k];
+        } else {
+          log = log2Weight(classKnown);
         }
-        log = classLog_[k];
-      } else {
-        log = log2Weight(classKnown);
+        sum += classKnown * log;
       }
-      sum += classKnown * log;
     }
-  }
-  double first = known > 0 ? known * logOfNode(known) : 0.0;
-  const double baseInfo = static_cast<float>((first - sum) / known);
+    double first = known > 0 ? known * logOfNode(known) : 0.0;
+    const double baseInfo = static_cast<float>((first - sum) / known);
 
-  double thisInfo = 0;
-  for (int v = 1; v <= values; ++v) {
-    if (valFreq[v] == 0) continue;
-    const float* f = freq + v * classes;
+    double thisInfo = 0;
+    for (int v = 1; v <= values; ++v) {
+      if (valFreq[v] == 0) continue;
+      const float* f = freq + v * classCount;
+      int weighted = 0;
+      float only = 0;
+      for (int c = 0; c < classCount; ++c)
+        if (f[c] != 0) {
+          ++weighted;
+          only = f[c];
+        }
+      float info;
+      if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
+        info = 0.0f;
+      } else {
+        float total = 0;
+        double s = 0;
+        for (int c = 0; c < classCount; ++c) {
+          total += f[c];
+          if (f[c] > 0) s += f[c] * log2Weight(f[c]);
+        }
+        double t = total > 0 ? total * logOfValue(v) : 0.0;
+        info = static_cast<float>(t - s);
+      }
+      thisInfo += info;
+    }
+    const float gain = static_cast<float>((1.0 - UnknownRate[ai]) * (baseInfo - thisInfo / known));
+    Gain[ai] = gain;
+    if (!(gain > kNoGain)) {
+      Info[ai] = 0;
+      return;
+    }
+
+    // TotalInfo(valFreq, 0, values) / cases.
     int weighted = 0;
     float only = 0;
-    for (int c = 0; c < classes; ++c)
-      if (f[c] != 0) {
+    for (int v = 0; v <= values; ++v)
+      if (valFreq[v] != 0) {
         ++weighted;
-        only = f[c];
+        only = valFreq[v];
       }
     float info;
     if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
@@ -402,44 +440,19 @@ void TreeLearner::discreteMeasures(int a, float cases, float known, const float*
     } else {
       float total = 0;
       double s = 0;
-      for (int c = 0; c < classes; ++c) {
-        total += f[c];
-        if (f[c] > 0) s += f[c] * log2Weight(f[c]);
+      for (int v = 0; v <= values; ++v) {
+        total += valFreq[v];
+        if (valFreq[v] > 0) s += valFreq[v] * logOfValue(v);
       }
-      double t = total > 0 ? total * logOfValue(v) : 0.0;
+      double t = total > 0 ? total * logOfNode(total) : 0.0;
       info = static_cast<float>(t - s);
     }
-    thisInfo += info;
-  }
-  const float gain = static_cast<float>((1.0 - UnknownRate[ai]) * (baseInfo - thisInfo / known));
-  Gain[ai] = gain;
-  if (!(gain > kNoGain)) {
-    Info[ai] = 0;
-    return;
-  }
-
-  // TotalInfo(valFreq, 0, values) / cases.
-  int weighted = 0;
-  float only = 0;
-  for (int v = 0; v <= values; ++v)
-    if (valFreq[v] != 0) {
-      ++weighted;
-      only = valFreq[v];
-    }
-  float info;
-  if (weighted == 0 || (weighted == 1 && std::isfinite(only))) {
-    info = 0.0f;
-  } else {
-    float total = 0;
-    double s = 0;
-    for (int v = 0; v <= values; ++v) {
-      total += valFreq[v];
-      if (valFreq[v] > 0) s += valFreq[v] * logOfValue(v);
-    }
-    double t = total > 0 ? total * logOfNode(total) : 0.0;
-    info = static_cast<float>(t - s);
-  }
-  Info[ai] = info / cases;
+    Info[ai] = info / cases;
+  };
+  if (classes == 2)
+    measure(std::integral_constant<int, 2>());
+  else
+    measure(classes);
 }
 
 // --- continuous attributes -----------------------------------------------------
