@@ -572,6 +572,12 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
     // to four copies of a table, so that an increment does not wait for the
     // one before.
     std::vector<std::uint32_t> copies;
+    // The rows of each code of the first column, when it has code masks.
+    std::vector<std::uint32_t> rowsOf(static_cast<std::size_t>(missing), 0);
+    if (superset->hasCodeMasks(first))
+      for (int a = 0; a < missing && a <= superset->largest(first); a++)
+        rowsOf[static_cast<std::size_t>(a)] = static_cast<std::uint32_t>(
+            superset->countBoth(superset->codeMask(first, a), superset->codeMask(first, a)));
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++) {
       const std::uint8_t* y = superset->column(static_cast<int>(i));
       const int width = values[i] + 1;
@@ -591,12 +597,19 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
       }
       if (superset->hasCodeMasks(first) && superset->hasCodeMasks(static_cast<int>(i))) {
         // The rows of each pair of codes: the bits both masks set.
+        // Every row of code a has some code of the other column, so the
+        // rows of its last code are those of a less the others.
         const int lastY = superset->largest(static_cast<int>(i));
         for (int a = 0; a < missing && a <= superset->largest(first); a++) {
           const std::uint64_t* maskX = superset->codeMask(first, a);
-          for (int b = 0; b <= lastY; b++)
-            cell[a * width + b] =
-                static_cast<std::uint32_t>(superset->countBoth(maskX, superset->codeMask(static_cast<int>(i), b)));
+          std::uint32_t rest = rowsOf[static_cast<std::size_t>(a)];
+          for (int b = 0; b < lastY; b++) {
+            const std::uint32_t both = static_cast<std::uint32_t>(
+                superset->countBoth(maskX, superset->codeMask(static_cast<int>(i), b)));
+            cell[a * width + b] = both;
+            rest -= both;
+          }
+          cell[a * width + lastY] = rest;
         }
         continue;
       }
