@@ -273,10 +273,12 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     if (detail::countingFromCodes())
       pairCounts = std::make_unique<ColumnPairCounts>(sample, schema, classPosition);
     auto view = [this] { return getDiscreteSample(); };
+    // The class and the candidate, the candidate set in turn.
+    std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, 0}));
     for (int i = 0; i < n; ++i) {
       if (i == classPosition) continue;
       // The class and the candidate over the rows that hold both.
-      std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, i}));
+      columns->GetFirst()->next->element = i;
       SampleColumns pair(schema, view, columns.get(), true,
                          pairCounts ? pairCounts->of(i) : nullptr);
       const bool snpCandidate = schema->getTotalModalidades(i) == 3;

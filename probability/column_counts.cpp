@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -246,8 +247,35 @@ double countsOf(const ColumnCounts& table, int v, const std::vector<int>& c, boo
                 std::vector<double>* n) {
   const std::vector<int>& dimensions = table.dimensions;
   const std::size_t m = dimensions.size();
-  std::vector<long long> stride(m, 0);
-  std::vector<char> kept(m, 0);
+  if (m == 2 && everyColumn && table.extended && c.size() <= 1) {
+    // A pair of columns over its complete rows, the common case of the
+    // filters: the cells with neither code missing, each added where its
+    // variable's value (and the other's, when it conditions) puts it.
+    const int d0 = dimensions[0];
+    const int d1 = dimensions[1];
+    const int width = d1 + 1;
+    const bool conditioned = !c.empty();
+    const int dv = v == 0 ? d0 : d1;
+    const int dc = v == 0 ? d1 : d0;
+    n->assign(static_cast<std::size_t>(conditioned ? dv * dc : dv), 0.0);
+    double rows = 0;
+    for (int a = 0; a < d0; a++)
+      for (int b = 0; b < d1; b++) {
+        const std::uint32_t count = table.cells[static_cast<std::size_t>(a * width + b)];
+        if (count == 0) continue;
+        const int x = v == 0 ? a : b;
+        const int y = v == 0 ? b : a;
+        (*n)[static_cast<std::size_t>(conditioned ? x * dc + y : x)] += count;
+        rows += count;
+      }
+    return rows;
+  }
+  // Scratch kept between calls: the measures count many small tables.
+  thread_local std::vector<long long> stride;
+  thread_local std::vector<char> kept;
+  thread_local std::vector<int> at;
+  stride.assign(m, 0);
+  kept.assign(m, 0);
   long long cells = 1;
   for (std::size_t k = c.size(); k-- > 0;) {
     const std::size_t column = static_cast<std::size_t>(c[k]);
@@ -260,7 +288,7 @@ double countsOf(const ColumnCounts& table, int v, const std::vector<int>& c, boo
   cells *= dimensions[static_cast<std::size_t>(v)];
   n->assign(static_cast<std::size_t>(cells), 0.0);
   double rows = 0;
-  std::vector<int> at(m, 0);
+  at.assign(m, 0);
   const int extra = table.extended ? 1 : 0;
   const std::size_t size = table.cells.size();
   for (std::size_t i = 0; i < size; i++) {
@@ -295,8 +323,8 @@ double countsOf(const ColumnCounts& table, int v, const std::vector<int>& c, boo
 // with conditioning variables A/s over the sum of r such cells, after the
 // sum of all s cells that the marginal forms first.  False where those
 // operations refuse a fraction above one: the tables report it.
-bool priorCell(float weight, int r, int q, bool conditioned, double* numerator,
-               double* denominator) {
+bool priorCellOnce(float weight, int r, int q, bool conditioned, double* numerator,
+                   double* denominator) {
   const int s = r * q;
   try {
     const Prob cell(static_cast<double>(weight) / s, weight, 0, 0);
@@ -318,6 +346,38 @@ bool priorCell(float weight, int r, int q, bool conditioned, double* numerator,
   }
 }
 
+// priorCell remembering its last results: a filter asks for the same few
+// cells for every pair of columns it scores.
+bool priorCell(float weight, int r, int q, bool conditioned, double* numerator,
+               double* denominator) {
+  struct Known {
+    float weight;
+    int r, q;
+    bool conditioned;
+    bool ok;
+    double numerator, denominator;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.r == r && k.q == q && k.conditioned == conditioned &&
+        std::memcmp(&k.weight, &weight, sizeof weight) == 0) {
+      if (k.ok) {
+        *numerator = k.numerator;
+        *denominator = k.denominator;
+      }
+      return k.ok;
+    }
+  Known k{weight, r, q, conditioned, false, 0, 0};
+  k.ok = priorCellOnce(weight, r, q, conditioned, &k.numerator, &k.denominator);
+  if (known.size() >= 16) known.erase(known.begin());
+  known.push_back(k);
+  if (k.ok) {
+    *numerator = k.numerator;
+    *denominator = k.denominator;
+  }
+  return k.ok;
+}
+
 }  // namespace
 
 namespace detail {
@@ -325,16 +385,22 @@ namespace detail {
 // n(j), the sum of n(x, j) over x (N without conditioning variables): the
 // denominators of the tables' cells.
 std::vector<double> parentCounts(const detail::CountedVariable& c) {
+  std::vector<double> parents;
+  parentCounts(c, &parents);
+  return parents;
+}
+
+void parentCounts(const detail::CountedVariable& c, std::vector<double>* out) {
   const int q = c.configurations;
-  std::vector<double> parents(static_cast<std::size_t>(q), 0.0);
+  std::vector<double>& parents = *out;
+  parents.assign(static_cast<std::size_t>(q), 0.0);
   if (!c.conditioned) {
     parents[0] = c.rows;
-    return parents;
+    return;
   }
   for (int x = 0; x < c.values; x++)
     for (int j = 0; j < q; j++)
       parents[static_cast<std::size_t>(j)] += c.n[static_cast<std::size_t>(x * q + j)];
-  return parents;
 }
 
 }  // namespace detail
@@ -376,13 +442,17 @@ const ColumnCounts* SampleColumns::counts() {
   if (triedCounts_) return counts_ ? counts_.get() : given_;
   triedCounts_ = true;
   if (schema_ == nullptr) return nullptr;
-  std::vector<int> columns;
+  thread_local std::vector<int> columns;
+  columns.clear();
   for (auto* n = columns_->GetFirst(); n != nullptr; n = n->next) columns.push_back(n->element);
   if (!columnsCopyCleanly(schema_, columns)) {
     given_ = nullptr;
     return nullptr;
   }
-  Plan plan;
+  thread_local Plan plan;
+  plan.columns.clear();
+  plan.dimensions.clear();
+  plan.codes = nullptr;
   if (given_ != nullptr) {
     // Counts made elsewhere, over every row: the missing values stay in.
     if (!detail::countingFromCodes() || !given_->extended ||
@@ -412,8 +482,10 @@ bool SampleColumns::count(intList* variables, intList* conditioning,
   const int width = static_cast<int>(table->dimensions.size());
   const int v = variables->GetFirstElement();
   if (v < 0 || v >= width) return false;
-  std::vector<int> given;
-  std::vector<char> seen(static_cast<std::size_t>(width), 0);
+  thread_local std::vector<int> given;
+  thread_local std::vector<char> seen;
+  given.clear();
+  seen.assign(static_cast<std::size_t>(width), 0);
   seen[static_cast<std::size_t>(v)] = 1;
   if (conditioning != nullptr) {
     for (auto* n = conditioning->GetFirst(); n != nullptr; n = n->next) {
@@ -431,7 +503,8 @@ bool SampleColumns::count(intList* variables, intList* conditioning,
   counted->configurations = 1;
   for (int c : given) counted->configurations *= table->dimensions[static_cast<std::size_t>(c)];
   counted->conditioned = !given.empty();
-  std::vector<int> source;
+  thread_local std::vector<int> source;
+  source.clear();
   for (auto* n = columns_->GetFirst(); n != nullptr; n = n->next) source.push_back(n->element);
   counted->positions.assign(1, source[static_cast<std::size_t>(v)]);
   for (int c : given) counted->positions.push_back(source[static_cast<std::size_t>(c)]);
@@ -441,13 +514,19 @@ bool SampleColumns::count(intList* variables, intList* conditioning,
 bool SampleColumns::addPrior(BayesType bayesType, float alpha, detail::CountedVariable* counted) {
   // The prior weight from the sample's schema at the columns' own positions
   // (a copy of the attributes keeps their physical positions).
-  intList all(','), parents(',');
-  for (std::size_t k = 0; k < counted->positions.size(); k++) {
-    all.insertElement(counted->positions[k]);
-    if (k > 0) parents.insertElement(counted->positions[k]);
+  // The weight depends on the positions only for a single parent under
+  // the prior that weighs distances; the lists are made only then.
+  float weight = alpha;
+  if (bayesType == bayesUniformWithDistance && counted->positions.size() == 2) {
+    intList all(','), parents(',');
+    for (std::size_t k = 0; k < counted->positions.size(); k++) {
+      all.insertElement(counted->positions[k]);
+      if (k > 0) parents.insertElement(counted->positions[k]);
+    }
+    weight = static_cast<float>(schema_->getAlphaDenominator(bayesType, alpha, &all, &parents));
+  } else {
+    weight = static_cast<float>(schema_->getAlphaDenominator(bayesType, alpha, nullptr, nullptr));
   }
-  const float weight =
-      static_cast<float>(schema_->getAlphaDenominator(bayesType, alpha, &all, &parents));
   return priorCell(weight, counted->values, counted->configurations, counted->conditioned,
                    &counted->priorNumerator, &counted->priorDenominator);
 }
@@ -493,6 +572,12 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
     // to four copies of a table, so that an increment does not wait for the
     // one before.
     std::vector<std::uint32_t> copies;
+    // The rows of each code of the first column, when it has code masks.
+    std::vector<std::uint32_t> rowsOf(static_cast<std::size_t>(missing), 0);
+    if (superset->hasCodeMasks(first))
+      for (int a = 0; a < missing && a <= superset->largest(first); a++)
+        rowsOf[static_cast<std::size_t>(a)] = static_cast<std::uint32_t>(
+            superset->countBoth(superset->codeMask(first, a), superset->codeMask(first, a)));
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++) {
       const std::uint8_t* y = superset->column(static_cast<int>(i));
       const int width = values[i] + 1;
@@ -512,12 +597,19 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
       }
       if (superset->hasCodeMasks(first) && superset->hasCodeMasks(static_cast<int>(i))) {
         // The rows of each pair of codes: the bits both masks set.
+        // Every row of code a has some code of the other column, so the
+        // rows of its last code are those of a less the others.
         const int lastY = superset->largest(static_cast<int>(i));
         for (int a = 0; a < missing && a <= superset->largest(first); a++) {
           const std::uint64_t* maskX = superset->codeMask(first, a);
-          for (int b = 0; b <= lastY; b++)
-            cell[a * width + b] =
-                static_cast<std::uint32_t>(superset->countBoth(maskX, superset->codeMask(static_cast<int>(i), b)));
+          std::uint32_t rest = rowsOf[static_cast<std::size_t>(a)];
+          for (int b = 0; b < lastY; b++) {
+            const std::uint32_t both = static_cast<std::uint32_t>(
+                superset->countBoth(maskX, superset->codeMask(static_cast<int>(i), b)));
+            cell[a * width + b] = both;
+            rest -= both;
+          }
+          cell[a * width + lastY] = rest;
         }
         continue;
       }
@@ -549,24 +641,25 @@ ColumnPairCounts::ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* di
       }
     }
   }
-  pairs_.resize(static_cast<std::size_t>(n));
+  values_ = std::move(values);
+  offset_ = std::move(offset);
+  cells_ = std::move(cells);
+  first_ = first;
   counted_.assign(static_cast<std::size_t>(n), 0);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++) {
-    if (!fits[i] || i == f) continue;
-    ColumnCounts& pair = pairs_[i];
-    pair.dimensions = {values[f], values[i]};
-    pair.extended = true;
-    pair.cells.assign(cells.begin() + static_cast<std::ptrdiff_t>(offset[i]),
-                      cells.begin() + static_cast<std::ptrdiff_t>(offset[i + 1]));
-    counted_[i] = 1;
-  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); i++)
+    counted_[i] = fits[i] && i != f ? 1 : 0;
 }
 
 const ColumnCounts* ColumnPairCounts::of(int other) const {
   if (other < 0 || static_cast<std::size_t>(other) >= counted_.size() ||
       !counted_[static_cast<std::size_t>(other)])
     return nullptr;
-  return &pairs_[static_cast<std::size_t>(other)];
+  const std::size_t i = static_cast<std::size_t>(other);
+  pair_.dimensions.assign({values_[static_cast<std::size_t>(first_)], values_[i]});
+  pair_.extended = true;
+  pair_.cells.assign(cells_.begin() + static_cast<std::ptrdiff_t>(offset_[i]),
+                     cells_.begin() + static_cast<std::ptrdiff_t>(offset_[i + 1]));
+  return &pair_;
 }
 
 }  // namespace Ondrel

@@ -136,12 +136,18 @@ class ColumnPairCounts {
   ColumnPairCounts(MLSample<float>* sample, ListOfAttributes* discreteSchema, int first);
   // The extended counts over [first, other]; null when a code of either
   // column falls outside its values and missing value, or when either has
-  // fewer than 2 or more than 255 values.
+  // fewer than 2 or more than 255 values.  The counts are valid until the
+  // next call.
   const ColumnCounts* of(int other) const;
 
  private:
-  std::vector<ColumnCounts> pairs_;
+  // Every pair's cells in one table, pair i's from offset_[i].
+  std::vector<int> values_;
+  std::vector<std::size_t> offset_;
+  std::vector<std::uint32_t> cells_;
+  int first_ = 0;
   std::vector<char> counted_;
+  mutable ColumnCounts pair_;
 };
 
 namespace detail {
@@ -201,6 +207,8 @@ bool fastEntropy(const Plan& plan, double* entropy);
 // n(j), the sum of n(x, j) over x (N without conditioning variables): the
 // denominators of the tables' cells.
 std::vector<double> parentCounts(const CountedVariable& counted);
+// The same into *out, whose storage is reused.
+void parentCounts(const CountedVariable& counted, std::vector<double>* out);
 
 }  // namespace detail
 

@@ -135,7 +135,8 @@ long double DependenceMeasure<T>::getMeasureOfColumns(SampleColumns& columns, in
     notForReals<T>("Error in DependenceMeasure<T>::getMeasure, not implemented yet");
   } else {
     if (scoresCounts()) {
-      detail::CountedVariable counted;
+      // Kept between calls: filters score many small tables in turn.
+      thread_local detail::CountedVariable counted;
       if (columns.count(variables, conditioning, &counted) &&
           columns.addPrior(measure.bayesType, measure.alpha, &counted))
         return getMeasureOfCounts(counted);
@@ -210,7 +211,8 @@ double MLEst<T>::logLikelihoodOfCounts(const detail::CountedVariable& c) {
   const bool withPrior = this->measure.bayesType != bayesMaximumLikelihood && !earlyBuild();
   const float priorNumerator = static_cast<float>(c.priorNumerator);
   const float priorDenominator = static_cast<float>(c.priorDenominator);
-  const std::vector<double> parents = parentCounts(c);
+  thread_local std::vector<double> parents;
+  parentCounts(c, &parents);
   const int N = c.rows;
   const int q = c.configurations;
   double sum = 0;
@@ -357,7 +359,8 @@ double BayesScore<T>::getMeasure(CPT* table, CPT* prior) {
 template <class T>
 double BayesScore<T>::getMeasureOfCounts(const detail::CountedVariable& c) {
   // Every prior cell is a(x, j) over a(j).
-  const std::vector<double> parents = parentCounts(c);
+  thread_local std::vector<double> parents;
+  parentCounts(c, &parents);
   const int q = c.configurations;
   double a = 0, b = 0;
   for (int j = 0; j < q; j++) {

@@ -169,6 +169,7 @@ const Shape kShapes[] = {
     {"more rows than a count block", 300, 4, 5, false, false},
     {"a continuous column", 40, 5, 10, true, false},
     {"many attributes kept", 150, 12, 8, false, false},
+    {"some columns never missing", 40, 6, 2, false, false},
 };
 
 TEST(CodedImputation, NaiveBayesWithEitherFilterMatchesThePlainRun) {

@@ -202,6 +202,65 @@ TEST(MeasuresOfColumns, CountedFromCodesAsTheCopyScores) {
   }
 }
 
+// Pairs of columns given with their counts over every row (a missing value
+// one more value of its column), as the class-association filter gives
+// them: each measure of either variable, alone or given the other, over
+// the complete rows, against the copy's tables.
+TEST(MeasuresOfColumns, PairsGivenWithTheirCountsScoreAsTheCopy) {
+  std::srand(17);
+  const std::vector<int> values{2, 3, 3, 4, 2};
+  for (int round = 0; round < 6; round++) {
+    OndrelTest::TempDir dir;
+    std::vector<double> positions;
+    for (std::size_t k = 0; k < values.size(); k++) positions.push_back(std::rand() % 300000);
+    ListOfAttributes* schema = schemaFromFiles(dir, values, round % 2 == 0 ? &positions : nullptr);
+    const int rows = round % 3 == 0 ? 4 + std::rand() % 8 : 30 + std::rand() % 200;
+    auto sample = randomRows(schema, values, rows, round % 3 == 0 ? 3 : 10);
+    for (int a = 0; a < static_cast<int>(values.size()); a++) {
+      for (int b = 0; b < static_cast<int>(values.size()); b++) {
+        if (a == b) continue;
+        // The extended counts by hand: code v of a column is its missing value.
+        Ondrel::ColumnCounts counts;
+        counts.dimensions = {values[static_cast<std::size_t>(a)], values[static_cast<std::size_t>(b)]};
+        counts.extended = true;
+        const int width = values[static_cast<std::size_t>(b)] + 1;
+        counts.cells.assign(static_cast<std::size_t>((values[static_cast<std::size_t>(a)] + 1) * width), 0);
+        for (auto* n = sample->getSample()->GetFirst(); n != nullptr; n = n->next)
+          counts.cells[static_cast<std::size_t>(n->element->GetElement(a) * width +
+                                                n->element->GetElement(b))]++;
+        auto columns = ints({a, b});
+        std::unique_ptr<MLSample<int>> copy = copyOf(sample.get(), columns.get(), true);
+        if (copy->getSample()->GetSize() == 0) continue;
+        SampleColumns given(schema, [&] { return sample.get(); }, columns.get(), true, &counts);
+        for (const Estimator& e : kEstimators) {
+          MLEst<int> likelihood(e.code, e.alpha);
+          Entropy<int> entropy(e.code, e.alpha);
+          MDL<int> length(e.code, e.alpha);
+          BayesScore<int> bayes(e.code, e.alpha);
+          for (DependenceMeasure<int>* m :
+               std::vector<DependenceMeasure<int>*>{&likelihood, &entropy, &length, &bayes}) {
+            for (int v = 0; v < 2; v++) {
+              auto variable = ints({v});
+              auto other = ints({1 - v});
+              for (intList* conditioning : {static_cast<intList*>(nullptr), other.get()}) {
+                const long double fast = m->getMeasureOfColumns(given, variable.get(), conditioning);
+                const long double slow =
+                    m->DependenceMeasure<int>::getMeasure(copy.get(), variable.get(), conditioning);
+                ASSERT_TRUE(sameBits(fast, slow))
+                    << "round " << round << " pair " << a << "," << b << " variable " << v
+                    << (conditioning ? " given the other" : " alone") << " code " << e.code
+                    << " alpha " << e.alpha << ": " << static_cast<double>(fast) << " against "
+                    << static_cast<double>(slow);
+              }
+            }
+          }
+        }
+        EXPECT_FALSE(given.copied());
+      }
+    }
+  }
+}
+
 TEST(MeasuresOfColumns, EarlyBuildScoresCountsWithoutPriorAlike) {
   std::srand(5);
   OndrelTest::UsingVariant early(Ondrel::ProgramVariant::PravikEarly);
