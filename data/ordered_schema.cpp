@@ -27,16 +27,6 @@ void checkFinite(double value, const std::string& file, int line, const std::str
   end();
 }
 
-// Whether another value is to be read: at least one character remains, and
-// it is not the lone line feed (or carriage return) that ends the file.
-bool anotherLineFollows(std::ifstream* in) {
-  using traits = std::char_traits<char>;
-  int c1 = in->get();
-  if (c1 == traits::eof()) return false;
-  int c2 = in->peek();
-  in->unget();
-  return !(c2 == traits::eof() && (c1 == '\n' || c1 == '\r'));
-}
 
 // One value per line, each line converted as a whole by atof.
 Container<double, list>* readPlainPositions(const std::string& file) {

@@ -583,17 +583,6 @@ namespace {
 
 constexpr const char* kSelectionSeparators = "\t ,\n";
 
-// Whether another line is to be read, as the list readers decide it: at
-// least one character remains, and it is not the lone line feed (or
-// carriage return) that ends the file.
-bool anotherLineFollows(std::ifstream* in) {
-  using traits = std::char_traits<char>;
-  int c1 = in->get();
-  if (c1 == traits::eof()) return false;
-  int c2 = in->peek();
-  in->unget();
-  return !(c2 == traits::eof() && (c1 == '\n' || c1 == '\r'));
-}
 
 // A value of the selection file as the messages quote it.
 std::string quoted(const std::string& text) {

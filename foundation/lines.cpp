@@ -72,4 +72,13 @@ void OpenOutputAdd(const std::string& file, std::ofstream* out) {
   if (!out->is_open() || out->fail()) ErrorFile().PrintMessage(file.c_str());
 }
 
+bool anotherLineFollows(std::ifstream* in) {
+  using traits = std::char_traits<char>;
+  int c1 = in->get();
+  if (c1 == traits::eof()) return false;
+  int c2 = in->peek();
+  in->unget();
+  return !(c2 == traits::eof() && (c1 == '\n' || c1 == '\r'));
+}
+
 }  // namespace Ondrel

@@ -20,6 +20,11 @@ std::string CaptureLine(std::ifstream* in);
 // feed counts.  The file is opened with OpenInput.
 int GetTotalLines(const std::string& file);
 
+// Whether another line is to be read from the stream: at least one
+// character remains, and it is not the lone line feed (or carriage return)
+// that ends the file.  The stream is left where it was.
+bool anotherLineFollows(std::ifstream* in);
+
 // True when the file status query for the name succeeds.
 bool existFile(const std::string& file);
 

@@ -540,17 +540,8 @@ class list {
     }
   }
 
-  // Whether another line is to be read: at least one character remains,
-  // and it is not the lone line feed that ends the file.
-  static bool anotherLineFollows(std::ifstream* in) {
-    using traits = std::char_traits<char>;
-    int c1 = in->get();
-    if (c1 == traits::eof()) return false;
-    int c2 = in->peek();
-    in->unget();
-    if (c2 == traits::eof() && (c1 == '\n' || c1 == '\r')) return false;
-    return true;
-  }
+  // Whether another line is to be read (foundation/lines.h).
+  static bool anotherLineFollows(std::ifstream* in) { return Ondrel::anotherLineFollows(in); }
 
   char separator;
   node* first;
