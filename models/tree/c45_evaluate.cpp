@@ -113,6 +113,15 @@ __attribute__((target("avx512f"))) void countRunWithVectors(
 }
 #endif
 
+// Whether at least two of the values 1..values carry a weight of at least
+// minObjs: a split without them is worth nothing by gain or by risk.
+bool twoReasonableValues(int values, const float* valFreq, int minObjs) {
+  int reasonable = 0;
+  for (int v = 1; v <= values; ++v)
+    if (valFreq[v] >= minObjs && ++reasonable > 1) return true;
+  return false;
+}
+
 }  // namespace
 
 double TreeLearner::log2Weight(float v) const {
@@ -171,11 +180,7 @@ float TreeLearner::DiscrKnownBaseInfo(float known, int values, const float* freq
 
 float TreeLearner::ComputeGain(double baseInfo, float unknownRate, int values, float known,
                                const float* freq, const float* valFreq) const {
-  if (known == 0) return kNoGain;
-  int reasonable = 0;
-  for (int v = 1; v <= values; ++v)
-    if (valFreq[v] >= MINOBJS) ++reasonable;
-  if (reasonable <= 1) return kNoGain;
+  if (known == 0 || !twoReasonableValues(values, valFreq, MINOBJS)) return kNoGain;
   const int classes = MaxClass + 1;
   double thisInfo = 0;
   // A value without weight adds nothing.
@@ -186,11 +191,7 @@ float TreeLearner::ComputeGain(double baseInfo, float unknownRate, int values, f
 
 float TreeLearner::ComputeRisk(int values, float known, const float* freq,
                                const float* valFreq) const {
-  if (known == 0) return kNoRisk;
-  int reasonable = 0;
-  for (int v = 1; v <= values; ++v)
-    if (valFreq[v] >= MINOBJS) ++reasonable;
-  if (reasonable <= 1) return kNoRisk;
+  if (known == 0 || !twoReasonableValues(values, valFreq, MINOBJS)) return kNoRisk;
   const int classes = MaxClass + 1;
   float errors = 0;
   for (int v = 1; v <= values; ++v)
