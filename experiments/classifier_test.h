@@ -120,9 +120,10 @@ class ClassifierTest {
   // record, completes the class column (m), and learns naive Bayes or the
   // decision tree (code 4) after the class-association filter of the
   // description length or the Bayes score on a sample of categorical and
-  // ordinal attributes of 2 to 255 values whose class value is present in
-  // some row, with no switch that writes anything on the way (d, D, r, s,
-  // p, i).  The training part borrows the sample's rows and the filter
+  // ordinal attributes of 2 to 255 values (1 to 255 under continuous
+  // imputation, which leaves the attributes of one value out) whose class
+  // value is present in some row, with no switch that writes anything on
+  // the way (d, D, r, s, p, i).  The training part borrows the sample's rows and the filter
   // counts over the copies; naive Bayes counts over views of them, the tree
   // gets the copy of the selected columns of its rows; the completion
   // copies the selected columns of the rows whose class is missing, one at
