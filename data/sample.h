@@ -492,12 +492,14 @@ class MLSample {
   // Reals: the attribute positions that a selection code chooses for the
   // class at classPosition, as a new list that the caller frees, or null
   // (experiments/selection.h).  The parameters, the selection-file name and
-  // the algorithm parameters are those of the command line.
+  // the algorithm parameters are those of the command line; the filters do
+  // not measure the positions in unmeasured (see Selection::leaveOut).
   Container<int, list>* select(int classPosition, AlgType algorithm, SelMode code,
                                VerbosityClass verbosity, LossFunction* lossFunction,
                                Container<float, list>* parameters,
                                const std::string& selectionFile,
-                               Container<float, list>* algorithmParameters);
+                               Container<float, list>* algorithmParameters,
+                               const std::vector<int>* unmeasured = nullptr);
 
   ListOfAttributes* getListOfAttributes() { return listOfAttributes; }
   // Gives up the schema without freeing it: the caller owns it from now on.
@@ -598,7 +600,8 @@ Container<int, list>* MLSample<float>::select(int classPosition, AlgType algorit
                                               LossFunction* lossFunction,
                                               Container<float, list>* parameters,
                                               const std::string& selectionFile,
-                                              Container<float, list>* algorithmParameters);
+                                              Container<float, list>* algorithmParameters,
+                                              const std::vector<int>* unmeasured);
 
 }  // namespace Ondrel
 

@@ -126,6 +126,12 @@ bool onlyPresentValue(MLSample<float>* part, int position, float* only) {
   return any;
 }
 
+// Whether an attribute is categorical or ordinal with a single value.
+bool oneValued(const Attribute* attribute) {
+  const distanceType kind = attribute->GetTipoDistancia();
+  return (kind == categorical || kind == ordinal) && attribute->GetTotalModalidades() == 1;
+}
+
 // Gives every continuous attribute of the part that has no cut point one
 // cut point just above its largest present value (0 when it has none), so
 // that it has two intervals, the second one empty.
@@ -284,7 +290,9 @@ bool ClassifierTest::runsCoded(AlgType algorithm, SelMode code) const {
     const Attribute* a = schema->getAttribute(c);
     const distanceType kind = a->GetTipoDistancia();
     const int values = a->GetTotalModalidades();
-    if ((kind != categorical && kind != ordinal) || values < 2 || values > 255) return false;
+    // An attribute of one value is left out under continuous imputation.
+    const int fewest = continuousImputation ? 1 : 2;
+    if ((kind != categorical && kind != ordinal) || values < fewest || values > 255) return false;
   }
   // Some row must hold the class: an empty training part goes the plain way
   // to its message.
@@ -324,6 +332,8 @@ void ClassifierTest::codedTraining(AlgType algorithm, DiscMode discretization, S
 
   try {
     currentClass = givenClass;
+    leftOut.clear();
+    leaveOutOneValued(schema);
     zap(splitParameters);
     splitParameters = copyOf(algorithmParameters);
     codedSplit = true;
@@ -476,6 +486,10 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
       std::cout << "\nWe recommend to use non continuous C45 (-a=4), as there is no continuous "
                    "atts in this data set\n";
     this->algorithmParameters = algorithmParameters;
+    if (continuousImputation && !buildsRecord() && completeOneValuedClass())
+      return testMode == testLeaveOneOut || testMode == testCrossValidation
+                 ? new ClassificationResults()
+                 : nullptr;
     if (deferred != nullptr) {
       if (runsCoded(algorithm, selection)) {
         codedTraining(algorithm, discretization, selection, selectionParameters, selectionFile,
@@ -712,6 +726,7 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
     currentClass = givenClass;
     leftOut.clear();
     if (continuousImputation && !buildsRecord() && completeConstantClass()) return nullptr;
+    leaveOutOneValued(training->getListOfAttributes());
     zap(splitParameters);
     splitParameters = copyOf(algorithmParameters);
     if (discretization != discNone) discretizeAttributes(discretization, algorithm);
@@ -754,6 +769,34 @@ bool ClassifierTest::completeConstantClass() {
       }
   }
   return true;
+}
+
+bool ClassifierTest::completeOneValuedClass() {
+  MLSample<float>* any = deferred != nullptr ? deferred : sample != nullptr ? sample : training;
+  if (any == nullptr) return false;
+  ListOfAttributes* schema = any->getListOfAttributes();
+  if (schema == nullptr || givenClass < 0 || givenClass >= schema->GetSize() ||
+      !oneValued(schema->getAttribute(givenClass)))
+    return false;
+  MLSample<float>* rows = deferred != nullptr ? deferred : testCopy;
+  if (verbosity.completeSample && rows != nullptr) {
+    zap(completedColumn);
+    completedColumn = new Container<float, list>(',');
+    const Attribute* classAttribute = rows->getListOfAttributes()->getAttribute(givenClass);
+    if (Sample<float>* stored = rows->getSample())
+      for (auto* n = stored->GetFirst(); n != nullptr; n = n->next) {
+        const float v = (*n->element)[givenClass];
+        completedColumn->list<float>::insertElement(classAttribute->isMissing(v) ? 0.0f : v);
+      }
+  }
+  return true;
+}
+
+void ClassifierTest::leaveOutOneValued(ListOfAttributes* schema) {
+  if (!continuousImputation || schema == nullptr) return;
+  int position = 0;
+  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next, ++position)
+    if (position != givenClass && oneValued(a->element)) leftOut.push_back(position);
 }
 
 void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) {
@@ -810,8 +853,14 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
       for (int i = 0; i < training->getListOfAttributes()->GetSize(); ++i)
         selection->list<int>::insertElement(i);
     } else {
+      // The attributes of one value left out are not measured: their
+      // measures would stop the run.  (Those without a cut point are.)
+      std::vector<int> unmeasured;
+      for (int position : leftOut)
+        if (oneValued(training->getListOfAttributes()->getAttribute(position)))
+          unmeasured.push_back(position);
       selection = training->select(currentClass, algorithm, code, stepVerbosity, lossFunction,
-                                   parameters, selectionFile, splitParameters);
+                                   parameters, selectionFile, splitParameters, &unmeasured);
     }
     if (selection != nullptr && !leftOut.empty()) {
       auto* kept = new Container<int, list>(',');

@@ -120,9 +120,10 @@ class ClassifierTest {
   // record, completes the class column (m), and learns naive Bayes or the
   // decision tree (code 4) after the class-association filter of the
   // description length or the Bayes score on a sample of categorical and
-  // ordinal attributes of 2 to 255 values whose class value is present in
-  // some row, with no switch that writes anything on the way (d, D, r, s,
-  // p, i).  The training part borrows the sample's rows and the filter
+  // ordinal attributes of 2 to 255 values (1 to 255 under continuous
+  // imputation, which leaves the attributes of one value out) whose class
+  // value is present in some row, with no switch that writes anything on
+  // the way (d, D, r, s, p, i).  The training part borrows the sample's rows and the filter
   // counts over the copies; naive Bayes counts over views of them, the tree
   // gets the copy of the selected columns of its rows; the completion
   // copies the selected columns of the rows whose class is missing, one at
@@ -184,7 +185,13 @@ class ClassifierTest {
   //   result (without a selection code, every other attribute is
   //   selected).  Until then it gets a cut point just above its largest
   //   value, so that the selection's measures, which refuse a variable of a
-  //   single value, take it.
+  //   single value, take it;
+  // - a categorical or ordinal attribute declared with one value carries
+  //   nothing either: as an attribute it is left out of the classifier (the
+  //   filters do not measure it, see Selection::leaveOut, and the selection
+  //   step drops it as above); as the class, when no record is asked for, no
+  //   classifier is built, whether or not any row holds it, and its missing
+  //   values are completed with that value (code 0): nothing is drawn.
   void setContinuousImputation(bool on) { continuousImputation = on; }
   bool getContinuousImputation() const { return continuousImputation; }
   static constexpr int kClassIntervals = 10;
@@ -246,6 +253,14 @@ class ClassifierTest {
   // the training part are all one value: completes the test copy's class
   // column with it (under m) and says so; false for any other class.
   bool completeConstantClass();
+  // Under continuous imputation, a class declared with one value (see
+  // setContinuousImputation): completes the class column of the rows to be
+  // completed (the deferred sample's, or the test copy's) with it, under m,
+  // and says so; false for any other class.
+  bool completeOneValuedClass();
+  // Under continuous imputation, adds the positions of the attributes of one
+  // value of the schema, the class's excepted, to those left out.
+  void leaveOutOneValued(ListOfAttributes* schema);
   // Frees a part; rows it borrows stay with their owner.
   void freePart(MLSample<float>*& part, bool& borrowed);
   // Frees the sample; rows it borrows stay with the caller.

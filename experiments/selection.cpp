@@ -117,9 +117,11 @@ Container<int, list>* MLSample<float>::select(int classPosition, AlgType algorit
                                               LossFunction* lossFunction,
                                               Container<float, list>* parameters,
                                               const std::string& selectionFile,
-                                              Container<float, list>* algorithmParameters) {
+                                              Container<float, list>* algorithmParameters,
+                                              const std::vector<int>* unmeasured) {
   try {
     Selection selection(this, classPosition, verbosity);
+    if (unmeasured != nullptr) selection.leaveOut(*unmeasured);
     return selection.getSelection(code, algorithm, lossFunction, parameters, selectionFile,
                                   algorithmParameters);
   } catch (ZeroValue& e) {
@@ -151,6 +153,13 @@ Selection::Selection(MLSample<float>* sample, int classPosition, VerbosityClass 
 }
 
 Selection::~Selection() = default;
+
+void Selection::leaveOut(const std::vector<int>& positions) {
+  const int n = sample->getListOfAttributes()->GetSize();
+  unmeasured.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0);
+  for (int p : positions)
+    if (p >= 0 && p < n) unmeasured[static_cast<std::size_t>(p)] = 1;
+}
 
 MLSample<int>* Selection::getDiscreteSample() {
   if (!discrete) discrete.reset(sample->getDiscreteSample());
@@ -276,7 +285,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
     // The class and the candidate, the candidate set in turn.
     std::unique_ptr<Container<int, list>> columns(positionsOf({classPosition, 0}));
     for (int i = 0; i < n; ++i) {
-      if (i == classPosition) continue;
+      if (i == classPosition || !measured(i)) continue;
       // The class and the candidate over the rows that hold both.
       columns->GetFirst()->next->element = i;
       SampleColumns pair(schema, view, columns.get(), true,
@@ -323,7 +332,7 @@ Container<int, list>* Selection::classAssociationSelection(SelMode code,
   for (int c = 1; c <= chosenCount; ++c) append(conditioning.get(), c);
   std::unique_ptr<Container<int, list>> alone(positionsOf({chosenCount}));
   for (int i = 0; i < n; ++i) {
-    if (inEarlier[static_cast<std::size_t>(i)]) continue;
+    if (inEarlier[static_cast<std::size_t>(i)] || !measured(i)) continue;
     std::unique_ptr<Container<int, list>> columns(earlier->clone());
     append(columns.get(), i);
     SampleColumns part(view, columns.get(), true);
@@ -356,9 +365,9 @@ Container<int, list>* Selection::classAssociationByPairsSelection(
   std::unique_ptr<Container<int, list>> variable(positionsOf({1}));
   std::unique_ptr<Container<int, list>> conditioning(positionsOf({0, 2}));
   for (int i = 0; i < n; ++i) {
-    if (i == classPosition) continue;
+    if (i == classPosition || !measured(i)) continue;
     for (int j = i + 1; j < n; ++j) {
-      if (j == classPosition) continue;
+      if (j == classPosition || !measured(j)) continue;
       if (inEarlier[static_cast<std::size_t>(i)] && inEarlier[static_cast<std::size_t>(j)]) continue;
       // Every row stays: each measure counts the rows that hold its own
       // variables.

@@ -52,6 +52,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/codes.h"
 #include "data/sample.h"
@@ -72,6 +73,12 @@ class Selection {
   ~Selection();
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
+
+  // Positions that the filters (the codes 323 to 3252, 343 to 345, 354 and
+  // 355) do not measure: such a candidate is neither kept nor paired.  An
+  // attribute of a single value is one: its measures would stop the run.
+  // Other codes read every position.
+  void leaveOut(const std::vector<int>& positions);
 
   // The selection of a code: the learning algorithm and the loss function
   // (for the wrappers and ReliefF), the selection parameters, the
@@ -165,6 +172,11 @@ class Selection {
   // attributes the filters read alike (they read no selection mark).
   ListOfAttributes* filterSchema = nullptr;
   VerbosityClass verbosity;
+  std::vector<char> unmeasured;  // one mark per position (see leaveOut)
+  bool measured(int position) const {
+    return position < 0 || static_cast<std::size_t>(position) >= unmeasured.size() ||
+           unmeasured[static_cast<std::size_t>(position)] == 0;
+  }
 };
 
 }  // namespace Ondrel

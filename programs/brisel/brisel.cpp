@@ -164,13 +164,18 @@ void Brisel::checkPresentValues(MLSample<float>* sample) {
         present[static_cast<std::size_t>(i)] = 1;
         --unseen;
       }
-  for (int i = 0; i < attributes; ++i)
+  for (int i = 0; i < attributes; ++i) {
+    // An attribute declared with one value can take only that value: it is
+    // completed with it even where no row holds it.
+    const Attribute* attribute = schema->getAttribute(i);
+    if (!attribute->isContinuous() && attribute->GetTotalModalidades() == 1) continue;
     if (!present[static_cast<std::size_t>(i)]) {
       std::cout << "\nError in Brisel::Brisel, attribute " << i + 1 << " ("
                 << schema->getAttribute(i)->name()
                 << ") has no present value, so its missing values cannot be imputed";
       end();
     }
+  }
 }
 
 void Brisel::error(char** argv, int status) {

@@ -13,6 +13,9 @@
 //   3 decision tree,  one-by-one selection by description length
 //   4 decision tree,  one-by-one selection by Bayesian score
 // Methods 3 and 4 leave the decision tree's work files beside the source.
+// A categorical or ordinal attribute declared with one value carries
+// nothing: it is left out of every other attribute's classifier, and its own
+// missing values are that value (no classifier, nothing drawn).
 //
 // The completed data go to the completed-sample file, the source's name
 // followed by "Completed": one line per row, the value codes joined by
@@ -57,7 +60,8 @@ class Brisel {
 
   // Ends the process (status 1) with a message naming the first attribute
   // that has no present value in the sample: nothing could be learned to
-  // impute it.
+  // impute it.  A categorical or ordinal attribute declared with one value
+  // needs none: its missing values are that value.
   static void checkPresentValues(MLSample<float>* sample);
 
   // Ends the process with the message of a file that cannot be created when

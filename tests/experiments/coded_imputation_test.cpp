@@ -3,7 +3,8 @@
 // sets: the same completed column, the same selection and the same calls of
 // rand (and the decision tree's work files), attribute by attribute,
 // whether the run goes coded or falls back to the copies (continuous
-// columns, a class never present, a switch that writes).
+// columns, a class never present, a switch that writes), with or without an
+// attribute of one value.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,6 +40,7 @@ struct Shape {
   int missingPercent;
   bool continuousColumn;
   bool deadColumn;  // an attribute that is missing in every row
+  bool oneValuedColumn = false;  // the third attribute has a single value
 };
 
 // Attributes of 2 to 4 values that follow one hidden group per row with
@@ -54,6 +56,7 @@ std::unique_ptr<MLSample<float>> randomSample(const Shape& shape, unsigned seed)
       continue;
     }
     values.push_back(2 + static_cast<int>(random() % 3));
+    if (shape.oneValuedColumn && a == 2) values.back() = 1;
     attributes.push_back(codedAttribute("a" + std::to_string(a), values.back()));
   }
   std::vector<std::vector<float>> rows;
@@ -157,8 +160,18 @@ void expectSameRuns(const Shape& shape, const Method& method, const std::string&
       EXPECT_EQ(coded.selection, plain.selection) << where;
       EXPECT_EQ(coded.nextRandom, plain.nextRandom) << where;
       EXPECT_EQ(coded.files, plain.files) << where;
-      for (const std::string& file : plain.files) EXPECT_NE(file, "") << where;
       ASSERT_EQ(plain.completed.size(), static_cast<std::size_t>(shape.rows)) << where;
+      if (shape.oneValuedColumn && position == 2) {
+        // No classifier: no tree, so no work file.
+        EXPECT_EQ(plain.completed, std::vector<float>(static_cast<std::size_t>(shape.rows), 0.0f))
+            << where;
+        for (const std::string& file : plain.files) EXPECT_EQ(file, "") << where;
+        continue;
+      }
+      for (const std::string& file : plain.files) EXPECT_NE(file, "") << where;
+      if (shape.oneValuedColumn) {
+        for (int c : plain.selection) EXPECT_NE(c, 2) << where;
+      }
     }
   }
 }
@@ -170,6 +183,9 @@ const Shape kShapes[] = {
     {"a continuous column", 40, 5, 10, true, false},
     {"many attributes kept", 150, 12, 8, false, false},
     {"some columns never missing", 40, 6, 2, false, false},
+    // Left out of every other class's classifier; as the class, completed
+    // with its value.
+    {"a column of one value", 40, 6, 10, false, false, true},
 };
 
 TEST(CodedImputation, NaiveBayesWithEitherFilterMatchesThePlainRun) {

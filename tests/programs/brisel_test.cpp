@@ -295,6 +295,70 @@ TEST(BriselContinuousColumns, ConstantColumn) {
   }
 }
 
+// --- attributes of one value -------------------------------------------------------------
+
+// a: x y ? x y x, k: u in every row, c: p q p ? q p.  k carries nothing: it
+// is left out of a's and c's classifiers and completed as 0.
+//
+// a is learned from the five rows that hold it.  Over the four rows that
+// hold a and c the two match exactly, so the filter keeps c: description
+// length 4 + log2(4)/2 = 5 bits for a alone against 0 + 3 * log2(4)/2 = 3
+// given c; Bayesian score ln(1! 2! 2! / 5!) = -3.40 alone against
+// 2 ln(1! 2! / 3!) = -2.20 given c.  Naive Bayes, prior weight 2: P(x) = 4/7, P(y) = 3/7,
+// P(p | x) = (2 + 1/2) / (2 + 1) = 5/6, P(p | y) = 1/6; row 3 (c = p):
+// p0 = 20 / (20 + 3) = 0.87 > 0.622, so x.  c the same way round: row 4
+// (a = x) gets p.
+//
+// The decision tree of a splits on c (the only candidate, two values of two
+// rows each); row 4, without c, goes down both branches with half its
+// weight, and its class x joins the two x rows of branch p: that leaf holds
+// x alone, so row 3 gets x whatever the draw.  c's tree alike: row 4 gets p.
+// The case file left by c's tree lists a and c, not k.
+TEST(BriselOneValuedAttributes, LeftOutAndCompletedByHand) {
+  TempDir dir;
+  dir.write("k.mas", "0 a: x, y .\n0 k: u .\n0 c: p, q .\n");
+  const std::string data =
+      dir.write("k.all", "x,u,p\ny,u,q\n?,u,p\nx,u,?\ny,u,q\nx,u,p\n");
+  for (int method = 1; method <= 4; ++method) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    ChildResult r = brisel({data, std::to_string(method)});
+    EXPECT_EQ(r.out, successOutput(method, 3, data + "Completed"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readAll(data + "Completed"), "0,0,0\n1,0,1\n0,0,0\n0,0,0\n1,0,1\n0,0,0\n");
+    if (method >= 3) {
+      EXPECT_EQ(readAll(dir.file("k.ttt")), "0,0\n1,1\n?,0\n1,1\n0,0");
+      EXPECT_EQ(readAll(dir.file("k.name")), "0, 1.\na: 0, 1.\n");
+    }
+  }
+}
+
+// As the class, an attribute of one value (ordinal k with missing cells,
+// categorical z missing in every row: its one declared value is the only
+// one it can take) is completed with that value, code 0; as an attribute it
+// is left out.  With the constant continuous r (itself left out, and
+// completed with its value) every test works on copies of the sample;
+// without it, on the column codes.
+TEST(BriselOneValuedAttributes, AsTheClassWithMissingCells) {
+  for (bool continuous : {true, false}) {
+    SCOPED_TRACE(continuous ? "with a continuous column" : "categorical and ordinal only");
+    TempDir dir;
+    const std::string r5 = continuous ? ",5" : "";
+    dir.write("d.mas", std::string("0 a: x, y .\n1 k: u .\n0 z: w .\n") +
+                           (continuous ? "2 r:\n" : ""));
+    const std::string data = dir.write(
+        "d.all", "x,u,?" + r5 + "\ny,?,?" + r5 + "\nx,?,?" + r5 + "\ny,u,?" + r5 + "\n");
+    const int attributes = continuous ? 4 : 3;
+    for (int method = 1; method <= 4; ++method) {
+      ChildResult r = brisel({data, std::to_string(method)});
+      EXPECT_EQ(r.out, successOutput(method, attributes, data + "Completed")) << method;
+      EXPECT_EQ(r.status, 0) << method;
+      EXPECT_EQ(readAll(data + "Completed"),
+                "0,0,0" + r5 + "\n1,0,0" + r5 + "\n0,0,0" + r5 + "\n1,0,0" + r5 + "\n")
+          << method;
+    }
+  }
+}
+
 // --- what holds for every method ---------------------------------------------------------
 
 // Categorical, ordinal and continuous attributes with missing values in
