@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "experiments/modes.h"
 #include "experiments/selection.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -555,6 +556,19 @@ void ClassifierTest::checkBeforeFolds(SelMode selection,
               << " has only 1 row whose class value (attribute at position " << givenClass
               << ") is present: leaving it out leaves no row to learn from";
     end();
+  }
+  // The listed positions must name attributes of the data set: one that
+  // does not would stop a fold.
+  if (selection == selUserList && selectionParameters != nullptr) {
+    const int attributes = schema->GetSize();
+    for (auto* n = selectionParameters->GetFirst(); n != nullptr; n = n->next) {
+      const int position = truncateToInt(n->element);
+      if (position >= 0 && position < attributes) continue;
+      std::cout << "Error in manual selection, -s=200 lists position " << position
+                << ", which names no attribute; the data set " << learning->getFileName()
+                << " has " << attributes << ", numbered from 0 to " << attributes - 1;
+      end();
+    }
   }
   // The selection file is read for the class once here, so that a value
   // it cannot give stops the run before any fold.

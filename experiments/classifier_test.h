@@ -234,8 +234,11 @@ class ClassifierTest {
 
  private:
   // What stops the run before any fold: a class without any present value
-  // (no row to learn from), leave-one-out over a single row, and a selection
-  // file that cannot give the class its positions (see SelSubmodeClass).
+  // (no row to learn from), leave-one-out over a single row, a -s=200 list
+  // with a position outside the schema ("Error in manual selection, -s=200
+  // lists position <p>, which names no attribute; the data set <file> has
+  // <n>, numbered from 0 to <n-1>"), and a selection file that cannot give
+  // the class its positions (see SelSubmodeClass).
   void checkBeforeFolds(SelMode selection, Container<float, list>* selectionParameters,
                         const std::string& selectionFile);
   // Whether a split classifies its test part into a record.

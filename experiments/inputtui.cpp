@@ -1,5 +1,6 @@
 #include "experiments/inputtui.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,84 +12,117 @@
 
 namespace Ondrel {
 
-const char* const kLossFileAddress =
-    "http://www.example.org/Fendo/lossFunction.php";
-
 namespace {
 
-// The letters that make an argument an option (the early build has no -D).
-const char kOptionLetters[] = "sdDtahvcl";
-const char kEarlyOptionLetters[] = "sdtahvcl";
+// The letters of the options (the early build has no -D).
+const char kOptionLetters[] = "sdDtavcl";
+const char kEarlyOptionLetters[] = "sdtavcl";
 
-// Writes the usage text under `name`.  It describes the options as the
-// users know them, including a -m option this reader does not take.  The
-// early build's text has its own heading of -a, no EM, other codes of the
-// one-variable selections, eight verbosity letters, its own -c and -m texts
-// and no -D.
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the text is written as an option is: '-' and a letter.  Such a
+// text is never a parameter; a negative number ("-3", "-.5") is not one.
+bool looksLikeOption(const char* text) { return text[0] == '-' && isLetter(text[1]); }
+
+// The number test of the parameters, without the diagnostic it writes for a
+// first character that cannot begin a number.
+bool isANumberQuietly(const char* text) {
+  const char c = text[0];
+  if (c != '\0' && c != '-' && c != '+' && c != '.' && !(c >= '0' && c <= '9')) return false;
+  return isANumber(text);
+}
+
+// A value as the messages quote it: as written, or "" when it is empty.
+std::string shown(const char* text) { return text[0] == '\0' ? std::string("\"\"") : text; }
+
+// The option as written with its code ("-a=7").
+std::string optionText(char letter, int code) {
+  return std::string("-") + letter + "=" + std::to_string(code);
+}
+
+// The selections that score with the Bayesian score: their prior weight
+// must be above 0 (with 0 every score is undefined and nothing is kept).
+bool bayesianScoreFilter(int code) {
+  return code == selOneByOneBayes || code == selConditionalBayes || code == selPairsBayes ||
+         code == selOneByOneLDBayes || code == selOneByOneBayesDistance;
+}
+
+// The selections that read an estimator and a prior weight from their
+// parameters.
+bool readsPriorWeight(int code) {
+  switch (code) {
+    case selOneByOneEntropy:
+    case selOneByOneMDL:
+    case selOneByOneLDMDL:
+    case selOneByOneMDLDistance:
+    case selConditionalEntropy:
+    case selConditionalMDL:
+    case selPairsMDL:
+      return true;
+    default:
+      return bayesianScoreFilter(code);
+  }
+}
+
+// Ends the process after "Error in InputTUI::<reader>, " and the message.
+[[noreturn]] void refuse(const char* reader, const std::string& message) {
+  std::cout << "Error in InputTUI::" << reader << ", " << message;
+  end();
+}
+
+// Writes the usage text under `name`.  Every code it offers runs.  The
+// early build's text has its own heading of -a, no EM, eight verbosity
+// letters, its own -c text and no -D.
 void writeUsage(std::ostream& out, const char* name) {
   const bool early = earlyBuild();
   out << "\nUsage: " << name << " [<INPUTFILE>] [<OPTION>] ...";
   out << "\n\nOPTIONS:";
-  out << "\n -h\t help";
-  out << (early ? "\n\n -a=[0..12]\t LEARNING ALGORITHM \n\t\t"
-                : "\n\n -a=[0..12]\tLEARNING ALGORITHM \n\t\t");
+  out << (early ? "\n\n -a=[0..8]\t LEARNING ALGORITHM \n\t\t"
+                : "\n\n -a=[0..9]\tLEARNING ALGORITHM \n\t\t");
   out << "0 (default): NB (modifiers: <inference (0 (default): junction "
       "tree, 1: direct)>, <estimationMethod (0 (default): MLE, uniform "
       "Bayes: 1, Uniform Bayes with distance: 4>, <alpha for Bayes "
-      "uniform- any real number - >), \n\t\t";
+      "uniform- any real number not below 0 - >), \n\t\t";
   out << "1: TAN (modifiers: <inference (0 (default): junction tree, 1: "
       "direct>, <estimationMethod (0 (default): MLE, uniform Bayes: 1, "
       "Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - >), \n\t\t";
-  out << "2: GTAN  (modifiers: <inference (0 (default): junction tree, 1: "
-      "direct>, <estimationMethod (0 (default): MLE, uniform Bayes: 1, "
-      "Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - > ), \n\t\t";
+      "real number not below 0 - >), \n\t\t";
   out << "8: UAN  (modifiers: <inference (0 (default): junction tree, 1: "
       "direct>, <estimationMethod (0 (default): MLE, uniform Bayes: 1, "
       "Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - >), \n\t\t";
-  out << "3: FUNCDEP0 (modifiers: <inference (0 (default): junction tree, "
-      "1: direct>, <estimationMethod (0 (default): MLE, uniform Bayes: "
-      "1, Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - >):, \n\t\t";
-  out << "4: c4.5, \n\t\t5: continuous c4.5\n\t\t6: BT, \n"
-      "\t\t7: knn, \n\t\t8: user-chosen BN (in file .mod)";
-  if (!early) out << ", \n\t\t9: EM, \n\t\t10: continuous EM";
-  out << "\n\n -s=[0..5]\t SELECTION ALGORITHM \n\t\t0 (default): no "
-      "selection, \n\t\t312: forward SRM, \n\t\t311: forward ERM, \n"
-      "\t\t200: user-specified (starting in 1), \n"
-      "\t\t140: tree-wrapper, \n\t\t110: forward-wrapper, \n"
-      "\t\t313: forward Entropy, \n\t\t314: forward LDM, \n"
-      "\t\t316: forward correlation, \n";
-  out << (early ? "\t\t335: oneVarBayesScore, \n"
-                  "\t\t3351: oneVarLDBayesScore, \n\t\t333: oneVarEntropy, \n"
-                  "\t\t334: oneVarMDL, \n\t\t3341: oneVarLDMDL, \n"
-                : "\t\t325: oneVarBayesScore, \n"
-                  "\t\t3251: oneVarLDBayesScore, \n\t\t323: oneVarEntropy, \n"
-                  "\t\t324: oneVarMDL, \n\t\t3241: oneVarLDMDL, \n");
+      "real number not below 0 - >), \n\t\t";
+  out << "4: c4.5, \n\t\t5: continuous c4.5\n"
+      "\t\t7: knn, \n"
+      "\t\t8: user-chosen BN (in file .mod)";
+  if (!early) out << ", \n\t\t9: EM";
+  out << "\n\n -s=[code]\t SELECTION ALGORITHM \n\t\t0 (default): no "
+      "selection, \n\t\t31111: forward ERM, \n"
+      "\t\t200: user-specified (starting in 0), \n"
+      "\t\t140: tree-wrapper (needs the positions file), \n"
+      "\t\t11011: forward-wrapper, \n"
+      "\t\t31311: forward Entropy, \n\t\t31411: forward LDM, \n"
+      "\t\t31611: forward correlation, \n"
+      "\t\t325: oneVarBayesScore (param1: estimator; param2: prior weight "
+      "above 0), \n"
+      "\t\t3251: oneVarLDBayesScore (as 325; every attribute, the class "
+      "included, of 3 values), \n"
+      "\t\t323: oneVarEntropy, \n\t\t324: oneVarMDL, \n"
+      "\t\t3241: oneVarLDMDL (every attribute, the class included, of 3 "
+      "values), \n";
   out << "\t\t210: manual from a file (param1: 1, a row for each var read "
       "from a file starting in 1; 2, a row for each var read from a file "
       "starting in 0; 3, block file (starting in 1); param2: file name)\n"
       "\t\t367: RelieF with 3 parameters: m (number of instance for "
       "sampling, k (number of nearest neighbours), t (threshold in "
       "attribute quality to be selected";
-  out << "\n\n -d=[-6..19]\t DISCRETIZATION ALGORITHM \n"
+  out << "\n\n -d=[0..18]\t DISCRETIZATION ALGORITHM \n"
       "\t\t0: no discretization, ";
-  out << "\n\t\t-1: localHalfRisk (only for C4.5), \n"
-      "\t\t-2: localHalfEntropy (only for C4.5), \n"
-      "\t\t-3: localRiskPR (only for C4.5), \n\t\t-4: LocalEntropyPE "
-      "(only for C4.5), \n\t\t-5: localRiskPE (only for C4.5), \n"
-      "\t\t-6: localEntropyPR (only for C4.5)";
-  out << "\n\t\t1: EqualIntervals, \n\t\t2: 1R, \n\t\t3: PRPRMR, \n"
-      "\t\t4: PRPEPE, \n\t\t5: RM, \n\t\t7: PEPEPE (Fayyad and Irani, "
-      "default),\n\t\t8: PEPRMR, \n\t\t9: EM, 11: Yang, \n"
-      "\t\t12: EntropyImpreciseDirichlet, \n\t\t13: EntropyDirichlet, ";
-  out << "\n\t\t16: PRPRMR, \n\t\t17: PRPEMR, \n\t\t18: PEPRME, \n"
-      "\t\t19: PEPEMR";
+  out << "\n\t\t1: EqualIntervals, \n"
+      "\t\t4: PRPEPE, \n\t\t7: PEPEPE (Fayyad and Irani, "
+      "default),\n\t\t18: PEPRME";
   out << "\n\n -t=[0..3][ <n>]\t TRAINING ALGORITHM \n"
-      "\t\t0 (default): leaveOneOut, \n\t\t1: crossValidation "
-      "(modifiers: <n: number of folds (default: 5)> , \n"
+      "\t\t0: leaveOneOut, \n\t\t1 (default): crossValidation "
+      "(modifiers: <n: number of folds, at least 2 (default: 5)> , \n"
       "\t\t2: holdout, \n\t\t3: training> >";
   out << "\n\n -v=[char,...]\t VERBOSITY\n\t\twith char having the "
       "following values: \n\t\ta: accuracies, \n"
@@ -102,24 +136,21 @@ void writeUsage(std::ostream& out, const char* name) {
         "\t\to: Show progress,  \n\t\tm: Complete sample";
   }
   out << (early ? "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
-                  "class for classification algorithms (default is n (the last "
-                  "attribute, attributes start at 1, 0 means all the attributes "
-                  "will be used as classes)"
+                  "class for classification algorithms (default: every attribute "
+                  "but the last in turn, attributes start at 1, 0 means all the "
+                  "attributes will be used as classes)"
                 : "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
                   "class for classification algorithms. Default is n -the last "
                   "attribute-, attributes start at 1, 0 means all the attributes "
                   "will be used as classes,-1 if only the last will be used as the "
                   "class and -2 if all except the last one will be used as classes");
-  out << "\n\n -m=[0..2]\t METADATA\n\t\t0 (default): do not create "
-      "metadata file, \n\t\t1: create if it does not exist, \n"
-      "\t\t2: create always ";
-  out << (early ? "(replace old in it exists" : "(replace old if it exists)");
   out << "\n\n -l=[0..1]\t LOSS FUNCTION\n\t\tthe loss function to be used "
       "to compute accuracy in classification algorithms (default is 0 "
       "(all errors have the same penalty, a class is always chosen) or,  "
       "1 if the loss function is specified in the file with same name "
-      "but extension .los. Format for the los file is explained at "
-      << kLossFileAddress;
+      "but extension .los. Format for the los file: one number per line, "
+      "for each true class the loss of deciding each class and then the "
+      "loss of doubt, and last the doubt threshold (see the README)";
   if (!early) {
     out << "\n\n -D=[0..1]\t DECISION\n\t\t\twhether decision will be "
         "stochastic (1) or deterministic (0, default)";
@@ -150,7 +181,9 @@ InputTUI::InputTUI(int argCount, char** argVector, const char* name)
   }
   argc = argCount;
   argv = argVector;
+  taken.assign(static_cast<std::size_t>(argc), false);
   try {
+    checkOptionForms();
     readInputFile();
     readDiscretization();
     readSelection();
@@ -162,6 +195,7 @@ InputTUI::InputTUI(int argCount, char** argVector, const char* name)
     // The early build has no decision option: its decisions always take the
     // best score.
     if (!earlyBuild()) readDecision();
+    checkLeftOverArguments();
     takeCodes();
     buildModes();
   } catch (...) {
@@ -202,10 +236,32 @@ bool InputTUI::isHelp(const char* text) {
 }
 
 void InputTUI::argumentError(const char* argument) {
-  std::cout << "Error in argument for " << argument
-            << ". It should be a number. \n";
+  argumentError(argument, "It should be a number.");
+}
+
+void InputTUI::argumentError(const char* argument, const std::string& reason) {
+  std::cout << "Error in argument for " << argument << ". " << reason << " \n";
   printHelp("InputTUI");
   end();
+}
+
+void InputTUI::checkOptionForms() {
+  const char* letters = earlyBuild() ? kEarlyOptionLetters : kOptionLetters;
+  for (int i = 2; i < argc; i++) {
+    const char* a = argv[i];
+    if (!looksLikeOption(a)) continue;
+    const std::string option = std::string("-") + a[1];
+    if (std::strchr(letters, a[1]) == nullptr) argumentError(a, "There is no option " + option + ".");
+    if (a[2] != '=') argumentError(a, "An option is written " + option + "=<value>.");
+  }
+}
+
+void InputTUI::checkLeftOverArguments() {
+  for (int i = 2; i < argc; i++) {
+    const char* a = argv[i];
+    if (taken[static_cast<std::size_t>(i)] || isAModifier(a) || isANumberQuietly(a)) continue;
+    argumentError(a, "It is neither an option nor a number.");
+  }
 }
 
 int InputTUI::getArgumentPosition(char letter) {
@@ -236,7 +292,7 @@ int InputTUI::getTotalArguments(char letter) {
   int position = getArgumentPosition(letter);
   if (position == -1) return 0;
   int total = 0;
-  for (int i = position + 1; i < argc && !isAModifier(argv[i]); i++) total++;
+  for (int i = position + 1; i < argc && !looksLikeOption(argv[i]); i++) total++;
   return total;
 }
 
@@ -257,10 +313,15 @@ void InputTUI::readSelection() {
     selectionParameters->insertElement(0.0f);
     return;
   }
+  const std::string option = optionText('s', code);
+  if (!SelModeClass::exists(static_cast<SelMode>(code)))
+    refuse("readSelection", option + ": there is no selection algorithm of code " +
+                                std::to_string(code));
   selectionParameters->insertElement(static_cast<float>(code));
   int position = getArgumentPosition('s');
   int total = getTotalArguments('s');
   char** after = argv + position + 1;
+  for (int i = 0; i < total; i++) taken[static_cast<std::size_t>(position + 1 + i)] = true;
   if (code == selFromFile) {
     if (total != 2) {
       throw BadFormat(
@@ -270,19 +331,40 @@ void InputTUI::readSelection() {
     // The submode is read as an int: a whole number beyond its range would
     // be read as another submode.
     if (!fitsAnInt(after[0])) argumentError(after[0]);
-    selectionParameters->insertElement(static_cast<float>(std::atof(after[0])));
-    selectionFile = SelSubmodeClass(static_cast<SelSubmode>(std::atoi(after[0])),
-                                    std::string(after[1]));
-  } else if (code == selReliefF) {
-    if (total >= 4) {
-      throw BadFormat(
-          "inputTUI::readSelection, selection parameters with m (number of "
-          "instances for sampling), k (number of nearest neighbours) and t "
-          "(quality threshold) are required for ReliefF algorithm");
+    const int submode = std::atoi(after[0]);
+    if (submode != subRowsFrom1 && submode != subRowsFrom0 && submode != subBlocks) {
+      refuse("readSelection", "the mode of " + option +
+                                  " must be 1 (a row per class, positions counted from 1), 2 (a "
+                                  "row per class, positions counted from 0) or 3 (blocks, "
+                                  "positions counted from 1), not " +
+                                  shown(after[0]));
     }
-    // m and k are counted as ints.
-    for (int i = 0; i < total; i++)
+    selectionParameters->insertElement(static_cast<float>(std::atof(after[0])));
+    selectionFile = SelSubmodeClass(static_cast<SelSubmode>(submode), std::string(after[1]));
+    return;
+  }
+  if (code == selReliefF && total >= 4) {
+    throw BadFormat(
+        "inputTUI::readSelection, selection parameters with m (number of "
+        "instances for sampling), k (number of nearest neighbours) and t "
+        "(quality threshold) are required for ReliefF algorithm");
+  }
+  if (code == selReliefF) {
+    static const char* const kNames[] = {"m (the rows sampled)", "k (the nearest neighbours)",
+                                         "t (the quality threshold)"};
+    for (int i = 0; i < total; i++) {
+      if (!isANumberQuietly(after[i])) {
+        refuse("readSelection", std::string("the parameter ") + kNames[i] + " of " + option +
+                                    " must be a number, not " + shown(after[i]));
+      }
+      // m and k are counted as ints.
       if (!fitsAnInt(after[i])) argumentError(after[i]);
+    }
+    // m and t may be any number; k, the neighbours, 0 (or none) for 10.
+    if (total > 1 && std::atof(after[1]) < 0) {
+      refuse("readSelection", "the number of nearest neighbours k of " + option +
+                                  " must be 0 (for 10) or more, not " + shown(after[1]));
+    }
     selectionParameters->insertElement(
         total > 0 ? static_cast<float>(std::atof(after[0])) : 0.0f);
     selectionParameters->insertElement(
@@ -290,12 +372,37 @@ void InputTUI::readSelection() {
     if (total > 2) {
       selectionParameters->insertElement(static_cast<float>(std::atof(after[2])));
     }
-  } else {
-    // Positions and codes among the parameters are read as ints: a whole
-    // number beyond that range is refused with the number message.
-    for (int i = position + 1; i < argc && !isAModifier(argv[i]); i++) {
-      if (!isANumber(argv[i]) || !fitsAnInt(argv[i])) argumentError(argv[i]);
-      selectionParameters->insertElement(static_cast<float>(std::atof(argv[i])));
+    return;
+  }
+  // Every parameter is a number; positions, codes and counts among them are
+  // read as ints, so a whole number beyond that range is refused with the
+  // number message.
+  for (int i = 0; i < total; i++)
+    if (!isANumber(after[i]) || !fitsAnInt(after[i])) argumentError(after[i]);
+  for (int i = 0; i < total; i++) {
+    const double value = std::atof(after[i]);
+    // The listed positions are whole numbers (their range is checked with
+    // the data set, before the first fold).
+    if (code == selUserList && value != std::trunc(value)) {
+      refuse("readSelection", "the positions of " + option +
+                                  " are whole numbers counted from 0, not " + shown(after[i]));
+    }
+    selectionParameters->insertElement(static_cast<float>(value));
+  }
+  if (readsPriorWeight(code)) {
+    // The estimator, then the prior weight (0 when absent).
+    const char* weight = total > 1 ? after[1] : nullptr;
+    const double alpha = weight == nullptr ? 0.0 : std::atof(weight);
+    if (bayesianScoreFilter(code) && !(alpha > 0)) {
+      refuse("readSelection",
+             option + " needs an estimator and a prior weight above 0, as in " + option +
+                 " 1 1, and " +
+                 (weight == nullptr ? std::string("no prior weight is given")
+                                    : "its prior weight is " + shown(weight)));
+    }
+    if (alpha < 0) {
+      refuse("readSelection",
+             "the prior weight of " + option + " must be 0 or more, not " + shown(weight));
     }
   }
 }
@@ -306,16 +413,21 @@ void InputTUI::readAlgorithm() {
     for (int i = 0; i < 3; i++) algorithmParameters->insertElement(0.0f);
     return;
   }
+  const std::string option = optionText('a', code);
   algorithmParameters->insertElement(static_cast<float>(code));
   bool bayesian = code == algNaiveBayes || code == algTAN || code == algSAN ||
                   code == algUserBN || code == algFuncDep;
   int position = getArgumentPosition('a');
-  for (int i = position + 1; i < argc && !isAModifier(argv[i]); i++) {
+  int estimator = 0;
+  for (int i = position + 1; i < argc && !looksLikeOption(argv[i]); i++) {
+    taken[static_cast<std::size_t>(i)] = true;
     if (!isANumber(argv[i]) || !fitsAnInt(argv[i])) argumentError(argv[i]);
-    algorithmParameters->insertElement(static_cast<float>(std::atof(argv[i])));
+    const double value = std::atof(argv[i]);
+    algorithmParameters->insertElement(static_cast<float>(value));
+    const int size = algorithmParameters->GetSize();
     // The third element is the estimator of the Bayesian networks.
-    if (bayesian && algorithmParameters->GetSize() == 3) {
-      int estimator = std::atoi(argv[i]);
+    if (bayesian && size == 3) {
+      estimator = std::atoi(argv[i]);
       if (!isAnInteger(argv[i]) ||
           (estimator != 0 && estimator != 1 && estimator != 4)) {
         std::cout << "Error in InputTUI::readAlgorithm, the estimation method "
@@ -323,6 +435,17 @@ void InputTUI::readAlgorithm() {
                   << estimator;
         end();
       }
+    }
+    // The fourth, their prior weight, read by every estimator but the first.
+    if (bayesian && size == 4 && estimator != 0 && value < 0) {
+      refuse("readAlgorithm",
+             "the prior weight of " + option + " must be 0 or more, not " + shown(argv[i]));
+    }
+    // The second element is the number of neighbours (an empty value: 1).
+    if (code == algKNN && size == 2 && argv[i][0] != '\0' && value < 1) {
+      refuse("readAlgorithm",
+             "the number of neighbours k of " + option + " must be 1 or more, not " +
+                 shown(argv[i]));
     }
   }
 }
@@ -337,12 +460,23 @@ void InputTUI::readTestMode() {
   testParameters->insertElement(static_cast<float>(code));
   if (code != testCrossValidation) return;
   int position = getArgumentPosition('t');
-  if (position + 1 < argc && argv[position + 1][0] != '-') {
-    if (!fitsAnInt(argv[position + 1])) argumentError(argv[position + 1]);
-    testParameters->insertElement(static_cast<float>(std::atof(argv[position + 1])));
-  } else {
+  // The folds: the argument after the option, unless it is another option
+  // (a negative count is a count, and refused); a lone '-' is no count.
+  const char* next = position + 1 < argc ? argv[position + 1] : nullptr;
+  if (next == nullptr || looksLikeOption(next) || std::strcmp(next, "-") == 0) {
     testParameters->insertElement(5.0f);
+    return;
   }
+  taken[static_cast<std::size_t>(position + 1)] = true;
+  const double folds = std::atof(next);
+  // A single fold reaches the protocol, which says what it lacks.
+  if (!(folds >= 1)) {
+    std::cout << "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given "
+              << shown(next);
+    end();
+  }
+  if (!fitsAnInt(next)) argumentError(next);
+  testParameters->insertElement(static_cast<float>(folds));
 }
 
 void InputTUI::readVerbosity() {
@@ -368,11 +502,19 @@ void InputTUI::readClassPosition() {
 
 void InputTUI::readLossFunction() {
   int value = getArgument('l');
-  lossFunction = value != -1 && value != 0;
+  if (value != -1 && value != 0 && value != 1) {
+    refuse("readLossFunction", "-l must be 0 (every error costs 1) or 1 (the loss file), not " +
+                                   std::to_string(value));
+  }
+  lossFunction = value == 1;
 }
 
 void InputTUI::readDecision() {
   int value = getArgument('D');
+  if (value != -1 && value != 0 && value != 1) {
+    refuse("readDecision", "-D must be 0 (deterministic) or 1 (stochastic), not " +
+                               std::to_string(value));
+  }
   decision = value == -1 ? 0 : value;
 }
 

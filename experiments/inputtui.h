@@ -11,16 +11,35 @@
 // echo.  Every failure ends the process.
 //
 // An option is an argument of at least three characters: '-', one of the
-// letters s d D t a h v c l, and '='.  Any other argument is a parameter of
-// the option before it, or ignored.  The first argument, the data file, is
-// never searched.  The value of an option is the integer after its '='; the
-// value -1 and an absent option both give the default.  A whole number that
-// does not fit an int, as an option's value or as a parameter, is refused
-// with the number message rather than read as another number.
+// letters s d D t a v c l (the early build has no D), and '='.  The first
+// argument, the data file, is never searched.  Every other argument that
+// begins with '-' and a letter must be an option: any other letter, or no
+// '=' after it, is refused with the usage text ("There is no option -z.",
+// "An option is written -a=<value>.").  The other arguments are parameters
+// of the option before them when it takes them (the parameters of -a and
+// -s up to the next option, the folds after -t=1); an argument that no
+// option takes must be a number (it is then ignored), else it is refused
+// ("It is neither an option nor a number.").  A negative number is a
+// parameter, never an option.
+//
+// The value of an option is the integer after its '='; the value -1 and an
+// absent option both give the default.  A whole number that does not fit
+// an int, as an option's value or as a parameter, is refused with the
+// number message rather than read as another number.  Values outside their
+// meaning are refused with the option and the value: -l and -D other than
+// 0 and 1; a selection code this build does not have, a selection-file
+// mode other than 1, 2 and 3, a -s=200 position that is not a whole
+// number, a ReliefF k below 0, a prior weight below 0 (and, for the
+// Bayesian-score selections 325, 345, 355, 3251 and 3252, not above 0); a
+// Bayesian network's prior weight below 0 under an estimator that reads
+// it, a k-nearest-neighbour k below 1; and a cross-validation fold count
+// below 1 (a single fold is refused by the protocol).  An empty parameter
+// keeps the meaning it has always had (it reads 0).
 #ifndef ONDREL_EXPERIMENTS_INPUTTUI_H
 #define ONDREL_EXPERIMENTS_INPUTTUI_H
 
 #include <string>
+#include <vector>
 
 #include "data/codes.h"
 #include "data/verbosity.h"
@@ -29,13 +48,11 @@
 
 namespace Ondrel {
 
-// The page that documents the loss file, named at the end of the usage text
-// of the -l option.
-extern const char* const kLossFileAddress;
-
 class InputTUI {
  public:
-  // Reads everything, in the order d s a t v c l D, or ends the process.
+  // Checks the form of the arguments written as options, reads the options
+  // in the order d s a t v c l D, then checks the arguments that no option
+  // took; or ends the process.
   InputTUI(int argc, char** argv, const char* programName);
   virtual ~InputTUI();
 
@@ -70,8 +87,8 @@ class InputTUI {
   int getArgument(char letter);
   // The text after the option's '=', empty when absent.
   std::string getStringArgument(char letter);
-  // The number of arguments after the option up to the next option or the
-  // end; 0 when absent.
+  // The number of arguments after the option up to the next argument
+  // written as an option ('-' and a letter) or the end; 0 when absent.
   int getTotalArguments(char letter);
 
   // Whether the text is an option.
@@ -113,11 +130,22 @@ class InputTUI {
   // "Error in argument for <argument>. It should be a number. \n", the
   // usage under "InputTUI", and the end of the process.
   [[noreturn]] void argumentError(const char* argument);
+  // The same with another reason in place of "It should be a number.".
+  [[noreturn]] void argumentError(const char* argument, const std::string& reason);
+  // Refuses the first argument written as an option ('-' and a letter)
+  // whose letter is no option's or that has no '=' after its letter.
+  void checkOptionForms();
+  // Refuses the first argument that no option took and that is neither an
+  // option nor a number.
+  void checkLeftOverArguments();
   void takeCodes();
   void buildModes();
   void printConfiguration();
   // Frees the lists and mode records the reader holds.
   void release();
+
+  // Per argument: whether an option took it as a parameter.
+  std::vector<bool> taken;
 };
 
 }  // namespace Ondrel

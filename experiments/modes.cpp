@@ -181,7 +181,8 @@ const std::string& DiscModeClass::print() {
 
 TestModeClass::TestModeClass(TestMode mode, int folds) : folds(folds), mode(mode) {
   if (mode == testCrossValidation && folds <= 0) {
-    std::cout << "error in TestMode";
+    std::cout << "error in TestMode: cross-validation needs at least 2 folds, and is given "
+              << folds;
     end();
   }
 }
@@ -267,6 +268,8 @@ std::ostream& operator<<(std::ostream& out, const SelModeClass& s) {
   }
   return out;
 }
+
+bool SelModeClass::exists(SelMode code) { return selectionName(code) != nullptr; }
 
 bool SelModeClass::isBayesian() const {
   switch (code) {

@@ -46,7 +46,9 @@ class DiscModeClass {
 class TestModeClass {
  public:
   // Cross-validation without a positive number of folds ends the process
-  // with "error in TestMode".
+  // with "error in TestMode: cross-validation needs at least 2 folds, and is
+  // given <folds>" (the reader refuses such counts first, naming the
+  // option).
   TestModeClass(TestMode mode, int folds);
 
   // Fills the object's text with "\nTest mode:\t\t\t" and the protocol's
@@ -67,6 +69,10 @@ class SelModeClass {
   // Whether the selection scores with the Bayesian score (the codes 325,
   // 345, 355, 3251 and 31511).
   bool isBayesian() const;
+
+  // Whether this build has a selection of the code (those the echo names:
+  // the early build has no 3242 and 3252).
+  static bool exists(SelMode code);
 
   SelMode code;
   Container<float, list>* parameters;  // borrowed

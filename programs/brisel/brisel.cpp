@@ -185,7 +185,8 @@ void Brisel::error(char** argv, int status) {
             << " <missing imputation method (1: NB1 with MDL_GA; 2: NB1 with Bayes_GA; 3: C4.5 "
                "with MDL_GA; 4: C4.5 with Bayes_GA)>"
             << std::endl;
-  std::cout << "\nThe source file must be a text file with extension \".all\" and rows "
+  std::cout << "\nThe source file must be a text file (of any extension, with its metadata "
+               "file of the same name and extension \".mas\" beside it) and rows "
                "representing  instances. Values for each instance must be separated by either "
                "a blank character or a comma. Missing values must be represented by a question "
                "mark (?)";

@@ -74,8 +74,12 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
   }
   const int attributes = schema->GetSize();
   const int classPosition = reader->classPosition;
-  if (classPosition >= attributes) {
-    std::cout << "Error in selected class " << classPosition << ", out of range";
+  // -c counts the attributes from 1.  (A schema without attributes is
+  // reported below.)
+  if (classPosition >= attributes && attributes > 0) {
+    std::cout << "Error in selected class " << classPosition + 1 << " (-c=" << classPosition + 1
+              << "), out of range: " << dataFile << " has " << attributes
+              << " attributes, numbered from 1 to " << attributes;
     end();
   }
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(dataFile, verbosity, nullptr));

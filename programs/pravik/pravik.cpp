@@ -92,15 +92,18 @@ Pravik::Pravik(int argc, char** argv) {
 int Pravik::resolveClassPosition(int attributes) {
   int position = input->classPosition;
   if (position == kLastAttribute) position = attributes - 1;
-  if (position >= attributes) {
-    std::cout << "Error in selected class " << position << ", out of range";
-    end();
-  }
   // The means over the class attributes need at least one of them.
   if (attributes == 0) {
     std::cout << "Error in Pravik::Pravik, the metadata file "
               << ChangeExtension(input->dataFileName, "mas")
               << " declares no attribute, so there is no class to test";
+    end();
+  }
+  // -c counts the attributes from 1.
+  if (position >= attributes) {
+    std::cout << "Error in selected class " << position + 1 << " (-c=" << position + 1
+              << "), out of range: " << input->dataFileName << " has " << attributes
+              << " attributes, numbered from 1 to " << attributes;
     end();
   }
   if (position == kAllButTheLast && attributes == 1) {

@@ -23,62 +23,53 @@ using OndrelTest::ExitCase;
 using OndrelTest::expectExits;
 using OndrelTest::UsingVariant;
 
-// The early usage text written for `name`.
+// The early usage text written for `name`: every code it offers runs.
 std::string earlyUsage(const std::string& name) {
   return std::string("\nUsage: ") + name + " [<INPUTFILE>] [<OPTION>] ..." +
-         "\n\nOPTIONS:" + "\n -h\t help" + "\n\n -a=[0..12]\t LEARNING ALGORITHM \n\t\t" +
+         "\n\nOPTIONS:" + "\n\n -a=[0..8]\t LEARNING ALGORITHM \n\t\t" +
          "0 (default): NB (modifiers: <inference (0 (default): junction tree, 1: direct)>, "
          "<estimationMethod (0 (default): MLE, uniform Bayes: 1, Uniform Bayes with distance: "
-         "4>, <alpha for Bayes uniform- any real number - >), \n\t\t" +
+         "4>, <alpha for Bayes uniform- any real number not below 0 - >), \n\t\t" +
          "1: TAN (modifiers: <inference (0 (default): junction tree, 1: direct>, "
          "<estimationMethod (0 (default): MLE, uniform Bayes: 1, Uniform Bayes with distance: "
-         "4>, <alpha for Bayes uniform- any real number - >), \n\t\t" +
-         "2: GTAN  (modifiers: <inference (0 (default): junction tree, 1: direct>, "
-         "<estimationMethod (0 (default): MLE, uniform Bayes: 1, Uniform Bayes with distance: "
-         "4>, <alpha for Bayes uniform- any real number - > ), \n\t\t" +
+         "4>, <alpha for Bayes uniform- any real number not below 0 - >), \n\t\t" +
          "8: UAN  (modifiers: <inference (0 (default): junction tree, 1: direct>, "
          "<estimationMethod (0 (default): MLE, uniform Bayes: 1, Uniform Bayes with distance: "
-         "4>, <alpha for Bayes uniform- any real number - >), \n\t\t" +
-         "3: FUNCDEP0 (modifiers: <inference (0 (default): junction tree, 1: direct>, "
-         "<estimationMethod (0 (default): MLE, uniform Bayes: 1, Uniform Bayes with distance: "
-         "4>, <alpha for Bayes uniform- any real number - >):, \n\t\t" +
-         "4: c4.5, \n\t\t5: continuous c4.5\n\t\t6: BT, \n\t\t7: knn, \n\t\t8: user-chosen BN "
+         "4>, <alpha for Bayes uniform- any real number not below 0 - >), \n\t\t" +
+         "4: c4.5, \n\t\t5: continuous c4.5\n\t\t7: knn, \n\t\t8: user-chosen BN "
          "(in file .mod)" +
-         "\n\n -s=[0..5]\t SELECTION ALGORITHM \n\t\t0 (default): no selection, \n\t\t312: "
-         "forward SRM, \n\t\t311: forward ERM, \n\t\t200: user-specified (starting in 1), "
-         "\n\t\t140: tree-wrapper, \n\t\t110: forward-wrapper, \n\t\t313: forward Entropy, "
-         "\n\t\t314: forward LDM, \n\t\t316: forward correlation, \n\t\t335: oneVarBayesScore, "
-         "\n\t\t3351: oneVarLDBayesScore, \n\t\t333: oneVarEntropy, \n\t\t334: oneVarMDL, "
-         "\n\t\t3341: oneVarLDMDL, \n\t\t210: manual from a file (param1: 1, a row for each var "
+         "\n\n -s=[code]\t SELECTION ALGORITHM \n\t\t0 (default): no selection, \n\t\t31111: "
+         "forward ERM, \n\t\t200: user-specified (starting in 0), "
+         "\n\t\t140: tree-wrapper (needs the positions file), \n\t\t11011: forward-wrapper, "
+         "\n\t\t31311: forward Entropy, \n\t\t31411: forward LDM, \n\t\t31611: forward "
+         "correlation, \n\t\t325: oneVarBayesScore (param1: estimator; param2: prior weight "
+         "above 0), \n\t\t3251: oneVarLDBayesScore (as 325; every attribute, the class "
+         "included, of 3 values), \n\t\t323: oneVarEntropy, \n\t\t324: oneVarMDL, "
+         "\n\t\t3241: oneVarLDMDL (every attribute, the class included, of 3 values), "
+         "\n\t\t210: manual from a file (param1: 1, a row for each var "
          "read from a file starting in 1; 2, a row for each var read from a file starting in "
          "0; 3, block file (starting in 1); param2: file name)\n\t\t367: RelieF with 3 "
          "parameters: m (number of instance for sampling, k (number of nearest neighbours), t "
          "(threshold in attribute quality to be selected" +
-         "\n\n -d=[-6..19]\t DISCRETIZATION ALGORITHM \n\t\t0: no discretization, " +
-         "\n\t\t-1: localHalfRisk (only for C4.5), \n\t\t-2: localHalfEntropy (only for C4.5), "
-         "\n\t\t-3: localRiskPR (only for C4.5), \n\t\t-4: LocalEntropyPE (only for C4.5), "
-         "\n\t\t-5: localRiskPE (only for C4.5), \n\t\t-6: localEntropyPR (only for C4.5)" +
-         "\n\t\t1: EqualIntervals, \n\t\t2: 1R, \n\t\t3: PRPRMR, \n\t\t4: PRPEPE, \n\t\t5: RM, "
-         "\n\t\t7: PEPEPE (Fayyad and Irani, default),\n\t\t8: PEPRMR, \n\t\t9: EM, 11: Yang, "
-         "\n\t\t12: EntropyImpreciseDirichlet, \n\t\t13: EntropyDirichlet, " +
-         "\n\t\t16: PRPRMR, \n\t\t17: PRPEMR, \n\t\t18: PEPRME, \n\t\t19: PEPEMR" +
-         "\n\n -t=[0..3][ <n>]\t TRAINING ALGORITHM \n\t\t0 (default): leaveOneOut, \n\t\t1: "
-         "crossValidation (modifiers: <n: number of folds (default: 5)> , \n\t\t2: holdout, "
-         "\n\t\t3: training> >" +
+         "\n\n -d=[0..18]\t DISCRETIZATION ALGORITHM \n\t\t0: no discretization, " +
+         "\n\t\t1: EqualIntervals, \n\t\t4: PRPEPE, "
+         "\n\t\t7: PEPEPE (Fayyad and Irani, default),\n\t\t18: PEPRME" +
+         "\n\n -t=[0..3][ <n>]\t TRAINING ALGORITHM \n\t\t0: leaveOneOut, \n\t\t1 (default): "
+         "crossValidation (modifiers: <n: number of folds, at least 2 (default: 5)> , "
+         "\n\t\t2: holdout, \n\t\t3: training> >" +
          "\n\n -v=[char,...]\t VERBOSITY\n\t\twith char having the following values: "
          "\n\t\ta: accuracies, \n\t\tc: configuration, \n\t\td: attribute description, "
          "\n\t\tD: attribute discretization, \n\t\tS: selected attributes\n\t\ts: structure, "
          "\n\t\tp: parameters, \n\t\ti: individual test results" +
          "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the class for "
-         "classification algorithms (default is n (the last attribute, attributes start at 1, "
-         "0 means all the attributes will be used as classes)" +
-         "\n\n -m=[0..2]\t METADATA\n\t\t0 (default): do not create metadata file, \n\t\t1: "
-         "create if it does not exist, \n\t\t2: create always (replace old in it exists" +
+         "classification algorithms (default: every attribute but the last in turn, "
+         "attributes start at 1, 0 means all the attributes will be used as classes)" +
          "\n\n -l=[0..1]\t LOSS FUNCTION\n\t\tthe loss function to be used to compute accuracy "
          "in classification algorithms (default is 0 (all errors have the same penalty, a "
          "class is always chosen) or,  1 if the loss function is specified in the file with "
-         "same name but extension .los. Format for the los file is explained at "
-         "http://www.example.org/Fendo/lossFunction.php" +
+         "same name but extension .los. Format for the los file: one number per line, for "
+         "each true class the loss of deciding each class and then the loss of doubt, and "
+         "last the doubt threshold (see the README)" +
          "\n" + "\n";
 }
 
@@ -129,6 +120,11 @@ std::string numberError(const std::string& argument) {
          earlyUsage("InputTUI") + "\n";
 }
 
+std::string noOption(const std::string& argument, const std::string& option) {
+  return "Error in argument for " + argument + ". There is no option " + option + ". \n" +
+         earlyUsage("InputTUI") + "\n";
+}
+
 // The echo pieces of a run with no options but -v=c.
 const std::string kAlgorithm = "\nLearning algorithm:\t\tNaive Bayes, MLE estimator";
 const std::string kTest = "\nTest mode:\t\t\tCrossValidation fold=5";
@@ -152,25 +148,23 @@ TEST(EarlyInputTUI, Failures) {
       readerCase({"list", "-c=-3"},
                  "Error in InputTUI::readClassPosition, selected class must be greater than -2\n",
                  1),
-      // -D is no option: after -a it is a parameter that is no number; alone
-      // it is ignored, where pravik examines it.
-      readerCase({"list", "-a=0", "-D=1"}, numberError("-D=1"), 1),
-      readerCase({"list", "-D=x", "-v=c"},
-                 kAlgorithm + kTest + kDisc + kSelection + kVerbosity + "\n", 0),
+      // -D is no option of this build, after -a as anywhere.
+      readerCase({"list", "-a=0", "-D=1"}, noOption("-D=1", "-D"), 1),
+      readerCase({"list", "-D=x", "-v=c"}, noOption("-D=x", "-D"), 1),
       // Whole numbers beyond an int are no numbers for the reader.
       readerCase({"list", "-c=4294967297"}, numberError("-c=4294967297"), 1),
       readerCase({"list", "-t=4294967299"}, numberError("-t=4294967299"), 1),
       readerCase({"list", "-a=4294967303"}, numberError("-a=4294967303"), 1),
       readerCase({"list", "-a=8", "1", "4294967297"}, numberError("4294967297"), 1),
 
-      // The selections weighted with distances are unknown to the echo.
+      // The selections weighted with distances are unknown to this build.
       readerCase({"list", "-s=3242", "-v=c"},
-                 kAlgorithm + kTest + kDisc +
-                     "\nSelection algorithm:\t\tInvalid selection algorithm code 3242\n",
+                 "Error in InputTUI::readSelection, -s=3242: there is no selection algorithm "
+                 "of code 3242\n",
                  1),
-      readerCase({"list", "-s=3252", "-v=c"},
-                 kAlgorithm + kTest + kDisc +
-                     "\nSelection algorithm:\t\tInvalid selection algorithm code 3252\n",
+      readerCase({"list", "-s=3252", "1", "1", "-v=c"},
+                 "Error in InputTUI::readSelection, -s=3252: there is no selection algorithm "
+                 "of code 3252\n",
                  1),
   });
 }
@@ -192,7 +186,7 @@ TEST(EarlyInputTUI, WhatIsRead) {
       {{}, -2}, {{"-c=-1"}, -2}, {{"-c=0"}, -1}, {{"-c=1"}, 0}, {{"-c=4"}, 3},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> all{"pravik-early", "list", "-D=1", "-v=aSrtemoi"};
+    std::vector<std::string> all{"pravik-early", "list", "-v=aSrtemoi"};
     all.insert(all.end(), c.args.begin(), c.args.end());
     Args a(all);
     InputTUI reader(a.argc(), a.argv(), "Pravik");
@@ -239,12 +233,13 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
       alg({"-a=9"}, ""),
       alg({"-a=10"}, ""),
       // The estimator of the Bayesian scores only; the prior weight always.
-      sel({"-s=325"}, "OneByOne Bayes score with MLE and alpha 0"),
+      sel({"-s=325", "0", "1"}, "OneByOne Bayes score with Bayes type 0 and alpha 1"),
       sel({"-s=345", "1", "2.5"},
           "OneByOneAndConditional Bayes Score with Bayes type 1 and alpha 2.5"),
-      sel({"-s=355", "4"}, "OneByOneAndPairs Bayes score with Bayes type 4 and alpha 0"),
-      sel({"-s=3251"},
-          "OneByOne LD Bayes score (only for SNP genotype data sets with MLE and alpha 0"),
+      sel({"-s=355", "4", "0.5"},
+          "OneByOneAndPairs Bayes score with Bayes type 4 and alpha 0.5"),
+      sel({"-s=3251", "1", "3"},
+          "OneByOne LD Bayes score (only for SNP genotype data sets with Bayes type 1 and alpha 3"),
       sel({"-s=31511"}, "Forward Bayes score with MLE and alpha 0"),
       sel({"-s=323", "1", "2"}, "OneByOne entropy and alpha 2"),
       sel({"-s=3241"}, "OneByOne LD MDL (only for SNP genotype data sets and alpha 0"),

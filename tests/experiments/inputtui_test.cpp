@@ -17,65 +17,52 @@ using OndrelTest::ExitCase;
 using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 
-// The usage text written for `name`.
+// The usage text written for `name`: every code it offers runs.
 std::string usage(const std::string& name) {
   return std::string("\nUsage: ") + name + " [<INPUTFILE>] [<OPTION>] ..."
       + "\n\nOPTIONS:"
-      + "\n -h\t help"
-      + "\n\n -a=[0..12]\tLEARNING ALGORITHM \n\t\t"
+      + "\n\n -a=[0..9]\tLEARNING ALGORITHM \n\t\t"
       + "0 (default): NB (modifiers: <inference (0 (default): junction "
       "tree, 1: direct)>, <estimationMethod (0 (default): MLE, uniform "
       "Bayes: 1, Uniform Bayes with distance: 4>, <alpha for Bayes "
-      "uniform- any real number - >), \n\t\t"
+      "uniform- any real number not below 0 - >), \n\t\t"
       + "1: TAN (modifiers: <inference (0 (default): junction tree, 1: "
       "direct>, <estimationMethod (0 (default): MLE, uniform Bayes: 1, "
       "Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - >), \n\t\t"
-      + "2: GTAN  (modifiers: <inference (0 (default): junction tree, 1: "
-      "direct>, <estimationMethod (0 (default): MLE, uniform Bayes: 1, "
-      "Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - > ), \n\t\t"
+      "real number not below 0 - >), \n\t\t"
       + "8: UAN  (modifiers: <inference (0 (default): junction tree, 1: "
       "direct>, <estimationMethod (0 (default): MLE, uniform Bayes: 1, "
       "Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - >), \n\t\t"
-      + "3: FUNCDEP0 (modifiers: <inference (0 (default): junction tree, "
-      "1: direct>, <estimationMethod (0 (default): MLE, uniform Bayes: "
-      "1, Uniform Bayes with distance: 4>, <alpha for Bayes uniform- any "
-      "real number - >):, \n\t\t"
-      + "4: c4.5, \n\t\t5: continuous c4.5\n\t\t6: BT, \n"
+      "real number not below 0 - >), \n\t\t"
+      + "4: c4.5, \n\t\t5: continuous c4.5\n"
       "\t\t7: knn, \n\t\t8: user-chosen BN (in file .mod), \n"
-      "\t\t9: EM, \n\t\t10: continuous EM"
-      + "\n\n -s=[0..5]\t SELECTION ALGORITHM \n\t\t0 (default): no "
-      "selection, \n\t\t312: forward SRM, \n\t\t311: forward ERM, \n"
-      "\t\t200: user-specified (starting in 1), \n"
-      "\t\t140: tree-wrapper, \n\t\t110: forward-wrapper, \n"
-      "\t\t313: forward Entropy, \n\t\t314: forward LDM, \n"
-      "\t\t316: forward correlation, \n\t\t325: oneVarBayesScore, \n"
-      "\t\t3251: oneVarLDBayesScore, \n\t\t323: oneVarEntropy, \n"
-      "\t\t324: oneVarMDL, \n\t\t3241: oneVarLDMDL, \n"
+      "\t\t9: EM"
+      + "\n\n -s=[code]\t SELECTION ALGORITHM \n\t\t0 (default): no "
+      "selection, \n\t\t31111: forward ERM, \n"
+      "\t\t200: user-specified (starting in 0), \n"
+      "\t\t140: tree-wrapper (needs the positions file), \n"
+      "\t\t11011: forward-wrapper, \n"
+      "\t\t31311: forward Entropy, \n\t\t31411: forward LDM, \n"
+      "\t\t31611: forward correlation, \n"
+      "\t\t325: oneVarBayesScore (param1: estimator; param2: prior weight above 0), \n"
+      "\t\t3251: oneVarLDBayesScore (as 325; every attribute, the class included, of 3 "
+      "values), \n\t\t323: oneVarEntropy, \n"
+      "\t\t324: oneVarMDL, \n"
+      "\t\t3241: oneVarLDMDL (every attribute, the class included, of 3 values), \n"
       "\t\t210: manual from a file (param1: 1, a row for each var read "
       "from a file starting in 1; 2, a row for each var read from a file "
       "starting in 0; 3, block file (starting in 1); param2: file name)\n"
       "\t\t367: RelieF with 3 parameters: m (number of instance for "
       "sampling, k (number of nearest neighbours), t (threshold in "
       "attribute quality to be selected"
-      + "\n\n -d=[-6..19]\t DISCRETIZATION ALGORITHM \n"
+      + "\n\n -d=[0..18]\t DISCRETIZATION ALGORITHM \n"
       "\t\t0: no discretization, "
-      + "\n\t\t-1: localHalfRisk (only for C4.5), \n"
-      "\t\t-2: localHalfEntropy (only for C4.5), \n"
-      "\t\t-3: localRiskPR (only for C4.5), \n\t\t-4: LocalEntropyPE "
-      "(only for C4.5), \n\t\t-5: localRiskPE (only for C4.5), \n"
-      "\t\t-6: localEntropyPR (only for C4.5)"
-      + "\n\t\t1: EqualIntervals, \n\t\t2: 1R, \n\t\t3: PRPRMR, \n"
-      "\t\t4: PRPEPE, \n\t\t5: RM, \n\t\t7: PEPEPE (Fayyad and Irani, "
-      "default),\n\t\t8: PEPRMR, \n\t\t9: EM, 11: Yang, \n"
-      "\t\t12: EntropyImpreciseDirichlet, \n\t\t13: EntropyDirichlet, "
-      + "\n\t\t16: PRPRMR, \n\t\t17: PRPEMR, \n\t\t18: PEPRME, \n"
-      "\t\t19: PEPEMR"
+      + "\n\t\t1: EqualIntervals, \n"
+      "\t\t4: PRPEPE, \n\t\t7: PEPEPE (Fayyad and Irani, "
+      "default),\n\t\t18: PEPRME"
       + "\n\n -t=[0..3][ <n>]\t TRAINING ALGORITHM \n"
-      "\t\t0 (default): leaveOneOut, \n\t\t1: crossValidation "
-      "(modifiers: <n: number of folds (default: 5)> , \n"
+      "\t\t0: leaveOneOut, \n\t\t1 (default): crossValidation "
+      "(modifiers: <n: number of folds, at least 2 (default: 5)> , \n"
       "\t\t2: holdout, \n\t\t3: training> >"
       + "\n\n -v=[char,...]\t VERBOSITY\n\t\twith char having the "
       "following values: \n\t\ta: accuracies, \n"
@@ -90,15 +77,13 @@ std::string usage(const std::string& name) {
       "attribute-, attributes start at 1, 0 means all the attributes "
       "will be used as classes,-1 if only the last will be used as the "
       "class and -2 if all except the last one will be used as classes"
-      + "\n\n -m=[0..2]\t METADATA\n\t\t0 (default): do not create "
-      "metadata file, \n\t\t1: create if it does not exist, \n"
-      "\t\t2: create always (replace old if it exists)"
       + "\n\n -l=[0..1]\t LOSS FUNCTION\n\t\tthe loss function to be used "
       "to compute accuracy in classification algorithms (default is 0 "
       "(all errors have the same penalty, a class is always chosen) or,  "
       "1 if the loss function is specified in the file with same name "
-      "but extension .los. Format for the los file is explained at "
-      "http://www.example.org/Fendo/lossFunction.php"
+      "but extension .los. Format for the los file: one number per line, "
+      "for each true class the loss of deciding each class and then the "
+      "loss of doubt, and last the doubt threshold (see the README)"
       + "\n\n -D=[0..1]\t DECISION\n\t\t\twhether decision will be "
       "stochastic (1) or deterministic (0, default)"
       + "\n" + "\n"
@@ -141,9 +126,13 @@ ChildResult runReader(const std::vector<std::string>& args) {
   return runInChild(readerBody(args));
 }
 
+// The argument message with its reason, then the usage text.
+std::string argumentError(const std::string& argument, const std::string& reason) {
+  return "Error in argument for " + argument + ". " + reason + " \n" + usage("InputTUI") + "\n";
+}
+
 std::string numberError(const std::string& argument) {
-  return "Error in argument for " + argument + ". It should be a number. \n" +
-         usage("InputTUI") + "\n";
+  return argumentError(argument, "It should be a number.");
 }
 
 std::string joined(std::vector<std::string> args) {
@@ -212,12 +201,12 @@ TEST(InputTUIFailures, EachEndsWithItsMessageAndStatusOne) {
       {{"-d=1.5"}, numberError("-d=1.5")},
       {{"-t=x"}, "valx" + numberError("-t=x")},
       {{"-D=0", "-c=2.0"}, numberError("-c=2.0")},
-      // -h is an option, examined by the searches that pass it.
-      {{"-h=help"}, "valh" + numberError("-h=help")},
+      // -h and -m are no options.
+      {{"-h=help"}, argumentError("-h=help", "There is no option -h.")},
       // Parameters of -s and -a must be numbers.
       {{"-s=323", "1", "x2"}, "valx" + numberError("x2")},
       {{"-s=200", "1", "2..3"}, numberError("2..3")},
-      {{"-a=7", "3", "-m=1"}, numberError("-m=1")},
+      {{"-a=7", "3", "-m=1"}, argumentError("-m=1", "There is no option -m.")},
       // A whole number beyond the range of an int, as an option's value or
       // as a parameter, would be read as another number.
       {{"-c=4294967297"}, numberError("-c=4294967297")},
@@ -242,15 +231,22 @@ TEST(InputTUIFailures, EachEndsWithItsMessageAndStatusOne) {
       {{"-c=-3"}, "Error in InputTUI::readClassPosition, selected class must be "
                   "greater than -3\n"},
       // Cross-validation without folds.
-      {{"-t=1", "abc"}, "error in TestMode\n"},
-      {{"-t=1", "0.9"}, "error in TestMode\n"},
+      {{"-t=1", "abc"},
+       "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given abc\n"},
+      {{"-t=1", "0.9"},
+       "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given 0.9\n"},
+      {{"-t=1", ""},
+       "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given \"\"\n"},
+      // A selection code the reader does not know stops before the echo.
+      {{"-s=999", "-v=c"},
+       "Error in InputTUI::readSelection, -s=999: there is no selection algorithm of code 999\n"},
       // The selection echo.
-      {{"-s=999", "-v=c"}, echoToSelection + "Invalid selection algorithm code 999\n"},
       {{"-s=210", "1", "", "-v=c"},
        echoToSelection + "Manual from file" + "Error in SelSubmodeClass.<<\n"},
       {{"-s=210", "4", "f.sel", "-v=c"},
-       echoToSelection + "Manual from file" + "\nMode for selection from file " +
-           "f.sel" + ":\t\t" + "Invalid selection algorithm subtype code 4\n"},
+       "Error in InputTUI::readSelection, the mode of -s=210 must be 1 (a row per class, "
+       "positions counted from 1), 2 (a row per class, positions counted from 0) or 3 "
+       "(blocks, positions counted from 1), not 4\n"},
       // The selection parameters that reach the last-resort handler.
       {{"-s=210", "1"},
        "Error at main, incorrect format called from inputTUI::readSelection, "
@@ -341,7 +337,9 @@ TEST(InputTUIRead, FoldsOfCrossValidation) {
       {{"-t=1", "7.9"}, 1, 7},
       {{"-t=0", "10"}, 0, 0},
       {{"-t=2", "10"}, 2, 0},
-      {{"-t=3", "word"}, 3, 0},
+      {{"-t=3", "-4"}, 3, 0},
+      // A lone '-' is no count.
+      {{"-t=1", "-"}, 1, 5},
   };
   for (const Case& c : cases) {
     std::vector<std::string> all{"pravik", "data.txt"};
@@ -364,7 +362,9 @@ TEST(InputTUIRead, ClassLossAndDecision) {
   const std::vector<Case> cases = {
       {{"-c=0", "-l=1", "-D=1"}, -1, true, 1},
       {{"-c=-2", "-l=0", "-D=0"}, -3, false, 0},
-      {{"-c=1", "-l=5", "-D=3"}, 0, true, 3},
+      {{"-c=1", "-l=1", "-D=1"}, 0, true, 1},
+      // An empty value reads 0.
+      {{"-l=", "-D="}, -2, false, 0},
       {{"-c=12"}, 11, false, 0},
   };
   for (const Case& c : cases) {
@@ -397,7 +397,13 @@ TEST(InputTUIRead, ParametersOfSelectionAndAlgorithm) {
       {{"-s=367"}, 367, {0, 10}, 0, {0, 0}},
       {{"-s=367", "50"}, 367, {50, 10}, 0, {0, 0}},
       {{"-s=367", "50", "4", "0.1"}, 367, {50, 4, 0.1f}, 0, {0, 0}},
-      {{"-s=367", "x", "y"}, 367, {0, 0}, 0, {0, 0}},
+      {{"-s=367", "", "0", "-2.5"}, 367, {0, 0, -2.5f}, 0, {0, 0}},
+      {{"-s=367", "-5"}, 367, {-5, 10}, 0, {0, 0}},
+      // Negative numbers are parameters; an empty one reads 0.
+      {{"-s=200", "-0", "", "3.0"}, 200, {0, 0, 3}, 0, {0, 0}},
+      {{"-s=324", "1", "0"}, 324, {1, 0}, 0, {0, 0}},
+      {{"-a=0", "0", "0", "-2"}, 0, {}, 0, {0, 0, -2}},
+      {{"-a=7", ""}, 0, {}, 7, {0}},
       {{"-s=210", "2", "list.sel"}, 210, {2}, 0, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -437,39 +443,37 @@ TEST(InputTUISearch, OptionsNoSearchPassesAreNotExamined) {
   // Every letter is found before the bad duplicates, so no search reaches
   // them; a -v value needs no integer.
   Args a({"pravik", "data.txt", "-d=1", "-s=0", "-a=0", "-t=2", "-v=xyz",
-          "-c=1", "-l=0", "-D=0", "-d=bad", "-h=bad", "-t=1.5"});
+          "-c=1", "-l=0", "-D=0", "-d=bad", "-l=bad", "-t=1.5"});
   InputTUI reader(a.argc(), a.argv(), "Pravik");
   EXPECT_EQ(reader.discretizationCode, 1);
   EXPECT_EQ(reader.testMode, 2);
 }
 
-TEST(InputTUISearch, ArgumentsThatAreNotOptionsAreIgnored) {
-  Args a({"pravik", "data.txt", "-h", "-v", "-m=1", "stray", "-vc", "-t=2",
-          "word", "-x=3"});
+TEST(InputTUISearch, NumbersThatNoOptionTakesAreIgnored) {
+  Args a({"pravik", "data.txt", "5", "-t=2", "10", "-3", "", "-v=a", "+", "-", ".5"});
   InputTUI reader(a.argc(), a.argv(), "Pravik");
   EXPECT_EQ(reader.testMode, 2);
+  EXPECT_EQ(reader.folds, 0);
   EXPECT_EQ(reader.discretizationCode, 7);
-  std::ostringstream v;
-  v << reader.verbosity;
-  EXPECT_EQ(v.str(), "\nVerbosity values:\t\t");
 }
 
 TEST(InputTUISearch, QueriesByLetter) {
-  Args a({"pravik", "data.txt", "-a=7", "3", "4", "-v=ae", "-s=5", "-h=2"});
+  Args a({"pravik", "data.txt", "-a=7", "3", "4", "-v=ae", "-s=323", "-l=1"});
   InputTUI reader(a.argc(), a.argv(), "Pravik");
   EXPECT_EQ(reader.getArgumentPosition('a'), 2);
   EXPECT_EQ(reader.getArgumentPosition('v'), 5);
   EXPECT_EQ(reader.getArgumentPosition('d'), -1);
-  EXPECT_EQ(reader.getArgument('s'), 5);
-  EXPECT_EQ(reader.getArgument('h'), 2);
+  EXPECT_EQ(reader.getArgument('s'), 323);
+  EXPECT_EQ(reader.getArgument('l'), 1);
   EXPECT_EQ(reader.getArgument('c'), -1);
   EXPECT_EQ(reader.getStringArgument('v'), "ae");
-  EXPECT_EQ(reader.getStringArgument('l'), "");
+  EXPECT_EQ(reader.getStringArgument('D'), "");
   EXPECT_EQ(reader.getTotalArguments('a'), 2);
   EXPECT_EQ(reader.getTotalArguments('s'), 0);
   EXPECT_EQ(reader.getTotalArguments('t'), 0);
   EXPECT_TRUE(InputTUI::isAModifier("-D=1"));
-  EXPECT_TRUE(InputTUI::isAModifier("-h="));
+  EXPECT_TRUE(InputTUI::isAModifier("-l="));
+  EXPECT_FALSE(InputTUI::isAModifier("-h=1"));
   EXPECT_FALSE(InputTUI::isAModifier("-m=1"));
   EXPECT_FALSE(InputTUI::isAModifier("-v"));
   EXPECT_FALSE(InputTUI::isAModifier("-vc"));
@@ -607,14 +611,15 @@ TEST(InputTUIEcho, EveryCodeOfEveryMode) {
       sel({"-s=325", "1", "2.5"}, "OneByOne Bayes score with Bayes type 1 and alpha 2.5"),
       sel({"-s=343"}, "OneByOneAndConditional entropy" + mle),
       sel({"-s=344"}, "OneByOneAndConditional MDL" + mle),
-      sel({"-s=345"}, "OneByOneAndConditional Bayes Score" + mle),
+      sel({"-s=345", "0", "1"}, "OneByOneAndConditional Bayes Score with Bayes type 0 and alpha 1"),
       sel({"-s=354"}, "OneByOneAndPairs MDL" + mle),
-      sel({"-s=355"}, "OneByOneAndPairs Bayes score" + mle),
+      sel({"-s=355", "1", "0.5"}, "OneByOneAndPairs Bayes score with Bayes type 1 and alpha 0.5"),
       sel({"-s=3241"}, "OneByOne LD MDL (only for SNP genotype data sets" + mle),
       sel({"-s=3242"}, "OneByOne MDL weighted with distances" + mle),
-      sel({"-s=3251"},
-          "OneByOne LD Bayes score (only for SNP genotype data sets" + mle),
-      sel({"-s=3252"}, "OneByOne Bayes score weighted with distances" + mle),
+      sel({"-s=3251", "1", "1"},
+          "OneByOne LD Bayes score (only for SNP genotype data sets with Bayes type 1 and alpha 1"),
+      sel({"-s=3252", "1", "2"},
+          "OneByOne Bayes score weighted with distances with Bayes type 1 and alpha 2"),
       sel({"-s=11011"}, "Wrapper-forward"),
       sel({"-s=31111"}, "Forward ERM" + mle),
       sel({"-s=31211"}, "Forward SRM" + mle),
@@ -668,7 +673,9 @@ TEST(Modes, CrossValidationNeedsAPositiveNumberOfFolds) {
     ChildResult r = runInChild([folds] {
       Ondrel::TestModeClass t(Ondrel::testCrossValidation, folds);
     });
-    EXPECT_EQ(r.out, "error in TestMode\n") << folds;
+    EXPECT_EQ(r.out, "error in TestMode: cross-validation needs at least 2 folds, and is given " +
+                         std::to_string(folds) + "\n")
+        << folds;
     EXPECT_EQ(r.status, 1) << folds;
   }
 }

@@ -231,7 +231,9 @@ TEST(EarlyProgram, Failures) {
       {{"blank", "-v=a"}, "Error in Pravik::Pravik, the list file blank names no data file\n"},
       // The first file is reported before the second fails.
       {{"missing", "-t=3", "-c=2", "-v=a"}, "0.8\nError, file none.mas does not exist\n"},
-      {{"list", "-c=3"}, "Error in selected class 2, out of range\n"},
+      {{"list", "-c=3"},
+       "Error in selected class 3 (-c=3), out of range: five.all has 2 attributes, numbered "
+       "from 1 to 2\n"},
       {{"list", "-c=-2"},
        "Error in InputTUI::readClassPosition, selected class must be greater than -2\n"},
       // Every attribute but the last, of one attribute: no class to run.
@@ -245,7 +247,9 @@ TEST(EarlyProgram, Failures) {
       // The categorical difference of the normalised method does not exist.
       {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
       // Nor do the filters weighted with distances.
-      {{"list", "-t=3", "-c=2", "-s=3242"}, "error in ClassifierTest::selectAttributes\n"},
+      {{"list", "-t=3", "-c=2", "-s=3242"},
+       "Error in InputTUI::readSelection, -s=3242: there is no selection algorithm of code "
+       "3242\n"},
       // A cycle in the structure file, under direct inference.
       {{"list", "-t=3", "-c=2", "-a=8", "1"},
        "Error in UAN::setParents. File five.mod, line 2: parent 0 of attribute 1 closes the "

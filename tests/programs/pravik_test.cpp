@@ -308,7 +308,8 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
   };
   const std::vector<Case> cases = {
       {"class past the last attribute", {"d.all", "-c=3"},
-       "Error in selected class 2, out of range\n"},
+       "Error in selected class 3 (-c=3), out of range: d.all has 2 attributes, numbered from 1 "
+       "to 2\n"},
       {"every attribute but the last, of one",
        {"one.all", "-c=-2", "-v=a"},
        "Error in Pravik::Pravik, -c=-2 takes every attribute but the last as the class and the "
