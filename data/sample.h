@@ -49,6 +49,12 @@ class LossFunction;  // models/classifier.h
 // last line also when no line feed ends it.
 void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine);
 
+// The drivers' first check of a data file named by the user: when no file of
+// that name exists, writes "Error, data file <name> does not exist" and ends
+// the process (before its metadata file is looked for, whose name derives
+// from it).
+void requireDataFile(const std::string& dataFile);
+
 template <class T, template <class> class RowList = list,
           template <class> class Owner = ListOfPointers>
 class Sample : public Container<Row<T>, ListOfPointers> {
