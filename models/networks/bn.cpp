@@ -665,8 +665,8 @@ void UAN::setParents() {
   auto inexistent = [this, &refuse](int line, int position) {
     refuse(line, "contains a reference to the inexistent att  " + std::to_string(position) +
                      "; the data set has " + std::to_string(attributeCount) +
-                     (attributeCount == 1 ? " attribute" : " attributes") + ", numbered from 0 to " +
-                     std::to_string(attributeCount - 1));
+                     (attributeCount == 1 ? " attribute" : " attributes") +
+                     ", numbered from 0 to " + std::to_string(attributeCount - 1));
   };
   // Every line is read, to the end of the file: an empty line lists no
   // parents.
@@ -688,7 +688,8 @@ void UAN::setParents() {
     const std::size_t at = static_cast<std::size_t>(a);
     if (seen[at])
       refuse(line, "contains at least two definitions of parents for attribute " +
-                       std::to_string(a) + " (the first is on line " + std::to_string(lineOf[at]) + ")");
+                       std::to_string(a) + " (the first is on line " +
+                       std::to_string(lineOf[at]) + ")");
     for (t = t->next; t != nullptr; t = t->next) {
       const int p = std::atoi(t->element.c_str());
       if (p < 0 || p >= attributeCount) inexistent(line, p);
