@@ -165,6 +165,22 @@ void Attribute::refuseValue(std::string_view text) const {
   end();
 }
 
+void Attribute::refuseValue(std::string_view text, const std::string& file, int line) const {
+  std::cout << "Error in att " << atributo.name << ". Value " << text
+            << " has not been refered in its domain. File " << file << ", line " << line << ".";
+  if (atributo.values != nullptr) {
+    const std::string pointed = std::string(text) + ".";
+    for (auto* n = atributo.values->GetFirst(); n != nullptr; n = n->next) {
+      if (n->element != pointed) continue;
+      std::cout << " The metadata file lists the value \"" << pointed
+                << "\": the point that closes a list of values must stand apart (\"" << text
+                << " .\"), or it is read as part of the value.";
+      break;
+    }
+  }
+  end();
+}
+
 void Attribute::noIntervals() const { NullValue().PrintMessage(kNoIntervals); }
 
 int Attribute::GetPosition(std::string_view text) const {

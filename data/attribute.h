@@ -148,6 +148,11 @@ class Attribute {
 
   // Writes the domain message for a text and ends the process.
   [[noreturn]] void refuseValue(std::string_view text) const;
+  // The same for a value read from a data file: the message goes on with
+  // " File <file>, line <n>." and, when the value list holds the text
+  // followed by a point (a closing point written against the last value),
+  // says that the closing point must stand apart.
+  [[noreturn]] void refuseValue(std::string_view text, const std::string& file, int line) const;
 
   // The difference of two values, for T = int (value codes) and T = float
   // (stored reals), with the numerical method; with a missing value, 0, or,

@@ -17,18 +17,37 @@ namespace {
 
 constexpr double kScale = -100000.0;
 
+[[noreturn]] void refusePosition(const std::string& file, int line, const std::string& text,
+                                 const char* what) {
+  std::cout << "Error in ListOfOrderedAttributes::readPositions, file " << file << ", line "
+            << line << ": " << (text.empty() ? "\"\" (an empty value)" : "\"" + text + "\"")
+            << " is not " << what;
+  end();
+}
+
+// The position of one line: the line must be a number as a whole (blanks
+// and tabs around it allowed), as the C library reads it; an empty line, a
+// word, or a number followed by other text ends the process with a message
+// naming the file and the line.
+double readPosition(const std::string& file, int line, const std::string& text) {
+  const char* begin = text.c_str();
+  char* stop = nullptr;
+  const double value = std::strtod(begin, &stop);
+  const char* rest = stop;
+  while (*rest == ' ' || *rest == '\t') ++rest;
+  if (stop == begin || *rest != '\0') refusePosition(file, line, text, "a number");
+  return value;
+}
+
 // A position that is not a finite number (nan, inf, or beyond the range of
 // the reals) would turn every distance and prior weight built on it into
 // nonsense: it ends the process with a message naming the file and the line.
 void checkFinite(double value, const std::string& file, int line, const std::string& text) {
   if (std::isfinite(value)) return;
-  std::cout << "Error in ListOfOrderedAttributes::readPositions, file " << file << ", line "
-            << line << ": \"" << text << "\" is not a finite position";
-  end();
+  refusePosition(file, line, text, "a finite position");
 }
 
-
-// One value per line, each line converted as a whole by atof.
+// One value per line.
 Container<double, list>* readPlainPositions(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
@@ -36,15 +55,17 @@ Container<double, list>* readPlainPositions(const std::string& file) {
   int number = 0;
   while (anotherLineFollows(&in)) {
     std::string line = CaptureLine(&in);
-    double value = std::atof(line.c_str());
-    checkFinite(value, file, ++number, line);
+    ++number;
+    double value = readPosition(file, number, line);
+    checkFinite(value, file, number, line);
     positions->list<double>::insertElement(value);
   }
   return positions;
 }
 
-// The early build reads one value per line while any character remains, an
-// empty line included, and keeps each as a single-precision real.
+// The early build reads one value per line while any character remains (so
+// a last empty line is a line too) and keeps each as a single-precision
+// real.
 Container<double, list>* readEarlyPositions(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
@@ -52,8 +73,9 @@ Container<double, list>* readEarlyPositions(const std::string& file) {
   int number = 0;
   while (in.peek() != std::char_traits<char>::eof()) {
     std::string line = CaptureLine(&in);
-    double value = static_cast<double>(static_cast<float>(std::atof(line.c_str())));
-    checkFinite(value, file, ++number, line);
+    ++number;
+    double value = static_cast<double>(static_cast<float>(readPosition(file, number, line)));
+    checkFinite(value, file, number, line);
     positions->list<double>::insertElement(value);
   }
   return positions;

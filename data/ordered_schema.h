@@ -30,10 +30,12 @@ class ListOfOrderedAttributes : public ListOfAttributes {
   ListOfOrderedAttributes(ListOfAttributes& other, bool verbose);
   ~ListOfOrderedAttributes() override;
 
-  // Reads the positions file of a data file.  A line whose number is not
-  // finite (nan, inf, 1e400) writes "Error in
-  // ListOfOrderedAttributes::readPositions, file <file>, line <n>: "<line>"
-  // is not a finite position" and ends the process.
+  // Reads the positions file of a data file.  A line that is not a number
+  // as a whole (blanks and tabs around it allowed: abc, x1, 12abc, an empty
+  // line) writes "Error in ListOfOrderedAttributes::readPositions, file
+  // <file>, line <n>: "<line>" is not a number" ("" (an empty value) for an
+  // empty line); one whose number is not finite (nan, inf, 1e400) the same
+  // with "is not a finite position"; both end the process.
   void readPositions(const std::string& dataFile);
 
   // A copy, not verbose.

@@ -78,16 +78,23 @@ void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>&
   });
 }
 
+void requireDataFile(const std::string& dataFile) {
+  if (existFile(dataFile)) return;
+  std::cout << "Error, data file " << dataFile << " does not exist";
+  end();
+}
+
 namespace {
 
 // Codes the lines of a data file into rows of reals, one row per line that
 // gives values.  Each line is split and coded in one pass; its errors are
 // reported as if it had been split first and then coded: the count of
-// values before any value.
+// values before any value.  Both name the file and the line.
 class RowReader {
  public:
-  RowReader(ListOfAttributes* schema, const char* separators)
-      : coder_(schema),
+  RowReader(ListOfAttributes* schema, const char* separators, const std::string& file)
+      : file_(file),
+        coder_(schema),
         splitter_(separators),
         columns_(coder_.size()),
         scratch_(static_cast<std::size_t>(columns_) + 1),
@@ -100,8 +107,10 @@ class RowReader {
   }
 
   // The row of a line, or null when the line gives no value.  The line is
-  // followed by at least kLinePadding readable bytes.
+  // followed by at least kLinePadding readable bytes.  Every line of the
+  // file is handed over, in order, so that messages can give its number.
   Row<float>* read(const char* begin, const char* end) {
+    ++line_;
     if (runs_) return readSplit(begin, end);
     // A carriage return ends the line.
     const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
@@ -149,9 +158,34 @@ class RowReader {
   Row<float>* readSplit(const char* begin, const char* end) {
     splitter_.split(std::string_view(begin, static_cast<std::size_t>(end - begin)), &texts_);
     if (texts_.empty()) return nullptr;
-    std::vector<float> coded;
-    coder_.code(texts_.data(), static_cast<int>(texts_.size()), &coded);
+    const int n = static_cast<int>(texts_.size());
+    if (n != columns_) wrongCount(n);
+    std::vector<float> coded(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      if (!coder_.tryCode(i, texts_[at], &coded[at])) refuse(i, texts_[at]);
+    }
     return new Row<float>(std::move(coded), ',');
+  }
+
+  // The size message of the schema's coding, then where and why.
+  [[noreturn]] void wrongCount(int values) const {
+    std::cout << "\nDifferent size in  ListOfAttributes::getPositions: " << columns_ << ":"
+              << values << ". File " << file_ << ", line " << line_ << " has " << values
+              << (values == 1 ? " value" : " values") << " where the metadata file declares "
+              << columns_ << (columns_ == 1 ? " attribute" : " attributes");
+    if (!runs_) {
+      std::cout << "; every " << (defaultSeparators_ ? "tab, blank and comma" : "separator")
+                << " ends a value, so two in a row (a comma and a blank too) enclose an empty "
+                   "value";
+    }
+    std::cout << ".";
+    end();
+  }
+
+  // The domain message of the attribute, with the file and the line.
+  [[noreturn]] void refuse(int column, std::string_view text) const {
+    coder_.attribute(column)->refuseValue(text, file_, line_);
   }
 
   void value(const char* from, const char* to) {
@@ -167,12 +201,13 @@ class RowReader {
   }
 
   Row<float>* finish() {
-    if (values_ != columns_)
-      BadSize().PrintMessage(" ListOfAttributes::getPositions", columns_, values_);
-    if (badColumn_ >= 0) coder_.codeOne(badColumn_, badText_);  // its message
+    if (values_ != columns_) wrongCount(values_);
+    if (badColumn_ >= 0) refuse(badColumn_, badText_);
     return new Row<float>(std::vector<float>(scratch_.begin(), scratch_.begin() + columns_), ',');
   }
 
+  const std::string file_;
+  int line_ = 0;
   const RowCoder coder_;
   const LineSplitter splitter_;
   const int columns_;
@@ -258,7 +293,7 @@ void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
   std::ifstream in;
   OpenInput(dataFile, &in);
   auto* rows = new Sample<float>();
-  RowReader reader(schema, separators);
+  RowReader reader(schema, separators, dataFile);
   HeapGrowth growth;
   readLines(&in, [&](const char* begin, const char* end) {
     Row<float>* row = reader.read(begin, end);

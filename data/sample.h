@@ -49,6 +49,12 @@ class LossFunction;  // models/classifier.h
 // last line also when no line feed ends it.
 void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine);
 
+// The drivers' first check of a data file named by the user: when no file of
+// that name exists, writes "Error, data file <name> does not exist" and ends
+// the process (before its metadata file is looked for, whose name derives
+// from it).
+void requireDataFile(const std::string& dataFile);
+
 template <class T, template <class> class RowList = list,
           template <class> class Owner = ListOfPointers>
 class Sample : public Container<Row<T>, ListOfPointers> {
@@ -280,7 +286,14 @@ class MLSample {
   }
 
   // Reals: reads the rows of a data file through the schema, which the
-  // sample takes over.
+  // sample takes over.  A line with another number of values than the
+  // schema has attributes writes "\nDifferent size in
+  // ListOfAttributes::getPositions: <attributes>:<values>. File <file>,
+  // line <n> has <values> values where the metadata file declares
+  // <attributes> attributes" (in pravik followed by "; every tab, blank and
+  // comma ends a value, ...") and "."; a value its attribute refuses, the
+  // attribute's domain message with the file and the line.  Both end the
+  // process.
   void set(const std::string& dataFile, ListOfAttributes* schema, const char* separators);
 
   int getSize() const { return sample == nullptr ? 0 : sample->GetSize(); }

@@ -111,7 +111,7 @@ void ListOfAttributes::setDistance(Attribute* attribute, const std::string& line
   if (kind < 0 || kind > 2) {
     std::cout << "Error in .mas file (ListOfAttributes::setDistance), distance in "
               << line.substr(0, end) << " is " << kind;
-    stop();
+    Ondrel::end();
   }
   attribute->setDistanceType(static_cast<distanceType>(kind));
 }

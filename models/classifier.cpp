@@ -66,19 +66,29 @@ float lossFileValue(const std::string& text, const std::string& file, int line,
 void LossFunction::readFile(const std::string& file, int classCount) {
   static const char* const kSeparators = "\t ,\n\r";
   TextFile text(file, true);
-  int cells = classCount * (classCount + 1);
-  if (text.getTotalLines() != cells + 1) {
-    std::cout << "Error in LossFunction";
+  const int cells = classCount * (classCount + 1);
+  // The first token of every line of the file, to its end (the rest of a
+  // line is ignored); a line without any token holds the empty text.  The
+  // lines are those up to the last that holds a token: empty lines at the
+  // end do not count, empty lines before it do (and are refused below).
+  std::vector<std::string> firsts;
+  std::size_t lines = 0;
+  while (!text.eof()) {
+    std::unique_ptr<Container<std::string, list>> tokens(text.readLine(kSeparators));
+    const bool empty = tokens == nullptr || tokens->GetSize() == 0;
+    firsts.push_back(empty ? std::string() : tokens->GetFirstElement());
+    if (!empty) lines = firsts.size();
+  }
+  if (lines != static_cast<std::size_t>(cells) + 1) {
+    std::cout << "Error in LossFunction, file " << file << " has " << lines
+              << (lines == 1 ? " line" : " lines") << " and " << classCount
+              << (classCount == 1 ? " class needs " : " classes need ") << cells + 1
+              << ": for each class, the loss of deciding each class and the loss of doubt, "
+                 "then the doubt threshold";
     end();
   }
-  // The first token of the next line (the rest of the line is ignored); a
-  // line without any token holds the empty text.
   int line = 0;
-  auto next = [&text, &line]() {
-    ++line;
-    std::unique_ptr<Container<std::string, list>> tokens(text.readLine(kSeparators));
-    return tokens == nullptr || tokens->GetSize() == 0 ? std::string() : tokens->GetFirstElement();
-  };
+  auto next = [&firsts, &line]() { return firsts[static_cast<std::size_t>(line++)]; };
   for (int i = 0; i < cells; ++i) {
     const int trueClass = i / (classCount + 1);
     const int decided = i % (classCount + 1);

@@ -53,9 +53,12 @@ namespace Ondrel {
 // and the text.  Line i < a(a + 1) is the loss of
 // deciding class i mod (a + 1) for a row of true class i div (a + 1), the
 // last of each group of a + 1 being the loss of doubt; the last line is the
-// doubt threshold.  Lines are counted up to the first empty line; a last
-// line without a line feed counts.  Any other count writes "Error in
-// LossFunction" and ends the process.
+// doubt threshold.  The file is read to its end; its lines are those up to
+// the last one that holds a token (empty lines at the end do not count,
+// empty lines before it do, and are refused as empty values); a last line
+// without a line feed counts.  Any other count writes "Error in
+// LossFunction, file <name> has <n> lines and <a> classes need <a(a+1)+1>:
+// ..." and ends the process.
 //
 // Without the file: loss 0 on the diagonal, 1 elsewhere (doubt costs 1, as
 // an error does), threshold 0.

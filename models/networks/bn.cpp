@@ -624,7 +624,7 @@ AN::~AN() { zap(dag); }
 void AN::setParents() {
   if (parents == nullptr || order == nullptr) {
     std::cout << "ERROR in AN::SetParents()";
-    stop();
+    end();
   }
 }
 
@@ -657,19 +657,20 @@ void UAN::setParents() {
   // gave them, for the checks below.
   std::vector<std::vector<int>> read(count);
   std::vector<int> lineOf(count, 0);
-  auto inexistent = [this](int position) {
-    std::cout << "Error in UAN::setParents. File " << structureFile
-              << " contains a reference to the inexistent att  " << position;
-    end();
-  };
   auto refuse = [this](int line, const std::string& what) {
     std::cout << "Error in UAN::setParents. File " << structureFile << ", line " << line << ": "
               << what;
     end();
   };
-  const int lines = file.getTotalLines();
-  for (int l = 0; l < lines; l++) {
-    const int line = l + 1;
+  auto inexistent = [this, &refuse](int line, int position) {
+    refuse(line, "contains a reference to the inexistent att  " + std::to_string(position) +
+                     "; the data set has " + std::to_string(attributeCount) +
+                     (attributeCount == 1 ? " attribute" : " attributes") +
+                     ", numbered from 0 to " + std::to_string(attributeCount - 1));
+  };
+  // Every line is read, to the end of the file: an empty line lists no
+  // parents.
+  for (int line = 1; !file.eof(); line++) {
     std::unique_ptr<Container<std::string, list>> tokens(file.readLine(" \t,\n"));
     if (tokens == nullptr || tokens->GetSize() == 0) continue;
     // Every token is a position: a whole number that an int holds, on
@@ -682,17 +683,16 @@ void UAN::setParents() {
     }
     auto* t = tokens->GetFirst();
     const int a = std::atoi(t->element.c_str());
-    if (a < 0 || a >= attributeCount) inexistent(a);
+    if (a < 0 || a >= attributeCount) inexistent(line, a);
     if (!schema->getAttribute(a)->isSelected()) continue;
     const std::size_t at = static_cast<std::size_t>(a);
-    if (seen[at]) {
-      std::cout << "Error in UAN::setParents. File " << structureFile
-                << " contains at least two definitions of parents for attribute " << a;
-      end();
-    }
+    if (seen[at])
+      refuse(line, "contains at least two definitions of parents for attribute " +
+                       std::to_string(a) + " (the first is on line " +
+                       std::to_string(lineOf[at]) + ")");
     for (t = t->next; t != nullptr; t = t->next) {
       const int p = std::atoi(t->element.c_str());
-      if (p < 0 || p >= attributeCount) inexistent(p);
+      if (p < 0 || p >= attributeCount) inexistent(line, p);
       if (p == a) refuse(line, "attribute " + std::to_string(a) + " is listed as its own parent");
       for (int q : read[at])
         if (q == p)

@@ -26,17 +26,19 @@
 // Structure file (UAN): the data file's name with the extension "mod".
 // One line per attribute that has parents: the attribute's 0-based
 // position, then its parents' positions, each two separated by one blank,
-// tab or comma.  Lines of unselected attributes are skipped; an
-// attribute may appear on one line only; attributes without a line have no
-// parents.  Each parent list is sorted ascending.  A position that names no
-// attribute ends the process with "Error in UAN::setParents. File <name>
-// contains a reference to the inexistent att  <position>"; a second line for
-// the same attribute with "... contains at least two definitions of parents
-// for attribute <position>".
+// tab or comma.  The file is read to its end; an empty line lists no
+// parents (an empty file is refused when it is opened).  Lines of
+// unselected attributes are skipped; an attribute may appear on one line
+// only; attributes without a line have no parents.  Each parent list is
+// sorted ascending.
 //
 // The network is checked once, as it is read and before any table is
 // sized, for either inference.  These end the process with "Error in
 // UAN::setParents. File <name>, line <n>: " and what is wrong:
+//   "contains a reference to the inexistent att  <position>; the data set
+//   has <n> attributes, numbered from 0 to <n - 1>"
+//   "contains at least two definitions of parents for attribute <a> (the
+//   first is on line <m>)"
 //   "\"<token>\" is not a whole number"   a token, on any line, that is not
 //                                        an optional sign and digits (an
 //                                        empty token between two

@@ -209,8 +209,10 @@ Brisel::Brisel(int argc, char** argv) {
   std::unique_ptr<Container<float, list>> discretizationParameters(new Container<float, list>(','));
   std::cout << method.line;
 
-  // The completed-sample file is written only at the end; a place where it
-  // cannot be written is reported before anything is read.
+  // A data file that is not there is reported first; then a place where the
+  // completed-sample file, written only at the end, cannot be written,
+  // before anything is read.
+  requireDataFile(source);
   const std::string completedName = source + "Completed";
   checkWritable(completedName);
 

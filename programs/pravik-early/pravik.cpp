@@ -66,6 +66,7 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
   if (mode == testHoldout) testFile = ChangeExtension(dataFile, "test");
   if (verbosity.configuration) std::cout << name << "\n";
 
+  requireDataFile(dataFile);
   std::unique_ptr<ListOfAttributes> schema;
   if (existFile(ChangeExtension(dataFile, "pos"))) {
     schema.reset(new ListOfOrderedAttributes(dataFile, verbosity.attributeDescription, 1));

@@ -51,6 +51,7 @@ Pravik::Pravik(int argc, char** argv) {
   if (in.testMode == testHoldout) testFile = ChangeExtension(dataFile, "test");
   if (v.configuration) std::cout << dataFile << "\n";
 
+  requireDataFile(dataFile);
   std::unique_ptr<ListOfAttributes> schema(
       existFile(positionsFile)
           ? new ListOfOrderedAttributes(dataFile, v.attributeDescription, 1)

@@ -59,8 +59,21 @@ OndrelTest::ChildResult readInChild(const TempDir& dir, const std::string& data,
   return runInChild([&] { MLSample<float> s(dir.file("d.all"), VerbosityClass(), nullptr); });
 }
 
-std::string domainMessage(const std::string& att, const std::string& value) {
-  return "Error in att " + att + ". Value " + value + " has not been refered in its domain.\n";
+// The messages of a line of d.all in `dir`: a value outside its attribute's
+// domain, and a number of values other than the 3 attributes (pravik's
+// split, where every separator ends a value).
+std::string domainMessage(const TempDir& dir, const std::string& att, const std::string& value,
+                          int line) {
+  return "Error in att " + att + ". Value " + value + " has not been refered in its domain. File " +
+         dir.file("d.all") + ", line " + std::to_string(line) + ".\n";
+}
+
+std::string sizeMessage(const TempDir& dir, int values, int line) {
+  return "\nDifferent size in  ListOfAttributes::getPositions: 3:" + std::to_string(values) +
+         ". File " + dir.file("d.all") + ", line " + std::to_string(line) + " has " +
+         std::to_string(values) +
+         " values where the metadata file declares 3 attributes; every tab, blank and comma ends "
+         "a value, so two in a row (a comma and a blank too) enclose an empty value.\n";
 }
 
 }  // namespace
@@ -115,17 +128,17 @@ TEST(DataFile, ValuesAndSeparatorsInBothLineSplits) {
   TempDir dir;
   // "1, 2, 3" holds five values, two of them empty.
   auto r = readInChild(dir, "1, 2, 3\n", "2 a:\n2 b:\n2 c:\n");
-  EXPECT_EQ(r.out, "\nDifferent size in  ListOfAttributes::getPositions: 3:5.\n");
+  EXPECT_EQ(r.out, sizeMessage(dir, 5, 1));
   EXPECT_EQ(r.status, 1);
   // A separator at the start gives an empty first value.
   r = readInChild(dir, ",red,S,1\n");
-  EXPECT_EQ(r.out, "\nDifferent size in  ListOfAttributes::getPositions: 3:4.\n");
+  EXPECT_EQ(r.out, sizeMessage(dir, 4, 1));
   r = readInChild(dir, ",S,1\n");
-  EXPECT_EQ(r.out, domainMessage("colour", ""));
+  EXPECT_EQ(r.out, domainMessage(dir, "colour", "", 1));
   EXPECT_EQ(r.status, 1);
   // A carriage return inside a line ends it.
   r = readInChild(dir, "red,S\r,1\n");
-  EXPECT_EQ(r.out, "\nDifferent size in  ListOfAttributes::getPositions: 3:2.\n");
+  EXPECT_EQ(r.out, sizeMessage(dir, 2, 1));
 
   // The other builds split at runs of separators and keep a carriage
   // return inside a line.
@@ -138,6 +151,17 @@ TEST(DataFile, ValuesAndSeparatorsInBothLineSplits) {
   });
   EXPECT_EQ(r.out, "0,0,1\n2,2,2");
   EXPECT_EQ(r.status, 0);
+  // Their length message has no word on empty values, which they never
+  // give.
+  dir.write("d.all", "red S 1\nblue,\tL\n");
+  r = runInChild([&] {
+    Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
+    MLSample<float> s(dir.file("d.all"), VerbosityClass(), nullptr);
+  });
+  EXPECT_EQ(r.out, "\nDifferent size in  ListOfAttributes::getPositions: 3:2. File " +
+                       dir.file("d.all") +
+                       ", line 2 has 2 values where the metadata file declares 3 attributes.\n");
+  EXPECT_EQ(r.status, 1);
 
   // Separators given by the caller.
   dir.write("semi.mas", "0 a: x y .\n2 b:\n");
@@ -158,12 +182,12 @@ TEST(DataFile, ContinuousValuesMustBeFiniteNumbers) {
                              {"red,S,nan\n", "nan"}, {"red,S,-inf\n", "-inf"}};
   for (const Case& c : cases) {
     auto r = readInChild(dir, c.line);
-    EXPECT_EQ(r.out, domainMessage("weight", c.value)) << c.line;
+    EXPECT_EQ(r.out, domainMessage(dir, "weight", c.value, 1)) << c.line;
     EXPECT_EQ(r.status, 1);
   }
   // An empty value between two separators.
   auto r = readInChild(dir, "red,,S\n", "0 colour: red .\n2 weight:\n1 size: S .\n");
-  EXPECT_EQ(r.out, domainMessage("weight", ""));
+  EXPECT_EQ(r.out, domainMessage(dir, "weight", "", 1));
   EXPECT_EQ(r.status, 1);
 }
 
@@ -190,12 +214,13 @@ TEST(DataFile, ErrorsComeInReadingOrder) {
   EXPECT_EQ(r.out, "\nFile " + data + " does not have data.\n");
   EXPECT_EQ(r.status, 1);
   // Then row by row: the length before any value of the row.
-  r = readInChild(dir, "red,S,1\nbrown,S,1,2\n");
-  EXPECT_EQ(r.out, "\nDifferent size in  ListOfAttributes::getPositions: 3:4.\n");
+  // The lines are counted in the file, empty ones included.
+  r = readInChild(dir, "red,S,1\n\nbrown,S,1,2\n");
+  EXPECT_EQ(r.out, sizeMessage(dir, 4, 3));
   r = readInChild(dir, "red,XL,1\nbrown,S,1,2\n");
-  EXPECT_EQ(r.out, "Error in att size. Value XL has not been refered in its domain.\n");
+  EXPECT_EQ(r.out, domainMessage(dir, "size", "XL", 1));
   r = readInChild(dir, "brown,XL,1\n");
-  EXPECT_EQ(r.out, domainMessage("colour", "brown"));
+  EXPECT_EQ(r.out, domainMessage(dir, "colour", "brown", 1));
   // The verbose reader echoes the attributes before the rows are read.
   dir.write("d.all", "red,S,x\n");
   r = runInChild([&] {
@@ -207,7 +232,7 @@ TEST(DataFile, ErrorsComeInReadingOrder) {
             "\n Att: colour, type: categorical, values: red,green,blue"
             "\n Att: size, type: ordinal, values: S,M,L"
             "\n Att: weight, type: continuous\n " +
-                domainMessage("weight", "x"));
+                domainMessage(dir, "weight", "x", 1));
 }
 
 TEST(DataFile, LongLinesAndManyRows) {

@@ -152,8 +152,8 @@ TEST(MetadataFile, Errors) {
       {"2 a:\n2\n", format},                   // no name part
       {"2 a:\n0 b:\n", format},                // no value after the colon
       {"2 a:\n1 b:  ,, \n", format},           // separators only
-      {"2 a:\n5 b:\n", "Error in .mas file (ListOfAttributes::setDistance), distance in 5 is 5"},
-      {"  -1 b:\n", "Error in .mas file (ListOfAttributes::setDistance), distance in   -1 is -1"},
+      {"2 a:\n5 b:\n", "Error in .mas file (ListOfAttributes::setDistance), distance in 5 is 5\n"},
+      {"  -1 b:\n", "Error in .mas file (ListOfAttributes::setDistance), distance in   -1 is -1\n"},
   };
   for (const Case& c : cases) {
     dir.write("d.mas", c.content);
@@ -462,11 +462,10 @@ TEST(Schema, DecisionTreeDescriptionFileEscapesNames) {
 TEST(OrderedSchema, PositionsAndDistances) {
   TempDir dir;
   dir.write("d.mas", "2 a:\n2 b:\n2 c:\n2 d:\n2 e:\n");
-  dir.write("d.pos", "0\n500\n100000\n\n-1\n");
+  dir.write("d.pos", "0\n500\n100000\n0\n-1\n");
   ListOfOrderedAttributes s(dir.file("d.all"), false, 1);
   ASSERT_EQ(s.GetTotalAttributes(), 5);
   EXPECT_EQ(s.getName(), "ListOfOrderedAttributes");
-  // An empty line reads as the position 0.
   EXPECT_EQ(s.getPosition(3), 0.0);
   EXPECT_EQ(s.getBasicDistance(0, 1), 500.0);
   EXPECT_EQ(s.getBasicDistance(0, 2), 100000.0);
@@ -575,7 +574,8 @@ TEST(OrderedSchema, Errors) {
   EXPECT_EQ(r.out, "\nFile " + dir.file("d.pos") + " does not have data.\n");
   EXPECT_EQ(r.status, 1);
 
-  // The early build reads a final empty line as one more position.
+  // The early build reads a final empty line as one more line, which holds
+  // no position.
   dir.write("d.pos", "1\n2\n3\n\n");
   r = runInChild([&] { ListOfOrderedAttributes s(data, false, 1); });
   EXPECT_EQ(r.status, 0);
@@ -583,9 +583,8 @@ TEST(OrderedSchema, Errors) {
     Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
     ListOfOrderedAttributes s(data, false, 1);
   });
-  EXPECT_EQ(r.out,
-            "Error in ListOfOrderedAttributes::readPositions, there are 4 rows in file pos while "
-            "there are 3 attributes\n");
+  EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + dir.file("d.pos") +
+                       ", line 4: \"\" (an empty value) is not a number\n");
 
   r = runInChild([] {
     ListOfOrderedAttributes empty;
@@ -620,7 +619,7 @@ TEST(OrderedSchema, PositionsMustBeFiniteNumbers) {
   // early build keeps single-precision reals, so 1e39 is already too large.
   for (const Case& c : {Case{"1\nnan\n3\n", 2, "nan", false},
                         Case{"inf\n2\n3\n", 1, "inf", false},
-                        Case{"1\n2\n-1e400 kb\n", 3, "-1e400 kb", false},
+                        Case{"1\n2\n-1e400 \n", 3, "-1e400 ", false},
                         Case{"1\n2\n-INFINITY", 3, "-INFINITY", false},
                         Case{"1\n1e39\n3\n", 2, "1e39", true}}) {
     dir.write("d.pos", c.file);
@@ -634,10 +633,41 @@ TEST(OrderedSchema, PositionsMustBeFiniteNumbers) {
         << c.file;
     EXPECT_EQ(r.status, 1) << c.file;
   }
-  // Large finite positions, the missing mark and an empty line stay valid.
-  dir.write("d.pos", "1e300\n\n-1\n");
+  // Large finite positions, the missing mark, and blanks or tabs around a
+  // number stay valid.
+  dir.write("d.pos", "1e300\n\t 7 \n-1\n");
   ListOfOrderedAttributes s(data, false, 1);
   EXPECT_EQ(s.getPosition(0), 1e300);
-  EXPECT_EQ(s.getPosition(1), 0.0);
+  EXPECT_EQ(s.getPosition(1), 7.0);
   EXPECT_EQ(s.getPosition(2), -1.0);
+}
+
+// A line that is not a number as a whole was once read as its leading
+// number, or 0 without one (words: tests/programs/input_file_messages_test).
+TEST(OrderedSchema, PositionsMustBeNumbersAsAWhole) {
+  TempDir dir;
+  dir.write("d.mas", "2 a:\n2 b:\n2 c:\n");
+  const std::string data = dir.file("d.all");
+  const std::string pos = dir.file("d.pos");
+  struct Case {
+    const char* file;
+    int line;
+    const char* shown;
+    bool early;
+  };
+  for (const Case& c : {Case{"1\n2 kb\n3\n", 2, "\"2 kb\"", false},
+                        Case{"1\n\n3\n", 2, "\"\" (an empty value)", false},
+                        Case{"1\n \n3\n", 2, "\" \"", false},
+                        Case{"1\n2\n12abc\n", 3, "\"12abc\"", true},
+                        Case{"1\n\n3\n", 2, "\"\" (an empty value)", true}}) {
+    dir.write("d.pos", c.file);
+    auto r = runInChild([&] {
+      if (c.early) Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
+      ListOfOrderedAttributes s(data, false, 1);
+    });
+    EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + pos + ", line " +
+                         std::to_string(c.line) + ": " + c.shown + " is not a number\n")
+        << c.file;
+    EXPECT_EQ(r.status, 1) << c.file;
+  }
 }

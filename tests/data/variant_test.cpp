@@ -39,23 +39,23 @@ TEST(Variants, PositionsFile) {
   const std::string data = dir.file("d.all");
 
   // A final empty line: pravik reads nothing after the last line feed but
-  // one, the early build reads one more position, 0.
+  // one, the early build reads one more line, which holds no position.
   dir.write("d.pos", "1\n2\n\n");
   auto r = runInChild([&] { ListOfOrderedAttributes s(data, false, 1); });
   EXPECT_EQ(r.out,
             "Error in ListOfOrderedAttributes::readPositions, there are 2 rows in file pos while "
             "there are 3 attributes\n");
   EXPECT_EQ(r.status, 1);
-  {
-    UsingVariant as(ProgramVariant::PravikEarly);
+  r = runInChild([&] {
+    Ondrel::setProgramVariant(ProgramVariant::PravikEarly);
     ListOfOrderedAttributes s(data, false, 1);
-    EXPECT_EQ(s.getPosition(1), 2.0);
-    EXPECT_EQ(s.getPosition(2), 0.0);
-  }
+  });
+  EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + dir.file("d.pos") +
+                       ", line 3: \"\" (an empty value) is not a number\n");
+  EXPECT_EQ(r.status, 1);
 
-  // The early build keeps single-precision reals; an empty line reads as 0
-  // in both.
-  dir.write("d.pos", "0.1\n\n123456789\n");
+  // The early build keeps single-precision reals.
+  dir.write("d.pos", "0.1\n0\n123456789\n");
   {
     ListOfOrderedAttributes s(data, false, 1);
     EXPECT_EQ(s.getPosition(0), 0.1);

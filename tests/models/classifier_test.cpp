@@ -451,8 +451,8 @@ TEST(LossFunction, FileIsReadByTheFirstTokenOfEachLine) {
       {"0\r\n1\t5\r\n0.5\r\n2\r\n0\r\n0.5\r\n0.1\r\n", {0, 1, 0.5f, 2, 0, 0.5f}, 0.1f},
       // A last line without a line feed is read and counted.
       {"0\n1\n0.5\n2\n0\n0.5\n0.4", {0, 1, 0.5f, 2, 0, 0.5f}, 0.4f},
-      // The count stops at the first empty line; what follows is not read.
-      {"0\n1\n0.5\n2\n0\n0.5\n0.3\n\nanything\n", {0, 1, 0.5f, 2, 0, 0.5f}, 0.3f},
+      // Empty lines at the end do not count.
+      {"0\n1\n0.5\n2\n0\n0.5\n0.3\n\n\r\n\n", {0, 1, 0.5f, 2, 0, 0.5f}, 0.3f},
   };
   for (const Case& c : cases) {
     dir.write("d.los", c.bytes);
@@ -464,14 +464,33 @@ TEST(LossFunction, FileIsReadByTheFirstTokenOfEachLine) {
 
 TEST(LossFunction, WrongNumberOfLinesEndsTheRun) {
   TempDir dir;
+  struct Case {
+    const char* bytes;
+    int classes;
+    std::string count;  // after "Error in LossFunction, file <file> has "
+  };
+  const std::string need2 = "2 classes need 7: for each class, the loss of deciding each "
+                            "class and the loss of doubt, then the doubt threshold\n";
+  const std::vector<Case> table = {
+      {"0\n1\n0.5\n2\n0\n0.5\n", 2, "6 lines and " + need2},             // threshold missing
+      {"0\n1\n0.5\n2\n0\n0.5\n0.3\n1\n", 2, "8 lines and " + need2},     // one line too many
+      // The whole file is read: an empty line inside it counts, and so
+      // does every line after it.
+      {"0\n1\n0.5\n\n2\n0\n0.5\n0.3\n", 2, "8 lines and " + need2},
+      {"0\n1\n0.5\n2\n0\n0.5\n0.3\n\nanything\n", 2, "9 lines and " + need2},
+      {"\n\n", 2, "0 lines and " + need2},
+      {"0\n", 1,
+       "1 line and 1 class needs 3: for each class, the loss of deciding each class and the "
+       "loss of doubt, then the doubt threshold\n"},
+  };
   std::vector<OndrelTest::ExitCase> cases;
-  for (const char* bytes : {"0\n1\n0.5\n2\n0\n0.5\n",          // threshold missing
-                            "0\n1\n0.5\n2\n0\n0.5\n0.3\n1\n",  // one line too many
-                            "0\n1\n0.5\n\n2\n0\n0.5\n0.3\n"}) {  // stops at the empty line
+  for (const Case& c : table) {
     std::string name = std::string("d") + std::to_string(cases.size());
-    dir.write(name + ".los", bytes);
+    std::string file = dir.write(name + ".los", c.bytes);
     std::string data = dir.file(name + ".all");
-    cases.push_back({bytes, [data] { LossFunction loss(true, 2, data); }, "Error in LossFunction\n", 1});
+    const int classes = c.classes;
+    cases.push_back({c.bytes, [data, classes] { LossFunction loss(true, classes, data); },
+                     "Error in LossFunction, file " + file + " has " + c.count, 1});
   }
   dir.write("e.los", "");
   std::string empty = dir.file("e.los");
@@ -499,10 +518,14 @@ TEST(LossFunction, CellThatIsNoFiniteNumberOrANegativeLossEndsTheRun) {
        "line 4, the loss of deciding class 0 for a row of class 1: \"-1\" is negative"},
       {"0\n1\n1\n1\n0.5x\n1\n0\n",
        "line 5, the loss of deciding class 1 for a row of class 1: \"0.5x\" is not a finite number"},
-      // A line that begins with a blank has an empty first token.
+      // A line that begins with a blank has an empty first token, and so has
+      // an empty line before the last.
       {"0\n1\n1\n1\n0\n 1\n0\n",
        "line 6, the loss of doubt for a row of class 1: \"\" (an empty value) is not a finite "
        "number"},
+      {"0\n\n0.5\n1\n0\n0.5\n0.1\n",
+       "line 2, the loss of deciding class 1 for a row of class 0: \"\" (an empty value) is not "
+       "a finite number"},
       {"0\n1\n1\n1\n0\n1\n-inf\n", "line 7, the doubt threshold: \"-inf\" is not a finite number"},
       {"0\n1\n1\n1\n0\n1\nhalf\n", "line 7, the doubt threshold: \"half\" is not a finite number"},
   };

@@ -466,7 +466,7 @@ TEST(BriselFailures, MessagesAndTheCompletedFile) {
   const Case cases[] = {
       {"no metadata file", "", "x\n", "Error, file " + dir.file("d.mas") + " does not exist\n"},
       {"a value outside the domain", "0 a: x, y .\n", "x\nz\n",
-       "Error in att a. Value z has not been refered in its domain.\n"},
+       "Error in att a. Value z has not been refered in its domain. File " + d + ", line 2.\n"},
       {"an attribute without any value", "0 a: x, y .\n0 b: p, q .\n", "x,?\ny,?\nx,?\n",
        "\nError in Brisel::Brisel, attribute 2 (b) has no present value, so its missing "
        "values cannot be imputed\n"},
@@ -493,11 +493,12 @@ TEST(BriselFailures, MessagesAndTheCompletedFile) {
     EXPECT_EQ(entriesOf(dir.path()).count("d.allCompleted"), 0u) << c.what;
   }
 
-  // A completed-sample file that cannot be created is reported before the
-  // data are read.
+  // A data file that is not there is reported first, also where its
+  // completed-sample file could not be created; then a completed-sample
+  // file that cannot be created, before the data are read.
   ChildResult r = brisel({missing, "1"});
-  EXPECT_EQ(r.out, kMethodLines[0] + std::string("\nFile \"") + missing +
-                       "Completed\" does not exist, is damaged or cannot be created.\n");
+  EXPECT_EQ(r.out,
+            std::string(kMethodLines[0]) + "Error, data file " + missing + " does not exist\n");
   EXPECT_EQ(r.status, 1);
 
   dir.write("d.mas", "0 a: x, y .\n");

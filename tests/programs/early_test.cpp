@@ -218,6 +218,7 @@ TEST(EarlyProgram, Failures) {
   put(dir, "missing", "five.all\nnone.all\n");
   put(dir, "single", "one.all\n");
   put(dir, "nopoint", "five\n");
+  put(dir, "five", "a,y\n");  // a data file whose name has no point
   put(dir, "high.sel", "1 2\n3 2\n");
   put(dir, "least.sel", "1 2\n-2147483648 2\n");
   put(dir, "five.los", "0\n1\n1e39\n1\n0\n1\n0\n");
@@ -230,7 +231,7 @@ TEST(EarlyProgram, Failures) {
       {{"empty"}, "\nFile empty does not have data.\n"},
       {{"blank", "-v=a"}, "Error in Pravik::Pravik, the list file blank names no data file\n"},
       // The first file is reported before the second fails.
-      {{"missing", "-t=3", "-c=2", "-v=a"}, "0.8\nError, file none.mas does not exist\n"},
+      {{"missing", "-t=3", "-c=2", "-v=a"}, "0.8\nError, data file none.all does not exist\n"},
       {{"list", "-c=3"},
        "Error in selected class 3 (-c=3), out of range: five.all has 2 attributes, numbered "
        "from 1 to 2\n"},

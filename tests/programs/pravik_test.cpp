@@ -320,7 +320,8 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
       {"protocol that does not exist", {"d.all", "-t=4", "-v=a"},
        "Error in Pravik::Pravik, test mode 4 does not exist: it must be 0 (leave one out), 1 "
        "(cross-validation), 2 (hold-out) or 3 (training)\n"},
-      {"no metadata file", {"nothing.all"}, "Error, file nothing.mas does not exist\n"},
+      {"no data file", {"nothing.all"}, "Error, data file nothing.all does not exist\n"},
+      {"no metadata file", {"nometa.all"}, "Error, file nometa.mas does not exist\n"},
       {"data file name without extension", {"d"}, "Error in basic::ChangeExtension\n"},
       {"no test file", {"d.all", "-t=2"},
        "\nFile \"d.test\" does not exist, is damaged or cannot be created.\n"},
@@ -356,6 +357,7 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
   dir.write("empty.mas", "0 C: y, n .\n");
   dir.write("empty.all", "");
   dir.write("d.mod", "0 1\n1 0\n");
+  dir.write("nometa.all", "a,y\n");
   dir.write("miss.mas", "0 x: a, b .\n0 y: a, b .\n0 c: p, q .\n");
   dir.write("miss.all", "a,?,p\nb,?,q\na,b,p\nb,?,q\na,?,p\nb,?,q\n");
   mkdir(dir.file("d.allCompleted").c_str(), 0755);  // a directory in the way
@@ -524,7 +526,7 @@ TEST(PravikExamples, EveryAlgorithmUnderEveryProtocolEndsAsItShould) {
           continue;
         }
         if (algorithm == 2) {  // the augmented network has no attribute order
-          EXPECT_EQ(r.out, "ERROR in AN::SetParents()") << what;
+          EXPECT_EQ(r.out, "ERROR in AN::SetParents()\n") << what;
           EXPECT_EQ(r.status, 1) << what;
           continue;
         }

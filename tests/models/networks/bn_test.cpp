@@ -747,14 +747,17 @@ TEST(Messages, StructureFileAndAugmentedModel) {
       {"junction without tables", nullTables, "Error in UndirectedBN:set\n"},
       {"inexistent attribute", build("x", "3 0\n"),
        "Error in UAN::setParents. File " + dir.file("x.mod") +
-           " contains a reference to the inexistent att  3\n"},
-      {"inexistent parent", build("y", "1 0 7\n"),
+           ", line 1: contains a reference to the inexistent att  3; the data set has 3 "
+           "attributes, numbered from 0 to 2\n"},
+      {"inexistent parent", build("y", "\n1 0 7\n"),
        "Error in UAN::setParents. File " + dir.file("y.mod") +
-           " contains a reference to the inexistent att  7\n"},
-      {"two definitions", build("z", "1 0\n0 2\n1 2\n"),
+           ", line 2: contains a reference to the inexistent att  7; the data set has 3 "
+           "attributes, numbered from 0 to 2\n"},
+      {"two definitions", build("z", "1 0\n0 2\n\n1 2\n"),
        "Error in UAN::setParents. File " + dir.file("z.mod") +
-           " contains at least two definitions of parents for attribute 1\n"},
-      {"augmented model", an, "ERROR in AN::SetParents()"},
+           ", line 4: contains at least two definitions of parents for attribute 1 (the first "
+           "is on line 1)\n"},
+      {"augmented model", an, "ERROR in AN::SetParents()\n"},
   });
 }
 
