@@ -637,13 +637,15 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     naiveBayes = NaiveBayesFolds::make(*wholeCodes, schema, givenClass, algorithmParameters,
                                        verbosity, lossFunction);
   std::vector<int> testPositions;
-  // Nearest neighbours over rows that no step of a split changes (no
-  // selection, and no discretisation or nothing to cut) search one layout
-  // of the sample's rows in every fold, which gives each fold the record of
-  // the learner built on its training part.
+  // Nearest neighbours under leave-one-out, over rows that no step of a
+  // split changes (no selection, and no discretisation or nothing to cut),
+  // search one layout of the sample's rows in every fold, which gives each
+  // fold the record of the learner built on its training part.  (With
+  // larger folds the learner's own layout of fewer rows searches faster.)
   std::unique_ptr<KNNFolds> neighbours;
-  if (algorithm == algKNN && selection == selNone && !continuousImputation &&
-      testCopy == nullptr && (discretization == discNone || !schema->isContinuous()))
+  if (algorithm == algKNN && testMode == testLeaveOneOut && selection == selNone &&
+      !continuousImputation && testCopy == nullptr &&
+      (discretization == discNone || !schema->isContinuous()))
     neighbours = KNNFolds::make(sample, givenClass, algorithmParameters, verbosity, lossFunction);
 
   for (int i = 0; i < f; ++i) {

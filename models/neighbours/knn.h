@@ -87,13 +87,14 @@ class KNN : public Classifier {
   KNNFolds* folds_ = nullptr;
 };
 
-// Nearest neighbours under leave-one-out and cross-validation, with the rows
-// laid out once for every fold.
+// Nearest neighbours over the folds of a sample, with the rows laid out once
+// for every fold.
 //
 // The learner built on a fold's training part copies every row of it and
 // lays the copies out for its search: under leave-one-out that is a copy
 // and a layout of the whole sample for every row tested, far more work than
-// the search itself.  Here the sample's rows are laid out once; a fold's
+// the search itself (the protocols use this for leave-one-out; with larger
+// folds the learner's own layout of fewer rows is searched faster).  Here the sample's rows are laid out once; a fold's
 // search goes over that layout and passes by the fold's own rows, giving
 // the training rows the positions they hold in the training part.  The
 // search takes in the same rows in the same order with the same sums, so
