@@ -93,10 +93,11 @@ class KNN : public Classifier {
 // The learner built on a fold's training part copies every row of it and
 // lays the copies out for its search: under leave-one-out that is a copy
 // and a layout of the whole sample for every row tested, far more work than
-// the search itself (the protocols use this for leave-one-out; with larger
-// folds the learner's own layout of fewer rows is searched faster).  Here the sample's rows are laid out once; a fold's
+// the search itself.  Here the sample's rows are laid out once; a fold's
 // search goes over that layout and passes by the fold's own rows, giving
-// the training rows the positions they hold in the training part.  The
+// the training rows the positions they hold in the training part.  (The
+// protocols use it for leave-one-out only: with larger folds the learner's
+// own layout, of fewer rows, is searched faster.)  The
 // search takes in the same rows in the same order with the same sums, so
 // the neighbour lists are those of the fold's learner, ties included; the
 // fold's rows are then decided by the classifier base on those lists, with
