@@ -1,8 +1,11 @@
 // The nearest-neighbour classifier over ten folds: 5,000 rows of 200
 // attributes (categorical and continuous, 2% missing values) and a class of
 // three values; each fold learns on 4,500 rows and decides the other 500
-// with k = 5.  Prints the time of the ten folds, and for comparison the time
-// of one fold through the sample's own nearest-pattern search.
+// with k = 5.  Prints the time of the ten folds, the time of the same folds
+// searched on one layout of all the rows (KNNFolds, as the protocols run
+// them), and for comparison the time of one fold through the sample's own
+// nearest-pattern search.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,8 @@ int main() {
   parameters->list<float>::insertElement(5);
   Sampling order(kRows, false);
 
+  // Each run of the folds draws its tie-breaks from the same start.
+  std::srand(1);
   double learning = 0;
   double total = 0;
   float accuracy = 0;
@@ -96,6 +101,26 @@ int main() {
   std::printf("kNN, k = 5, %d rows x %d attributes, %d folds: %.3f s (learning %.3f s), "
               "mean accuracy %.4f\n",
               kRows, kAttributes, kFolds, total, learning, accuracy);
+
+  // The same folds on one layout of every row.
+  {
+    std::srand(1);
+    auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<KNNFolds> folds =
+        KNNFolds::make(s, kAttributes - 1, parameters.get(), VerbosityClass(), &loss);
+    const double laying = since(start);
+    float sameAccuracy = 0;
+    for (int f = 0; f < kFolds; ++f) {
+      std::unique_ptr<Container<int, list>> positions(foldRows(order.getPositionsTable(), f));
+      std::vector<int> tested;
+      for (auto* n = positions->GetFirst(); n != nullptr; n = n->next) tested.push_back(n->element);
+      std::sort(tested.begin(), tested.end());
+      std::unique_ptr<ClassificationResults> result(folds->foldRecord(tested, 0));
+      sameAccuracy += result->accuracy / kFolds;
+    }
+    std::printf("the same folds on one layout: %.3f s (laying out %.3f s), mean accuracy %.4f\n",
+                since(start), laying, sameAccuracy);
+  }
 
   // One fold through the sample's own search, for comparison.
   {

@@ -66,3 +66,11 @@ run tree-categorical "0.7 s" categorical.all -a=4 -t=1 10 -v=a
 run knn-mixed "3 s" mixed.all -a=7 5 -d=0 -t=1 10 -v=a
 run knn-snp "1.2 s" snp1000.all -a=7 5 -t=1 10 -v=a
 run knn-continuous "30 s" continuous.all -a=7 5 -d=0 -t=1 10 -v=a
+
+# Nearest neighbours on data shaped like a sequence data set (3,186 rows x
+# 180 two-valued indicators, a class of 3 values, no missing values):
+# ten-fold cross-validation and leave-one-out, which should take at most
+# three times as long.
+[ -f indicators.all ] || "$build/bench/gen_table" indicators indicators 3186 181
+run knn-ind-10cv "0.6 s" indicators.all -a=7 5 -t=1 10 -v=a
+run knn-ind-loo "1.8 s" indicators.all -a=7 5 -t=0 -v=a

@@ -18,6 +18,13 @@
 //   the attribute and moved by the class (every third attribute ten times
 //   wider), the centre itself four times in ten, so equal values and whole
 //   duplicate rows are common and nearest-neighbour distances tie often.
+// KIND indicators: two-valued attributes 0/1, no "?", and a class of three
+//   values (shares 24%, 24%, 52%), shaped like a sequence data set coded
+//   one indicator per letter: the attributes go in threes, each three the
+//   letter at one place of a sequence (A 100, C 010, G 001, T 000; a last
+//   group cut short keeps its first indicators).  Letters are uniform except
+//   at the places of the middle fifth, where each class has its own letter,
+//   taken with probability 0.5.  Many rows are at equal distances.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,27 +39,34 @@ double uniform() { return std::rand() / (RAND_MAX + 1.0); }
 
 int main(int argc, char** argv) {
   if (argc < 3 || (std::strcmp(argv[2], "categorical") != 0 && std::strcmp(argv[2], "mixed") != 0 &&
-                    std::strcmp(argv[2], "continuous") != 0)) {
-    std::fprintf(stderr, "usage: %s BASE categorical|mixed|continuous [ROWS [COLS [SEED]]]\n",
+                    std::strcmp(argv[2], "continuous") != 0 &&
+                    std::strcmp(argv[2], "indicators") != 0)) {
+    std::fprintf(stderr,
+                 "usage: %s BASE categorical|mixed|continuous|indicators [ROWS [COLS [SEED]]]\n",
                  argv[0]);
     return 2;
   }
   std::string base = argv[1];
   const bool mixed = std::strcmp(argv[2], "mixed") == 0;
   const bool continuous = std::strcmp(argv[2], "continuous") == 0;
+  const bool indicators = std::strcmp(argv[2], "indicators") == 0;
   long rows = argc > 3 ? std::atol(argv[3]) : 100000;
   long cols = argc > 4 ? std::atol(argv[4]) : 50;
   unsigned seed = argc > 5 ? static_cast<unsigned>(std::atol(argv[5])) : 1u;
   if (cols < 2) cols = 2;
   static const char* const kNames[] = {"v0", "v1", "v2", "v3", "v4"};
   static const char* const kClasses[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6"};
-  const int classes = continuous ? 7 : mixed ? 3 : 2;
-  // The class shares of KIND continuous, as running totals.
+  const int classes = continuous ? 7 : mixed || indicators ? 3 : 2;
+  // The class shares of KIND continuous and of KIND indicators, as running
+  // totals.
   static const double kShares[] = {0.78, 0.935, 0.985, 0.993, 0.997, 0.999, 1.0};
+  static const double kIndicatorShares[] = {0.24, 0.48, 1.0};
+  static const char* const kIndicatorNames[] = {"0", "1"};
 
   // The number of values of attribute j; 0 for a continuous one.
   auto values = [&](long j) -> int {
     if (continuous) return 0;
+    if (indicators) return 2;
     if (mixed) return j % 2 == 0 ? 4 : 0;
     return 3 + static_cast<int>(j % 3);
   };
@@ -69,7 +83,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::fprintf(mas, "0 x%ld:", j);
-    for (int v = 0; v < n; ++v) std::fprintf(mas, " %s%s", kNames[v], v + 1 < n ? "," : " .\n");
+    const char* const* names = indicators ? kIndicatorNames : kNames;
+    for (int v = 0; v < n; ++v) std::fprintf(mas, " %s%s", names[v], v + 1 < n ? "," : " .\n");
   }
   std::fprintf(mas, "0 class:");
   for (int c = 0; c < classes; ++c) std::fprintf(mas, " %s%s", kClasses[c], c + 1 < classes ? "," : " .\n");
@@ -81,14 +96,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::srand(seed);
-  const double missing = continuous ? 0.0 : mixed ? 0.02 : 0.01;
+  const double missing = continuous || indicators ? 0.0 : mixed ? 0.02 : 0.01;
+  // KIND indicators: the places of the middle fifth of the sequence.
+  const long places = (cols - 1 + 2) / 3;
+  const long firstLeaning = places * 2 / 5;
+  const long lastLeaning = places * 3 / 5;
+  int letter = 0;
   std::string line;
   char number[32];
   for (long r = 0; r < rows; ++r) {
     int c = 0;
-    if (continuous) {
+    if (continuous || indicators) {
+      const double* shares = indicators ? kIndicatorShares : kShares;
       const double u = uniform();
-      while (c + 1 < classes && u >= kShares[c]) ++c;
+      while (c + 1 < classes && u >= shares[c]) ++c;
     } else {
       c = static_cast<int>(uniform() * classes);
     }
@@ -99,7 +120,16 @@ int main(int argc, char** argv) {
         line += "?,";
         continue;
       }
-      if (continuous) {
+      if (indicators) {
+        // A new letter at the first indicator of each place.
+        if (j % 3 == 0) {
+          const long place = j / 3;
+          letter = static_cast<int>(uniform() * 4);
+          if (place >= firstLeaning && place < lastLeaning && uniform() < 0.5)
+            letter = static_cast<int>((c + place) % 4);
+        }
+        line += kIndicatorNames[letter == j % 3 ? 1 : 0];
+      } else if (continuous) {
         // A centre set by the attribute and moved by the class (so the
         // classes overlap), taken as it is four times in ten, else a spread
         // of 2 to 5 around it; every third attribute ten times wider.

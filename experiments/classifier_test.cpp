@@ -665,11 +665,41 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     naiveBayes = NaiveBayesFolds::make(*wholeCodes, schema, givenClass, algorithmParameters,
                                        verbosity, lossFunction);
   std::vector<int> testPositions;
+  // Nearest neighbours under leave-one-out, over rows that no step of a
+  // split changes (no selection, and no discretisation or nothing to cut),
+  // search one layout of the sample's rows in every fold, which gives each
+  // fold the record of the learner built on its training part.  (With
+  // larger folds the learner's own layout of fewer rows searches faster.)
+  std::unique_ptr<KNNFolds> neighbours;
+  if (algorithm == algKNN && testMode == testLeaveOneOut && selection == selNone &&
+      !continuousImputation && testCopy == nullptr &&
+      (discretization == discNone || !schema->isContinuous()))
+    neighbours = KNNFolds::make(sample, givenClass, algorithmParameters, verbosity, lossFunction);
 
   for (int i = 0; i < f; ++i) {
     const int size = q + (i < r ? 1 : 0);
     const int start = i * q + std::min(i, r);
     for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 1;
+    if (neighbours != nullptr) {
+      testPositions.clear();
+      for (int j = 0; j < n; ++j)
+        if (inFold[static_cast<std::size_t>(j)] != 0) testPositions.push_back(j);
+      // What Holdout does for the fold, without its parts.
+      currentClass = givenClass;
+      leftOut.clear();
+      ClassificationResults* record = nullptr;
+      try {
+        if (buildsRecord()) record = neighbours->foldRecord(testPositions, flag);
+      } catch (ZeroValue& e) {
+        ZeroValue copy = e;
+        copy.PrintMessage("ClassifierTest::Holdout");
+      }
+      records[static_cast<std::size_t>(i)].reset(record);
+      if (record != nullptr && hits != nullptr)
+        *hits += static_cast<double>(record->accuracy) * size;
+      for (int j = start; j < start + size; ++j) inFold[static_cast<std::size_t>(permutation[j])] = 0;
+      continue;
+    }
     if (naiveBayes != nullptr) {
       testPositions.clear();
       for (int j = 0; j < n; ++j)

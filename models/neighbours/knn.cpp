@@ -165,8 +165,11 @@ class NearestRows {
   NearestRows(MLSample<float>* sample, int classPosition);
 
   // The neighbour list of a pattern (a row without its class value), or
-  // null when the pattern needs the sample's own search.
-  Container<KElement, ListOfPointers>* neighbours(const Row<float>& pattern, int k);
+  // null when the pattern needs the sample's own search.  With `leftOut`
+  // (ascending row positions) those rows are passed by and every other row
+  // is listed at its position among the rows that remain.
+  Container<KElement, ListOfPointers>* neighbours(const Row<float>& pattern, int k,
+                                                  const std::vector<int>* leftOut = nullptr);
 
   // False when some training value needs the attributes' own tests: every
   // search then goes to the sample.
@@ -312,7 +315,8 @@ NearestRows::NearestRows(MLSample<float>* sample, int classPosition) {
   sums_.assign(static_cast<std::size_t>(kStretch) * kLanes, 0.0f);
 }
 
-Container<KElement, ListOfPointers>* NearestRows::neighbours(const Row<float>& pattern, int k) {
+Container<KElement, ListOfPointers>* NearestRows::neighbours(const Row<float>& pattern, int k,
+                                                             const std::vector<int>* leftOut) {
   if (!usable_ || pattern.GetSize() != patternLength_) return nullptr;
   slot_.clear();
   b_.clear();
@@ -370,7 +374,14 @@ Container<KElement, ListOfPointers>* NearestRows::neighbours(const Row<float>& p
       for (int r = start; r < end; ++r) {
         const float sum = sums_[static_cast<std::size_t>(r - first * kLanes)];
         if (sum > limit) continue;
-        found.offer(classes_[static_cast<std::size_t>(r)], r, std::sqrt(sum));
+        int position = r;
+        if (leftOut != nullptr) {
+          // A row left out is not there at all; the rows after it move up.
+          const auto at = std::lower_bound(leftOut->begin(), leftOut->end(), r);
+          if (at != leftOut->end() && *at == r) continue;
+          position = r - static_cast<int>(at - leftOut->begin());
+        }
+        found.offer(classes_[static_cast<std::size_t>(r)], position, std::sqrt(sum));
         // After a distance that is not a number every row is taken in.
         if (std::isnan(sum)) {
           limit = sum;
@@ -421,6 +432,7 @@ bool KNN::euclidean() const {
 }
 
 Container<KElement, ListOfPointers>* KNN::getNeighbours(Row<float>* row) {
+  if (folds_ != nullptr) return folds_->neighbours(row, folds_->leftOut_);
   Container<KElement, ListOfPointers>* found = nullptr;
   if (rows_ != nullptr && euclidean()) found = rows_->neighbours(*row, k);
   if (found == nullptr) found = sample->getKClosestPatterns(row, k, distanceMethod, classPosition, -1);
@@ -454,6 +466,105 @@ const std::string& KNN::print() {
   std::snprintf(text, sizeof text, "knn with k=%d", k);
   description = text;
   return description;
+}
+
+// ===========================================================================
+// KNNFolds
+
+namespace {
+
+// A part of some rows of a sample, read with the sample's schema; the rows
+// and the schema stay with the sample when the part goes.
+struct BorrowedPart {
+  BorrowedPart(MLSample<float>& sample, Sample<float>* rows)
+      : part(sample.getFileName(), sample.getPositionsFileName(), rows, sample.getVerbosity(),
+             sample.getListOfAttributes()) {}
+  ~BorrowedPart() {
+    part.releaseListOfAttributes();
+    Sample<float>* rows = part.getSample();
+    while (rows->GetFirst() != nullptr) rows->UnlinkElement(rows->GetFirst());
+  }
+  BorrowedPart(const BorrowedPart&) = delete;
+  BorrowedPart& operator=(const BorrowedPart&) = delete;
+
+  MLSample<float> part;
+};
+
+}  // namespace
+
+KNNFolds::~KNNFolds() = default;
+
+std::unique_ptr<KNNFolds> KNNFolds::make(MLSample<float>* sample, int classPosition,
+                                         Container<float, list>* parameters,
+                                         VerbosityClass verbosity, LossFunction* lossFunction) {
+  if (earlyBuild() || sample == nullptr || lossFunction == nullptr) return nullptr;
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  Sample<float>* rows = sample->getSample();
+  if (schema == nullptr || rows == nullptr) return nullptr;
+  const int attributes = schema->GetSize();
+  if (classPosition < 0 || classPosition >= attributes) return nullptr;
+  Attribute* classAttribute = schema->getAttribute(classPosition);
+  const distanceType classKind = classAttribute->GetTipoDistancia();
+  if (classKind != categorical && classKind != ordinal) return nullptr;
+  const int classCount = classAttribute->GetTotalModalidades();
+
+  std::unique_ptr<KNNFolds> folds(new KNNFolds());
+  KNNFolds& f = *folds;
+  f.sample_ = sample;
+  f.classPosition_ = classPosition;
+  for (auto* n = rows->GetFirst(); n != nullptr; n = n->next) {
+    Row<float>* row = n->element;
+    if (row->GetSize() != attributes) return nullptr;
+    // The class value of every row is a class code, which the learner's
+    // decision keeps as it is.
+    const float c = (*row)[classPosition];
+    if (!(c >= 0 && c < static_cast<float>(classCount) && c == std::floor(c))) return nullptr;
+    f.rows_.push_back(row);
+  }
+  if (f.rows_.empty()) return nullptr;
+
+  // The learner's reading of its parameters; the decision rule of a learner
+  // built on a part of the sample, whose schema is a copy of the sample's.
+  f.learner_ = std::make_unique<KNN>();
+  KNN& learner = *f.learner_;
+  learner.set(parameters);
+  if (!learner.euclidean()) return nullptr;
+  learner.setDecisionRule(classPosition, classCount, verbosity, lossFunction);
+  learner.classAttribute = classAttribute;
+  learner.folds_ = folds.get();
+
+  f.layout_ = std::make_unique<detail::NearestRows>(sample, classPosition);
+  if (!f.layout_->usable()) return nullptr;
+  return folds;
+}
+
+Container<KElement, ListOfPointers>* KNNFolds::neighbours(Row<float>* pattern,
+                                                          const std::vector<int>& leftOut) {
+  const int k = learner_->getK();
+  Container<KElement, ListOfPointers>* found = layout_->neighbours(*pattern, k, &leftOut);
+  if (found != nullptr) return found;
+  // The sample's own search over the training rows, as the learner's
+  // fallback runs it over its copy of them.
+  auto* kept = new Sample<float>();
+  std::size_t next = 0;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    if (next < leftOut.size() && leftOut[next] == static_cast<int>(r)) {
+      ++next;
+      continue;
+    }
+    kept->adopt(rows_[r]);
+  }
+  BorrowedPart training(*sample_, kept);
+  return training.part.getKClosestPatterns(pattern, k, learner_->getDistanceMethod(),
+                                           classPosition_, -1);
+}
+
+ClassificationResults* KNNFolds::foldRecord(const std::vector<int>& positions, int flag) {
+  leftOut_ = positions;
+  auto* tested = new Sample<float>();
+  for (int p : positions) tested->adopt(rows_[static_cast<std::size_t>(p)]);
+  BorrowedPart test(*sample_, tested);
+  return learner_->getAccuracy(&test.part, flag, nullptr);
 }
 
 }  // namespace Ondrel

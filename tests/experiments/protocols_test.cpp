@@ -231,6 +231,65 @@ TEST(ProtocolRecords, NaiveBayesFoldsCountedAtOnceGiveTheRecordsOfFoldsLearnedOn
       }
 }
 
+TEST(ProtocolRecords, NearestNeighbourLeaveOneOutOnOneLayoutGivesTheRecordsOfFoldsLearnedOneByOne) {
+  // Without a selection every fold of leave-one-out searches one layout of
+  // the sample's rows; selecting every attribute by position makes each
+  // fold build its own learner on its training part.  Lines, records and the draws after
+  // them are the same.  Small values: many ties; missing values, and a row
+  // without its class.  (A discretisation code finds nothing to cut.)
+  std::srand(8);
+  std::vector<std::vector<float>> rows;
+  for (int r = 0; r < 45; ++r) {
+    const float c = static_cast<float>(std::rand() % 3);
+    const float x = std::rand() % 6 == 0 ? 3.0f : static_cast<float>(std::rand() % 2 == 0 ? c : std::rand() % 3);
+    const float y = static_cast<float>(std::rand() % 4);
+    const float z = static_cast<float>(std::rand() % 2);
+    rows.push_back({x, r == 9 ? 3.0f : c, y, z});
+  }
+  std::unique_ptr<MLSample<float>> sample(
+      sampleOf(schemaOf({codedAttribute("x", 3), codedAttribute("class", 3),
+                         codedAttribute("y", 3), codedAttribute("z", 2)}),
+               rows));
+  LossFunction loss(false, 3, "d.all");
+  std::unique_ptr<Ondrel::Container<float, Ondrel::list>> all(floats({0, 1, 2, 3}));
+  for (Ondrel::DiscMode discretization : {Ondrel::discNone, Ondrel::discMDL})
+    for (float k : {1.0f, 3.0f})
+      for (int flag : {0, 1}) {
+        SCOPED_TRACE("discretisation " + std::to_string(discretization) + " k " +
+                     std::to_string(k) + " flag " + std::to_string(flag));
+        std::unique_ptr<Ondrel::Container<float, Ondrel::list>> parameters(floats({k}));
+        auto run = [&](Ondrel::SelMode selection, std::string* lines, int* next) {
+          ClassifierTest test(sample.get(), nullptr, nullptr, Ondrel::testLeaveOneOut, 0,
+                              letters("atis"), 1, &loss);
+          testing::internal::CaptureStdout();
+          ClassificationResults* record = test.getAveragedAccuracy(
+              Ondrel::algKNN, discretization, parameters.get(), nullptr, selection,
+              selection == Ondrel::selNone ? nullptr : all.get(), "", flag);
+          *lines = testing::internal::GetCapturedStdout();
+          *next = std::rand();
+          return std::unique_ptr<ClassificationResults>(record);
+        };
+        std::string linesOnce, linesEach;
+        int nextOnce = 0, nextEach = 0;
+        std::unique_ptr<ClassificationResults> once = run(Ondrel::selNone, &linesOnce, &nextOnce);
+        std::unique_ptr<ClassificationResults> each =
+            run(Ondrel::selUserList, &linesEach, &nextEach);
+        EXPECT_NE(linesOnce.find("Element pos"), std::string::npos);
+        EXPECT_EQ(linesOnce, linesEach);
+        EXPECT_EQ(nextOnce, nextEach);
+        ASSERT_NE(once, nullptr);
+        ASSERT_NE(each, nullptr);
+        EXPECT_EQ(once->accuracy, each->accuracy);
+        EXPECT_EQ(once->deviation, each->deviation);
+        EXPECT_EQ(once->doubts, each->doubts);
+        ASSERT_NE(once->decisionCounts, nullptr);
+        ASSERT_NE(each->decisionCounts, nullptr);
+        for (int i = 0; i < each->decisionCounts->getSize(); ++i)
+          EXPECT_EQ(once->decisionCounts->getValue(i), each->decisionCounts->getValue(i));
+      }
+  EXPECT_EQ(rowsOf(sample.get()), rows);
+}
+
 TEST(ProtocolRecords, WithoutRecordLettersOnlyFoldProtocolsReturnARecordAndItIsEmpty) {
   std::unique_ptr<MLSample<float>> sample(fiveRows());
   LossFunction loss(false, 2, "d.all");
