@@ -317,6 +317,14 @@ void InputTUI::readSelection() {
   if (!SelModeClass::exists(static_cast<SelMode>(code)))
     refuse("readSelection", option + ": there is no selection algorithm of code " +
                                 std::to_string(code));
+  // The forward search by Bayesian score measures every candidate without
+  // a prior weight: each score is not a number, and nothing would ever be
+  // selected.
+  if (code == selForwardBayes)
+    refuse("readSelection", option +
+                                " scores every candidate with a Bayesian score of prior weight 0, "
+                                "which is not a number, so it would select nothing: use -s=325 "
+                                "with an estimator and a prior weight above 0, as in -s=325 1 1");
   selectionParameters->insertElement(static_cast<float>(code));
   int position = getArgumentPosition('s');
   int total = getTotalArguments('s');

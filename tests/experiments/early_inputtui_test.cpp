@@ -240,7 +240,6 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
           "OneByOneAndPairs Bayes score with Bayes type 4 and alpha 0.5"),
       sel({"-s=3251", "1", "3"},
           "OneByOne LD Bayes score (only for SNP genotype data sets with Bayes type 1 and alpha 3"),
-      sel({"-s=31511"}, "Forward Bayes score with MLE and alpha 0"),
       sel({"-s=323", "1", "2"}, "OneByOne entropy and alpha 2"),
       sel({"-s=3241"}, "OneByOne LD MDL (only for SNP genotype data sets and alpha 0"),
       sel({"-s=140"}, "Tree-based wrapper and alpha 0"),

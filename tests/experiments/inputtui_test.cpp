@@ -625,7 +625,6 @@ TEST(InputTUIEcho, EveryCodeOfEveryMode) {
       sel({"-s=31211"}, "Forward SRM" + mle),
       sel({"-s=31311"}, "Forward Entropy" + mle),
       sel({"-s=31411"}, "Forward LDM" + mle),
-      sel({"-s=31511"}, "Forward Bayes score" + mle),
       sel({"-s=31611"}, "Forward correlation" + mle),
       sel({"-s=367"},
           "reliefF  with m (number of instances for sampling): 0,  10 nearest "

@@ -103,6 +103,14 @@ std::vector<RefusedRun> sharedRefusals(const std::string& data, const std::strin
        reader("readSelection", "-s=355" + bayes + "-s=355 1 1, and its prior weight is 0")},
       {{data, "-s=3251", "1", "-1", "-v=a"},
        reader("readSelection", "-s=3251" + bayes + "-s=3251 1 1, and its prior weight is -1")},
+      // The forward search by Bayesian score, which takes no prior weight and
+      // so would score every candidate as not a number, with or without
+      // parameters.
+      {{data, "-s=31511", "1", "1", "-v=a"},
+       reader("readSelection",
+              "-s=31511 scores every candidate with a Bayesian score of prior weight 0, which "
+              "is not a number, so it would select nothing: use -s=325 with an estimator and a "
+              "prior weight above 0, as in -s=325 1 1")},
       // Selections that do not exist.
       {{data, "-s=1", "-v=a"},
        reader("readSelection", "-s=1: there is no selection algorithm of code 1")},
