@@ -143,8 +143,18 @@ class Attribute {
   float GetLowerBound(float stored) const;
   float GetUpperBound(float stored) const;
 
-  // The interval code of a real under the cut points (no missing test).
+  // The interval code of a real under the cut points (no missing test): the
+  // number of cut points, in list order, before the first one greater than
+  // the value (a NaN passes every cut point).  Found by bisection over a
+  // copy of the cut points kept beside the list, which gives the same code
+  // when the cut points are in ascending order (equal ones allowed, no
+  // NaN); cut points in any other order are walked one by one.  The copy is
+  // made by the operations that set the cut points; a list changed through
+  // its own operations since is walked as well (a value written straight
+  // into one of its nodes is not seen: go through SetIntervals).
   int intervalOf(float value) const;
+  // The walk itself, whatever the order of the cut points.
+  int intervalOfByWalk(float value) const;
 
   // Writes the domain message for a text and ends the process.
   [[noreturn]] void refuseValue(std::string_view text) const;
@@ -166,6 +176,14 @@ class Attribute {
   void copyFrom(const Attribute& other);
   void freeLists();
   [[noreturn]] void noIntervals() const;
+  // Takes the copy of the cut points for the bisection (none without cut
+  // points).
+  void noteCutPoints();
+
+  std::vector<float> cutArray_;                        // the cut points, in list order
+  const Container<float, list>* cutArrayOf_ = nullptr;  // the list copied
+  unsigned long cutArrayVersion_ = 0;                  // its version then
+  bool cutsAscending_ = false;                         // ascending, without NaN
 };
 
 // "Att: NAME", then " not selected", or the kind and the cut points or the
