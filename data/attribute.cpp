@@ -205,12 +205,10 @@ int Attribute::GetPosition(const std::string& text) const {
 }
 
 int Attribute::intervalOf(float value) const {
-  if (cutPoints == nullptr) return 0;
-  if (cutsAscending_ && cutArrayOf_ == cutPoints && cutArrayVersion_ == cutPoints->GetVersion()) {
+  if (const std::vector<float>* cuts = ascendingCutPoints()) {
     // The first cut point greater than the value: upper_bound asks
     // "value < cut", the walk's "cut > value".
-    return static_cast<int>(std::upper_bound(cutArray_.begin(), cutArray_.end(), value) -
-                            cutArray_.begin());
+    return static_cast<int>(std::upper_bound(cuts->begin(), cuts->end(), value) - cuts->begin());
   }
   return intervalOfByWalk(value);
 }

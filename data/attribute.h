@@ -155,6 +155,14 @@ class Attribute {
   int intervalOf(float value) const;
   // The walk itself, whatever the order of the cut points.
   int intervalOfByWalk(float value) const;
+  // The cut points as an array when intervalOf bisects them (ascending,
+  // no NaN, the list unchanged since it was set); null otherwise.
+  const std::vector<float>* ascendingCutPoints() const {
+    if (cutPoints == nullptr || !cutsAscending_ || cutArrayOf_ != cutPoints ||
+        cutArrayVersion_ != cutPoints->GetVersion())
+      return nullptr;
+    return &cutArray_;
+  }
 
   // Writes the domain message for a text and ends the process.
   [[noreturn]] void refuseValue(std::string_view text) const;

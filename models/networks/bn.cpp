@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/discretization.h"
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"
 #include "foundation/variant.h"
@@ -89,6 +90,8 @@ void GBN::makeDiscreteView(MLSample<float>* sample, ListOfAttributes* sharedSche
     columns_ = sample->takeRowCodes();
     if (columns_ != nullptr && columns_->width() != (columns_->rows() == 0 ? 0 : schema->GetSize()))
       columns_.reset();
+    // A part left sorted columns reads its discretised columns down them.
+    if (columns_ == nullptr) columns_ = SortedColumns::codesOf(*sample);
     if (columns_ == nullptr) columns_ = std::make_unique<ColumnCodes>(*rows, *schema);
     if (columns_->allHeld()) return;
     columns_.reset();
