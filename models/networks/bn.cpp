@@ -1,6 +1,7 @@
 #include "models/networks/bn.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -103,6 +104,18 @@ void GBN::makeDiscreteRows() {
   Sample<int>* codes = discreteSample->getSample();
   if (codes->GetSize() > 0 || source_ == nullptr || source_->getSample() == nullptr) return;
   ListOfAttributes* schema = source_->getListOfAttributes();
+  if (columns_ != nullptr && columns_->allHeld() && columns_->rows() == source_->getSize()) {
+    // Every code is in the column copies already (each a byte).
+    const int width = columns_->width();
+    std::vector<const std::uint8_t*> columns;
+    for (int c = 0; c < width; c++) columns.push_back(columns_->column(c));
+    for (int r = 0; r < columns_->rows(); r++) {
+      std::vector<int> row(static_cast<std::size_t>(width));
+      for (int c = 0; c < width; c++) row[static_cast<std::size_t>(c)] = columns[static_cast<std::size_t>(c)][r];
+      codes->adopt(new Row<int>(std::move(row), ','));
+    }
+    return;
+  }
   for (auto* n = source_->getSample()->GetFirst(); n != nullptr; n = n->next)
     codes->adopt(schema->getDiscretePositions(n->element));
 }
