@@ -13,6 +13,7 @@
 #ifndef ONDREL_DATA_ATTRIBUTE_H
 #define ONDREL_DATA_ATTRIBUTE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -42,6 +43,23 @@ inline int truncateCode(float value) {
   if (value <= -2147483648.0f) return -2147483647 - 1;
   if (value != value) return 0;  // NaN
   return static_cast<int>(value);
+}
+
+// The interval code of a value under cut points held in an array, as
+// Attribute::intervalOf reads them: the number of cut points before the
+// first one greater than the value.  By bisection when the cut points
+// ascend (cutsAscending), else by the walk.
+inline bool cutsAscending(const float* cuts, int count) {
+  for (int k = 1; k < count; ++k)
+    if (!(cuts[k - 1] <= cuts[k])) return false;  // NaN included
+  return true;
+}
+inline int intervalIn(const float* cuts, int count, bool ascending, float value) {
+  // upper_bound asks "value < cut", the walk "cut > value".
+  if (ascending) return static_cast<int>(std::upper_bound(cuts, cuts + count, value) - cuts);
+  int code = 0;
+  while (code < count && !(cuts[code] > value)) ++code;
+  return code;
 }
 
 // Reads a text as a finite real the way the C library's conversion does (a

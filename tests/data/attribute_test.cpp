@@ -220,10 +220,14 @@ TEST(Attribute, IntervalBisectionGivesTheWalksCode) {
       values.push_back(std::nextafter(cut, inf));
     }
     for (int i = 0; i < 20; i++) values.push_back(static_cast<float>(std::rand() % 80) / 4 - 12);
+    const int size = static_cast<int>(cutPoints.size());
+    const bool ascending = Ondrel::cutsAscending(cutPoints.data(), size);
     for (float v : values) {
       ASSERT_EQ(a.intervalOf(v), walkedCode(cutPoints, v)) << "round " << round << ", " << v;
       ASSERT_EQ(a.intervalOf(v), a.intervalOfByWalk(v));
       ASSERT_EQ(copy.intervalOf(v), walkedCode(cutPoints, v));
+      // The same rule over a plain array (the neighbour searches' copies).
+      ASSERT_EQ(Ondrel::intervalIn(cutPoints.data(), size, ascending, v), walkedCode(cutPoints, v));
     }
     // The missing real is the missing code, whatever the cut points.
     ASSERT_EQ(a.GetPureValue(kMissingReal), static_cast<float>(cutPoints.size() + 1));
@@ -237,8 +241,12 @@ TEST(Attribute, IntervalsOfCutPointsOutOfOrder) {
   for (const std::vector<float>& cutPoints :
        {std::vector<float>{3, 1, 2}, std::vector<float>{1, nan, 2}, std::vector<float>{5, 5, 4, 6}}) {
     Attribute a = discretisedWith(cutPoints);
-    for (float v : {0.0f, 1.0f, 1.5f, 2.0f, 3.0f, 4.5f, 5.0f, 7.0f, nan})
+    const int count = static_cast<int>(cutPoints.size());
+    EXPECT_FALSE(Ondrel::cutsAscending(cutPoints.data(), count));
+    for (float v : {0.0f, 1.0f, 1.5f, 2.0f, 3.0f, 4.5f, 5.0f, 7.0f, nan}) {
       EXPECT_EQ(a.intervalOf(v), walkedCode(cutPoints, v)) << v;
+      EXPECT_EQ(Ondrel::intervalIn(cutPoints.data(), count, false, v), walkedCode(cutPoints, v));
+    }
   }
   EXPECT_EQ(discretisedWith({3, 1, 2}).intervalOf(2.5f), 0);
   EXPECT_EQ(discretisedWith({1, nan, 2}).intervalOf(1.5f), 2);
