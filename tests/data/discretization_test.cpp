@@ -292,7 +292,8 @@ std::vector<float> twoColumnCuts(MLSample<float>* sample, int position, int clas
 
 // Cut points compared bit for bit (a NaN equals a NaN, -0 differs from 0).
 bool sameCuts(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 // Random columns of a few values with many ties, signed zeros, missing
