@@ -16,6 +16,20 @@
 #   knn-snp          5 nearest neighbours, 1,000 rows x 1,000 SNPs
 #   knn-continuous   5 nearest neighbours, 58,000 rows x 9 continuous
 #                    attributes of whole numbers (many ties), 7 classes
+#   knn-ind-10cv     5 nearest neighbours, 3,186 rows x 180 two-valued
+#                    indicators, 3 classes
+#   knn-ind-loo      the same under leave-one-out (-t=0)
+#
+# Continuous data under the discretisation of each training part (the
+# default -d=7 unless given):
+#   nb-satellite     naive Bayes, 6,435 rows x 36 attributes of whole
+#                    numbers 0-160, 6 classes
+#   tan-satellite    tree-augmented naive Bayes on the same set
+#   nb-letter        naive Bayes, 20,000 rows x 16 attributes of whole
+#                    numbers 0-15, 26 classes
+#   nb-shuttle       naive Bayes, the 58,000 x 9 set of knn-continuous
+#   nb-shuttle-d1    the same with equal-width intervals (-d=1: rows/5 of
+#                    them, so interval look-ups are many)
 set -e
 build=${1:?usage: bench_pravik.sh BUILD_DIR [WORK_DIR [RUNS]]}
 build=$(cd "$build" && pwd)
@@ -34,6 +48,9 @@ cd "$work"
 [ -f snp28501.all ] || "$build/bench/gen_snp" snp28501 1000 28501
 [ -f snp1000.all ] || "$build/bench/gen_snp" snp1000 1000 1000
 [ -f continuous.all ] || "$build/bench/gen_table" continuous continuous 58000 10
+[ -f satellite.all ] || "$build/bench/gen_table" satellite levels 6435 37 1 6 160
+[ -f letter.all ] || "$build/bench/gen_table" letter levels 20000 17 1 26 15
+[ -f indicators.all ] || "$build/bench/gen_table" indicators indicators 3186 181
 
 # run NAME TARGET ARGS...: RUNS runs of pravik with ARGS.
 run() {
@@ -71,6 +88,12 @@ run knn-continuous "30 s" continuous.all -a=7 5 -d=0 -t=1 10 -v=a
 # 180 two-valued indicators, a class of 3 values, no missing values):
 # ten-fold cross-validation and leave-one-out, which should take at most
 # three times as long.
-[ -f indicators.all ] || "$build/bench/gen_table" indicators indicators 3186 181
 run knn-ind-10cv "0.6 s" indicators.all -a=7 5 -t=1 10 -v=a
 run knn-ind-loo "1.8 s" indicators.all -a=7 5 -t=0 -v=a
+
+# Continuous data, discretised per training part.
+run nb-satellite "0.4 s" satellite.all -a=0 -t=1 10 -v=a
+run tan-satellite "2 s" satellite.all -a=1 -t=1 10 -v=a
+run nb-letter "0.5 s" letter.all -a=0 -t=1 10 -v=a
+run nb-shuttle "1.0 s" continuous.all -a=0 -t=1 10 -v=a
+run nb-shuttle-d1 "15 s" continuous.all -a=0 -d=1 -t=1 10 -v=a

@@ -25,10 +25,29 @@
 //   group cut short keeps its first indicators).  Letters are uniform except
 //   at the places of the middle fifth, where each class has its own letter,
 //   taken with probability 0.5.  Many rows are at equal distances.
+//
+//   gen_table BASE levels ROWS COLS SEED CLASSES TOP
+//
+// KIND levels: continuous attributes only, no "?", CLASSES classes (2 to
+//   99) of about equal shares, and whole-number values from 0 to TOP, like
+//   pixel intensities (TOP 160) or small measured features (TOP 15).  The
+//   attributes fall in four groups (every fourth one), as the bands of a
+//   pixel: each attribute has a centre in the middle two fifths of the
+//   range, which each class moves by up to an eighth of the range either
+//   way for the whole group and by up to a sixteenth for the attribute
+//   alone.  A value is its class's centre plus a shift that the row shares
+//   with its group and a smaller one of its own (each a centred sum of
+//   three uniform draws), rounded and kept within 0 .. TOP: the classes
+//   overlap, the attributes of a group move together, and every value
+//   repeats many times (about 90 different values a column for TOP 160).
+//   Naive Bayes is right about 88% of the time on the 6,435 x 36 set of 6
+//   classes and 40% on the 20,000 x 16 set of 26 classes.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,13 +56,82 @@ double uniform() { return std::rand() / (RAND_MAX + 1.0); }
 
 }  // namespace
 
+// KIND levels (see above).
+int levels(const std::string& base, long rows, long cols, unsigned seed, int classes, long top) {
+  std::FILE* mas = std::fopen((base + ".mas").c_str(), "w");
+  if (mas == nullptr) {
+    std::perror("mas");
+    return 1;
+  }
+  for (long j = 0; j + 1 < cols; ++j) std::fprintf(mas, "2 x%ld:\n", j);
+  std::fprintf(mas, "0 class:");
+  for (int c = 0; c < classes; ++c) std::fprintf(mas, " c%d%s", c, c + 1 < classes ? "," : " .\n");
+  std::fclose(mas);
+
+  std::FILE* data = std::fopen((base + ".all").c_str(), "w");
+  if (data == nullptr) {
+    std::perror("data");
+    return 1;
+  }
+  std::srand(seed);
+  // The centres, drawn first: one per attribute in the middle two fifths
+  // of the range, moved by each class for each group and each attribute.
+  const double range = static_cast<double>(top);
+  std::vector<double> centre(static_cast<std::size_t>(classes * cols));
+  std::vector<double> middle(static_cast<std::size_t>(cols));
+  for (double& m : middle) m = (0.3 + 0.4 * uniform()) * range;
+  for (int c = 0; c < classes; ++c) {
+    double move[4];
+    for (double& m : move) m = (uniform() - 0.5) * range / 4.0;
+    for (long j = 0; j < cols; ++j)
+      centre[static_cast<std::size_t>(c * cols + j)] =
+          middle[static_cast<std::size_t>(j)] + move[j % 4] + (uniform() - 0.5) * range / 8.0;
+  }
+  const double spread = range / 8.0 + 1.0;
+  std::string line;
+  char number[32];
+  for (long r = 0; r < rows; ++r) {
+    const int c = static_cast<int>(uniform() * classes);
+    // A shift shared by the attributes of each of four groups (every
+    // fourth attribute), as neighbouring pixels of one band share their
+    // brightness.
+    double shared[4];
+    for (double& s : shared) s = (uniform() + uniform() + uniform() - 1.5) * spread;
+    line.clear();
+    for (long j = 0; j + 1 < cols; ++j) {
+      double v = centre[static_cast<std::size_t>(c * cols + j)] + shared[j % 4] +
+                 (uniform() + uniform() + uniform() - 1.5) * spread / 4;
+      long whole = static_cast<long>(std::floor(v + 0.5));
+      if (whole < 0) whole = 0;
+      if (whole > top) whole = top;
+      std::snprintf(number, sizeof number, "%ld,", whole);
+      line += number;
+    }
+    std::snprintf(number, sizeof number, "c%d\n", c);
+    line += number;
+    std::fwrite(line.data(), 1, line.size(), data);
+  }
+  std::fclose(data);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[2], "levels") == 0) {
+    if (argc != 8 || std::atoi(argv[6]) < 2 || std::atoi(argv[6]) > 99 || std::atol(argv[7]) < 1) {
+      std::fprintf(stderr, "usage: %s BASE levels ROWS COLS SEED CLASSES TOP\n", argv[0]);
+      return 2;
+    }
+    long cols = std::atol(argv[4]);
+    return levels(argv[1], std::atol(argv[3]), cols < 2 ? 2 : cols,
+                  static_cast<unsigned>(std::atol(argv[5])), std::atoi(argv[6]), std::atol(argv[7]));
+  }
   if (argc < 3 || (std::strcmp(argv[2], "categorical") != 0 && std::strcmp(argv[2], "mixed") != 0 &&
                     std::strcmp(argv[2], "continuous") != 0 &&
                     std::strcmp(argv[2], "indicators") != 0)) {
     std::fprintf(stderr,
-                 "usage: %s BASE categorical|mixed|continuous|indicators [ROWS [COLS [SEED]]]\n",
-                 argv[0]);
+                 "usage: %s BASE categorical|mixed|continuous|indicators [ROWS [COLS [SEED]]]\n"
+                 "       %s BASE levels ROWS COLS SEED CLASSES TOP\n",
+                 argv[0], argv[0]);
     return 2;
   }
   std::string base = argv[1];

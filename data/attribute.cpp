@@ -1,5 +1,6 @@
 #include "data/attribute.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,7 @@ void Attribute::set(const std::string& name, Container<std::string, list>* value
   atributo.name = name;
   if (values != nullptr) atributo.values = new Container<std::string, list>(*values, nullptr, nullptr);
   if (cuts != nullptr) cutPoints = new Container<float, list>(*cuts, nullptr, nullptr);
+  noteCutPoints();
   atributo.kind = kind;
   atributo.selected = selected != 0;
 }
@@ -92,6 +94,7 @@ void Attribute::copyFrom(const Attribute& other) {
   atributo.name = other.atributo.name;
   atributo.values = nullptr;
   cutPoints = nullptr;
+  noteCutPoints();
   if (other.atributo.values != nullptr)
     atributo.values = new Container<std::string, list>(*other.atributo.values, nullptr, nullptr);
   atributo.kind = other.atributo.kind;
@@ -104,6 +107,23 @@ void Attribute::copyFrom(const Attribute& other) {
 void Attribute::freeLists() {
   zap(atributo.values);
   zap(cutPoints);
+  noteCutPoints();
+}
+
+void Attribute::noteCutPoints() {
+  cutArray_.clear();
+  cutArrayOf_ = cutPoints;
+  cutArrayVersion_ = cutPoints == nullptr ? 0 : cutPoints->GetVersion();
+  cutsAscending_ = true;
+  if (cutPoints == nullptr) return;
+  cutArray_.reserve(static_cast<std::size_t>(cutPoints->GetSize()));
+  for (auto* n = cutPoints->GetFirst(); n != nullptr; n = n->next) {
+    const float cut = n->element;
+    // Ascending and without NaN: "cut > value" then holds from some cut
+    // point on, and the first such cut point is where the walk stops.
+    if (cut != cut || (!cutArray_.empty() && !(cutArray_.back() <= cut))) cutsAscending_ = false;
+    cutArray_.push_back(cut);
+  }
 }
 
 bool Attribute::operator<(const Attribute&) const {
@@ -134,12 +154,14 @@ void Attribute::SetIntervals(Container<float, list>* cuts) {
   Container<float, list>* copy = new Container<float, list>(*cuts, nullptr, nullptr);
   zap(cutPoints);
   cutPoints = copy;
+  noteCutPoints();
   atributo.kind = discretized;
 }
 
 void Attribute::removeIntervals() {
   if (atributo.kind == discretized) atributo.kind = continuous;
   zap(cutPoints);
+  noteCutPoints();
 }
 
 int Attribute::GetTotalModalidades() const {
@@ -199,6 +221,15 @@ int Attribute::GetPosition(const std::string& text) const {
 }
 
 int Attribute::intervalOf(float value) const {
+  if (const std::vector<float>* cuts = ascendingCutPoints()) {
+    // The first cut point greater than the value: upper_bound asks
+    // "value < cut", the walk's "cut > value".
+    return static_cast<int>(std::upper_bound(cuts->begin(), cuts->end(), value) - cuts->begin());
+  }
+  return intervalOfByWalk(value);
+}
+
+int Attribute::intervalOfByWalk(float value) const {
   int code = 0;
   if (cutPoints == nullptr) return code;
   using node = list<float>::node;

@@ -13,6 +13,7 @@
 #ifndef ONDREL_DATA_ATTRIBUTE_H
 #define ONDREL_DATA_ATTRIBUTE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -42,6 +43,23 @@ inline int truncateCode(float value) {
   if (value <= -2147483648.0f) return -2147483647 - 1;
   if (value != value) return 0;  // NaN
   return static_cast<int>(value);
+}
+
+// The interval code of a value under cut points held in an array, as
+// Attribute::intervalOf reads them: the number of cut points before the
+// first one greater than the value.  By bisection when the cut points
+// ascend (cutsAscending), else by the walk.
+inline bool cutsAscending(const float* cuts, int count) {
+  for (int k = 1; k < count; ++k)
+    if (!(cuts[k - 1] <= cuts[k])) return false;  // NaN included
+  return true;
+}
+inline int intervalIn(const float* cuts, int count, bool ascending, float value) {
+  // upper_bound asks "value < cut", the walk "cut > value".
+  if (ascending) return static_cast<int>(std::upper_bound(cuts, cuts + count, value) - cuts);
+  int code = 0;
+  while (code < count && !(cuts[code] > value)) ++code;
+  return code;
 }
 
 // Reads a text as a finite real the way the C library's conversion does (a
@@ -143,8 +161,26 @@ class Attribute {
   float GetLowerBound(float stored) const;
   float GetUpperBound(float stored) const;
 
-  // The interval code of a real under the cut points (no missing test).
+  // The interval code of a real under the cut points (no missing test): the
+  // number of cut points, in list order, before the first one greater than
+  // the value (a NaN passes every cut point).  Found by bisection over a
+  // copy of the cut points kept beside the list, which gives the same code
+  // when the cut points are in ascending order (equal ones allowed, no
+  // NaN); cut points in any other order are walked one by one.  The copy is
+  // made by the operations that set the cut points; a list changed through
+  // its own operations since is walked as well (a value written straight
+  // into one of its nodes is not seen: go through SetIntervals).
   int intervalOf(float value) const;
+  // The walk itself, whatever the order of the cut points.
+  int intervalOfByWalk(float value) const;
+  // The cut points as an array when intervalOf bisects them (ascending,
+  // no NaN, the list unchanged since it was set); null otherwise.
+  const std::vector<float>* ascendingCutPoints() const {
+    if (cutPoints == nullptr || !cutsAscending_ || cutArrayOf_ != cutPoints ||
+        cutArrayVersion_ != cutPoints->GetVersion())
+      return nullptr;
+    return &cutArray_;
+  }
 
   // Writes the domain message for a text and ends the process.
   [[noreturn]] void refuseValue(std::string_view text) const;
@@ -171,6 +207,14 @@ class Attribute {
   void copyFrom(const Attribute& other);
   void freeLists();
   [[noreturn]] void noIntervals() const;
+  // Takes the copy of the cut points for the bisection (none without cut
+  // points).
+  void noteCutPoints();
+
+  std::vector<float> cutArray_;                        // the cut points, in list order
+  const Container<float, list>* cutArrayOf_ = nullptr;  // the list copied
+  unsigned long cutArrayVersion_ = 0;                  // its version then
+  bool cutsAscending_ = false;                         // ascending, without NaN
 };
 
 // "Att: NAME", then " not selected", or the kind and the cut points or the

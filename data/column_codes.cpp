@@ -197,6 +197,32 @@ ColumnCodes::ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema) {
   }
 }
 
+ColumnCodes::ColumnCodes(int rows, int width, const std::vector<int>& codes) {
+  rows_ = rows;
+  width_ = rows_ == 0 ? 0 : width;
+  const std::size_t r = static_cast<std::size_t>(rows_);
+  const std::size_t w = static_cast<std::size_t>(width_);
+  allocate(r * w);
+  held_.assign(w, 1);
+  largest_.assign(w, 0);
+  for (std::size_t c = 0; c < w; c++) {
+    const int* in = codes.data() + c * r;
+    std::uint8_t* out = codes_.get() + c * r;
+    bool fits = true;
+    int largest = 0;
+    for (std::size_t i = 0; i < r; i++) {
+      // A code outside 0 .. 255 leaves the column out, whatever its byte.
+      const bool inside = in[i] >= 0 && in[i] <= 255;
+      const int v = inside ? in[i] : 0;
+      fits &= inside;
+      largest = std::max(largest, v);
+      out[i] = static_cast<std::uint8_t>(v);
+    }
+    largest_[c] = largest;
+    held_[c] = fits ? 1 : 0;
+  }
+}
+
 ColumnCodes::ColumnCodes(const ColumnCodes& whole, const std::vector<int>& positions) {
   rows_ = static_cast<int>(positions.size());
   width_ = rows_ == 0 ? 0 : whole.width_;

@@ -38,6 +38,10 @@ class ColumnCodes {
   // The copies of the value codes of rows of reals under the schema, in row
   // order; each row is coded (and checked) as getDiscretePositions does.
   ColumnCodes(list<Row<float>*>& rows, ListOfAttributes& schema);
+  // Copies of columns given as codes: `codes` holds rows x width codes,
+  // column after column.  A column is held when its codes lie in 0 .. 255,
+  // as in the copies of rows of reals coded through a schema.
+  ColumnCodes(int rows, int width, const std::vector<int>& codes);
   // The copies of some rows of copies whose every column is held: the rows
   // at the positions (ascending), in that order.  Every column of the result
   // is held, and each byte is the one the rows themselves would give.

@@ -1,10 +1,12 @@
 #include "data/discretization.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
 
 #include "foundation/errors.h"
+#include "foundation/sort.h"
 #include "probability/measure.h"
 
 namespace Ondrel {
@@ -15,7 +17,23 @@ namespace {
 // real.
 constexpr double kNoScore = 3.4028234663852886e38;
 
+// Every discretiser is built with k = -1, which stands for 5.
+constexpr int kPartRows = 5;
+
 }  // namespace
+
+namespace detail {
+
+// The cut points of each discretiser from the sorted values (and class
+// codes) of a column, shared by the discretisers over two-column samples
+// and the driver's flat columns.
+void equalWidthCuts(float first, float last, int m, Container<float, list>* cuts);
+void equalFrequencyCuts(const float* values, int rows, int m, Container<float, list>* cuts);
+struct SplitScores;
+void splitterCuts(const SplitScores& scores, const float* values, int n, int k,
+                  Container<float, list>* cuts);
+
+}  // namespace detail
 
 // ===========================================================================
 // AttributeDiscretization and the equal-size discretisers
@@ -35,10 +53,14 @@ SameWidthAttributeDiscretization::SameWidthAttributeDiscretization(MLSample<floa
 
 void SameWidthAttributeDiscretization::discretization(node*, node*) {
   if (m_ < 2) return;
-  const float first = valueOf(sample_->sample->GetFirst());
-  const float last = valueOf(sample_->sample->GetLast());
-  const float width = (last - first) / m_;
-  for (int i = 0; i < m_ - 1; i++) cutPoints_->insertElement(first + (i + 1) * width);
+  detail::equalWidthCuts(valueOf(sample_->sample->GetFirst()), valueOf(sample_->sample->GetLast()),
+                         m_, cutPoints_.get());
+}
+
+void detail::equalWidthCuts(float first, float last, int m, Container<float, list>* cuts) {
+  if (m < 2) return;
+  const float width = (last - first) / m;
+  for (int i = 0; i < m - 1; i++) cuts->insertElement(first + (i + 1) * width);
 }
 
 SameFrequencyAttributeDiscretization::SameFrequencyAttributeDiscretization(
@@ -52,11 +74,15 @@ void SameFrequencyAttributeDiscretization::discretization(node*, node*) {
   std::vector<float> values;
   values.reserve(static_cast<std::size_t>(sample_->getSize()));
   for (node* n = sample_->sample->GetFirst(); n != nullptr; n = n->next) values.push_back(valueOf(n));
-  const int rows = static_cast<int>(values.size());
-  const int q = rows / m_;
-  const int r = rows % m_;
+  detail::equalFrequencyCuts(values.data(), static_cast<int>(values.size()), m_, cutPoints_.get());
+}
+
+void detail::equalFrequencyCuts(const float* values, int rows, int m, Container<float, list>* cuts) {
+  if (m < 2) return;
+  const int q = rows / m;
+  const int r = rows % m;
   int total = 0;
-  for (int i = 0; i < m_ - 1; i++) {
+  for (int i = 0; i < m - 1; i++) {
     total += i < r ? q + 1 : q;
     const int boundary = total - 1;
     const float a = values[static_cast<std::size_t>(boundary)];
@@ -68,7 +94,7 @@ void SameFrequencyAttributeDiscretization::discretization(node*, node*) {
     // Midway in double precision: the same single-precision point as the
     // single-precision midpoint, without its overflow next to the missing
     // value.
-    cutPoints_->insertElement(static_cast<float>((static_cast<double>(a) + b) / 2));
+    cuts->insertElement(static_cast<float>((static_cast<double>(a) + b) / 2));
   }
 }
 
@@ -217,9 +243,8 @@ double EntropyAttributeDiscretization::getMargen2(MLSample<int>* classColumn, in
                     classColumn->getSize(), values, leftValues, rightValues);
 }
 
-// The score of every cut of the whole sample and a tree of their minima.
-struct EntropyAttributeDiscretization::Scores {
-  std::unique_ptr<MLSample<int>> classes;
+// The score of every cut of a sorted column and a tree of their minima.
+struct detail::SplitScores {
   double classEntropy = 0;
   // Per position p: the score of a cut after row p (+inf where no cut can
   // win), and the complete rows (class value present) of rows 0 .. p.
@@ -233,6 +258,13 @@ struct EntropyAttributeDiscretization::Scores {
   // each range, the leftmost of equal ones.
   std::vector<int> tree;
   std::size_t leaves = 1;
+  std::vector<int> occurringRight;  // scratch of build
+
+  // The scores of the n sorted values and their class codes (a code outside
+  // 0 .. values - 1 is a missing class value); classValues is the number of
+  // class values occurring, classEntropy the score of the whole column.
+  void build(const float* values, const int* codes, int n, int valueCount, int classValues,
+             double entropy);
 
   int lower(int a, int b) const {
     if (a < 0) return b;
@@ -252,6 +284,141 @@ struct EntropyAttributeDiscretization::Scores {
     }
     return lower(left, right);
   }
+  // The candidate positions of the part from row first through row last:
+  // false when it has none; else *from .. *to is the range a candidate may
+  // lie in, *firstCut and *lastCut its first and last candidates.
+  bool candidates(int first, int last, int k, int* from, int* to, int* firstCut,
+                  int* lastCut) const {
+    *from = first + k + 1;
+    *to = last - k - 1;
+    if (*from > *to) return false;
+    *firstCut = nextCut[static_cast<std::size_t>(*from)];
+    *lastCut = previousCut[static_cast<std::size_t>(*to)];
+    return *firstCut <= *to && *lastCut >= *from;
+  }
+  // The best candidate from `from` through `to`, or -1 when none beats the
+  // starting score (the top call's or the whole column's).
+  int best(int from, int to, bool top) const {
+    const double start = top ? kNoScore : classEntropy;
+    const int p = lowest(from, to);
+    if (p < 0 || !(start > score[static_cast<std::size_t>(p)])) return -1;
+    return p;
+  }
+};
+
+void detail::SplitScores::build(const float* values, const int* code, int n, int valueCount,
+                                int classValues, double entropy) {
+  classEntropy = entropy;
+  auto present = [valueCount](int c) { return c >= 0 && c < valueCount; };
+  const std::size_t vs = static_cast<std::size_t>(valueCount);
+
+  // Class values occurring in rows p .. n - 1.
+  occurringRight.assign(static_cast<std::size_t>(n) + 1, 0);
+  {
+    std::vector<char> seen(vs, 0);
+    int occurring = 0;
+    for (int p = n - 1; p >= 0; p--) {
+      const int c = code[p];
+      if (present(c) && !seen[static_cast<std::size_t>(c)]) {
+        seen[static_cast<std::size_t>(c)] = 1;
+        occurring++;
+      }
+      occurringRight[static_cast<std::size_t>(p)] = occurring;
+    }
+  }
+  std::vector<double> all(vs, 0.0);
+  for (int p = 0; p < n; p++)
+    if (present(code[p])) all[static_cast<std::size_t>(code[p])] += 1;
+
+  score.assign(static_cast<std::size_t>(n), HUGE_VAL);
+  completeLeft.assign(static_cast<std::size_t>(n), 0);
+  nextCut.assign(static_cast<std::size_t>(n) + 1, n);
+  previousCut.assign(static_cast<std::size_t>(n), -1);
+  std::vector<double> left(vs, 0.0), right(left);
+  std::vector<char> seen(vs, 0);
+  int occurringLeft = 0;
+  complete = 0;
+  for (const double a : all) complete += static_cast<int>(a);
+  int completeSoFar = 0;
+  int previous = -1;
+  for (int p = 0; p < n; p++) {
+    const int c = code[p];
+    if (present(c)) {
+      left[static_cast<std::size_t>(c)] += 1;
+      completeSoFar++;
+      if (!seen[static_cast<std::size_t>(c)]) {
+        seen[static_cast<std::size_t>(c)] = 1;
+        occurringLeft++;
+      }
+    }
+    completeLeft[static_cast<std::size_t>(p)] = completeSoFar;
+    const bool cut = p + 1 < n && values[p] != values[p + 1];
+    if (cut) previous = p;
+    previousCut[static_cast<std::size_t>(p)] = previous;
+    if (!cut || completeSoFar == 0 || completeSoFar == complete) continue;
+    for (std::size_t v = 0; v < vs; v++) right[v] = all[v] - left[v];
+    const double leftEntropy = detail::asMeasure(detail::entropyOfCounts(left, valueCount, 1));
+    const double rightEntropy = detail::asMeasure(detail::entropyOfCounts(right, valueCount, 1));
+    const double s = EntropyAttributeDiscretization::splitScore(
+        p + 1, leftEntropy, n - p - 1, rightEntropy, n, classValues, occurringLeft,
+        occurringRight[static_cast<std::size_t>(p) + 1]);
+    if (!std::isnan(s)) score[static_cast<std::size_t>(p)] = s;
+  }
+  for (int p = n - 1; p >= 0; p--)
+    nextCut[static_cast<std::size_t>(p)] =
+        p + 1 < n && values[p] != values[p + 1] ? p : nextCut[static_cast<std::size_t>(p) + 1];
+
+  leaves = 1;
+  while (leaves < static_cast<std::size_t>(n)) leaves <<= 1;
+  tree.assign(2 * leaves, -1);
+  for (int p = 0; p < n; p++) tree[leaves + static_cast<std::size_t>(p)] = p;
+  for (std::size_t v = leaves; v-- > 1;) tree[v] = lower(tree[2 * v], tree[2 * v + 1]);
+}
+
+void detail::splitterCuts(const SplitScores& scores, const float* values, int n, int k,
+                          Container<float, list>* cuts) {
+  if (n == 0) return;
+  // The parts still to split, as IterativeDiscretization::discretization
+  // takes them, by row position.
+  struct Part {
+    int first;
+    int last;
+    bool top;
+    int stage;  // 0 not cut yet, 1 left part done, 2 finished
+    int cut;
+  };
+  std::vector<Part> parts{{0, n - 1, true, 0, -1}};
+  while (!parts.empty()) {
+    const Part part = parts.back();
+    if (part.stage == 0) {
+      int cut = -1;
+      int from = 0, to = 0, firstCut = 0, lastCut = 0;
+      if (part.first != part.last &&
+          scores.candidates(part.first, part.last, k, &from, &to, &firstCut, &lastCut))
+        cut = scores.best(from, to, part.top);
+      if (cut < 0) {
+        parts.pop_back();
+        continue;
+      }
+      parts.back().cut = cut;
+      parts.back().stage = 1;
+      parts.push_back({part.first, cut, false, 0, -1});
+    } else if (part.stage == 1) {
+      const double value =
+          (static_cast<double>(values[part.cut]) + static_cast<double>(values[part.cut + 1])) / 2;
+      const float point = static_cast<float>(value);
+      if (cuts->GetSize() == 0 || cuts->GetLastElement() != point) cuts->insertElement(point);
+      parts.back().stage = 2;
+      if (part.last - (part.cut + 1) > 1) parts.push_back({part.cut + 1, part.last, false, 0, -1});
+    } else {
+      parts.pop_back();
+    }
+  }
+}
+
+// The scores over the class column of the whole two-column sample.
+struct EntropyAttributeDiscretization::Scores : detail::SplitScores {
+  std::unique_ptr<MLSample<int>> classes;
 };
 
 void EntropyAttributeDiscretization::prepare() {
@@ -261,78 +428,18 @@ void EntropyAttributeDiscretization::prepare() {
   // The class column's own score, as every search starts from it; it also
   // reports a class column without a complete row or with codes outside
   // the class's values.
-  scores->classEntropy = getMargen1(classes);
+  const double classEntropy = getMargen1(classes);
   const int classValues = classes->getTotalModalidades(0);
   const int values = classes->listOfAttributes->getAttribute(0)->GetTotalModalidades();
 
   const int n = rowCount();
   std::vector<int> code;
+  std::vector<float> value;
   code.reserve(static_cast<std::size_t>(n));
+  value.reserve(static_cast<std::size_t>(n));
   for (auto* r = classes->sample->GetFirst(); r != nullptr; r = r->next) code.push_back((*r->element)[0]);
-  auto present = [values](int c) { return c >= 0 && c < values; };
-
-  // Class values occurring in rows p .. n - 1.
-  std::vector<int> occurringRight(static_cast<std::size_t>(n) + 1, 0);
-  {
-    std::vector<char> seen(static_cast<std::size_t>(values), 0);
-    int occurring = 0;
-    for (int p = n - 1; p >= 0; p--) {
-      const int c = code[static_cast<std::size_t>(p)];
-      if (present(c) && !seen[static_cast<std::size_t>(c)]) {
-        seen[static_cast<std::size_t>(c)] = 1;
-        occurring++;
-      }
-      occurringRight[static_cast<std::size_t>(p)] = occurring;
-    }
-  }
-  std::vector<double> all(static_cast<std::size_t>(values), 0.0);
-  for (int c : code)
-    if (present(c)) all[static_cast<std::size_t>(c)] += 1;
-
-  scores->score.assign(static_cast<std::size_t>(n), HUGE_VAL);
-  scores->completeLeft.assign(static_cast<std::size_t>(n), 0);
-  scores->nextCut.assign(static_cast<std::size_t>(n) + 1, n);
-  scores->previousCut.assign(static_cast<std::size_t>(n), -1);
-  std::vector<double> left(static_cast<std::size_t>(values), 0.0), right(left);
-  std::vector<char> seen(static_cast<std::size_t>(values), 0);
-  int occurringLeft = 0, complete = 0;
-  for (const double a : all) complete += static_cast<int>(a);
-  scores->complete = complete;
-  int completeLeft = 0;
-  int previous = -1;
-  for (int p = 0; p < n; p++) {
-    const int c = code[static_cast<std::size_t>(p)];
-    if (present(c)) {
-      left[static_cast<std::size_t>(c)] += 1;
-      completeLeft++;
-      if (!seen[static_cast<std::size_t>(c)]) {
-        seen[static_cast<std::size_t>(c)] = 1;
-        occurringLeft++;
-      }
-    }
-    scores->completeLeft[static_cast<std::size_t>(p)] = completeLeft;
-    const bool cut = p + 1 < n && valueOf(rowAt(p)) != valueOf(rowAt(p + 1));
-    if (cut) previous = p;
-    scores->previousCut[static_cast<std::size_t>(p)] = previous;
-    if (!cut || completeLeft == 0 || completeLeft == complete) continue;
-    for (int v = 0; v < values; v++)
-      right[static_cast<std::size_t>(v)] = all[static_cast<std::size_t>(v)] - left[static_cast<std::size_t>(v)];
-    const double leftEntropy = detail::asMeasure(detail::entropyOfCounts(left, values, 1));
-    const double rightEntropy = detail::asMeasure(detail::entropyOfCounts(right, values, 1));
-    const double s = splitScore(p + 1, leftEntropy, n - p - 1, rightEntropy, n, classValues,
-                                occurringLeft, occurringRight[static_cast<std::size_t>(p) + 1]);
-    if (!std::isnan(s)) scores->score[static_cast<std::size_t>(p)] = s;
-  }
-  for (int p = n - 1; p >= 0; p--)
-    scores->nextCut[static_cast<std::size_t>(p)] =
-        p + 1 < n && valueOf(rowAt(p)) != valueOf(rowAt(p + 1)) ? p
-                                                                : scores->nextCut[static_cast<std::size_t>(p) + 1];
-
-  while (scores->leaves < static_cast<std::size_t>(n)) scores->leaves <<= 1;
-  scores->tree.assign(2 * scores->leaves, -1);
-  for (int p = 0; p < n; p++) scores->tree[scores->leaves + static_cast<std::size_t>(p)] = p;
-  for (std::size_t v = scores->leaves; v-- > 1;)
-    scores->tree[v] = scores->lower(scores->tree[2 * v], scores->tree[2 * v + 1]);
+  for (int p = 0; p < n; p++) value.push_back(valueOf(rowAt(p)));
+  scores->build(value.data(), code.data(), n, values, classValues, classEntropy);
   scores_ = std::move(scores);
 }
 
@@ -340,22 +447,354 @@ IterativeDiscretization::node* EntropyAttributeDiscretization::getCutPair(node* 
                                                                           bool top) {
   if (!scores_) prepare();
   const Scores& scores = *scores_;
-  const int from = positionOf(first) + k_ + 1;
-  const int to = positionOf(last) - k_ - 1;
-  if (from > to) return nullptr;
-  const int firstCut = scores.nextCut[static_cast<std::size_t>(from)];
-  const int lastCut = scores.previousCut[static_cast<std::size_t>(to)];
-  if (firstCut > to || lastCut < from) return nullptr;
+  int from = 0, to = 0, firstCut = 0, lastCut = 0;
+  if (!scores.candidates(positionOf(first), positionOf(last), k_, &from, &to, &firstCut, &lastCut))
+    return nullptr;
   // A candidate part without a class value: its score is the count's error.
   if (scores.completeLeft[static_cast<std::size_t>(firstCut)] == 0)
     getMargen2(scores.classes.get(), firstCut);
   if (scores.completeLeft[static_cast<std::size_t>(lastCut)] == scores.complete)
     getMargen2(scores.classes.get(), lastCut);
-  const double best = top ? kNoScore : scores.classEntropy;
-  const int p = scores.lowest(from, to);
-  if (p < 0 || !(best > scores.score[static_cast<std::size_t>(p)])) return nullptr;
+  const int p = scores.best(from, to, top);
+  if (p < 0) return nullptr;
   lastCut_ = rowAt(p);
   return lastCut_;
+}
+
+// ===========================================================================
+// The flat columns of the driver
+
+namespace {
+
+// The rows of a learning sample as the discretisers read them, without the
+// two-column samples: each column is sorted as an array of (value, class
+// value, row) entries in the order the two-column sample's rows take (by
+// value, then by class value, equal rows in row order), and the
+// discretisers read the sorted values and the class codes of their rows.
+// Nothing is allocated per row.
+//
+// It serves the samples whose two-column copies would go through without a
+// word: every row as long as the schema, the class within it, and for the
+// splitter a class of categorical, ordinal or discretised values (two or
+// more) present in every row.  The others take the two-column road, which
+// reports what it must.
+class FlatColumns {
+ public:
+  // Whether the sample can be discretised with the method code here.
+  bool plan(MLSample<float>* sample, DiscMode mode, int classPosition);
+  // The cut points of the column at the position (not the class's), handed
+  // to the caller.
+  Container<float, list>* cutPoints(int position);
+
+ private:
+  struct Entry {
+    float value;
+    float classValue;
+    int row;
+  };
+  // Sorts entries_ as the two-column rows sort.
+  void sortEntries(bool ordered);
+  // The values of the column at the position in sorted order, and the rows
+  // they come from, into sortedValues_ and sortedRows_.
+  void sortColumn(int position);
+
+  DiscMode mode_ = discNone;
+  bool splitter_ = false;
+  // The sorted columns left with the sample, and the position of each of
+  // their rows among the sample's (-1: not in it).
+  const SortedColumns* sorted_ = nullptr;
+  std::vector<int> localOf_;
+  std::vector<int> sortedRows_;
+  std::vector<const float*> rows_;
+  std::vector<float> classValues_;
+  bool classesOrdered_ = true;  // no NaN among the class values
+  std::vector<int> classCodes_;
+  int classCount_ = 0;          // the class's values
+  int occurring_ = 0;           // the class values occurring
+  double classEntropy_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<float> sortedValues_;
+  std::vector<int> sortedCodes_;
+  detail::SplitScores scores_;
+};
+
+bool FlatColumns::plan(MLSample<float>* sample, DiscMode mode, int classPosition) {
+  mode_ = mode;
+  switch (mode) {
+    case discEqualIntervals:
+    case discEqualFrequency:
+      splitter_ = false;
+      break;
+    case discPRPEME:
+    case discMDL:
+    case discPEPRME:
+      splitter_ = true;
+      break;
+    default:
+      return false;  // the two-column road says so
+  }
+  ListOfAttributes* schema = sample->listOfAttributes;
+  if (sample->sample == nullptr || schema == nullptr) return false;
+  const int width = schema->GetSize();
+  if (classPosition < 0 || classPosition >= width) return false;
+  rows_.clear();
+  classValues_.clear();
+  classesOrdered_ = true;
+  for (auto* n = sample->sample->GetFirst(); n != nullptr; n = n->next) {
+    const Row<float>& row = *n->element;
+    if (row.GetSize() != width) return false;
+    rows_.push_back(row.data());
+    const float c = row[classPosition];
+    if (c != c) classesOrdered_ = false;
+    classValues_.push_back(c);
+  }
+  sorted_ = nullptr;
+  const std::vector<int>* positions = nullptr;
+  if (const SortedColumns* sorted = sample->sortedColumns(&positions)) {
+    if (sorted->classPosition() == classPosition) {
+      sorted_ = sorted;
+      localOf_.assign(static_cast<std::size_t>(sorted->rows()), -1);
+      int local = 0;
+      for (const int p : *positions) {
+        if (p < 0 || p >= sorted->rows()) {
+          sorted_ = nullptr;
+          break;
+        }
+        localOf_[static_cast<std::size_t>(p)] = local++;
+      }
+    }
+  }
+  if (!splitter_) return true;
+
+  // The class codes, as the class column's discrete view holds them.
+  const Attribute* classAttribute = schema->getAttribute(classPosition);
+  const distanceType kind = classAttribute->GetTipoDistancia();
+  if (kind == categorical || kind == ordinal) {
+    classCount_ = classAttribute->GetTotalModalidades();
+  } else if (kind == discretized && classAttribute->GetIntervals() != nullptr) {
+    classCount_ = classAttribute->GetTotalIntervals();
+  } else {
+    return false;
+  }
+  if (classCount_ < 2) return false;
+  classCodes_.clear();
+  classCodes_.reserve(classValues_.size());
+  std::vector<double> counts(static_cast<std::size_t>(classCount_), 0.0);
+  for (const float stored : classValues_) {
+    const int code = truncateCode(kind == discretized ? classAttribute->GetPureValue(stored) : stored);
+    if (code < 0 || code >= classCount_) return false;
+    classCodes_.push_back(code);
+    counts[static_cast<std::size_t>(code)] += 1;
+  }
+  occurring_ = 0;
+  for (const double c : counts)
+    if (c > 0) occurring_++;
+  // The class column's entropy, as its learning sample gives it.
+  if (!classCodes_.empty())
+    classEntropy_ = detail::asMeasure(detail::entropyOfCounts(counts, classCount_, 1));
+  return true;
+}
+
+void FlatColumns::sortEntries(bool ordered) {
+  if (ordered) {
+    // Without a NaN the order is a strict weak one: the stable order is
+    // the order by value, class value and row.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      if (a.value < b.value) return true;
+      if (b.value < a.value) return false;
+      if (a.classValue < b.classValue) return true;
+      if (b.classValue < a.classValue) return false;
+      return a.row < b.row;
+    });
+    return;
+  }
+  // The same merge sort and comparison as the rows' own.
+  stableSort(entries_, [](const Entry& a, const Entry& b) {
+    if (a.value < b.value) return -1;
+    if (b.value < a.value) return 1;
+    if (a.classValue < b.classValue) return -1;
+    if (b.classValue < a.classValue) return 1;
+    return 0;
+  });
+}
+
+void FlatColumns::sortColumn(int position) {
+  const std::size_t n = rows_.size();
+  sortedValues_.resize(n);
+  sortedRows_.resize(n);
+  // The whole order without the rows the sample lacks.
+  if (const std::vector<int>* order = sorted_ == nullptr ? nullptr : sorted_->order(position)) {
+    std::size_t i = 0;
+    for (const int whole : *order) {
+      const int local = localOf_[static_cast<std::size_t>(whole)];
+      if (local < 0) continue;
+      sortedRows_[i] = local;
+      sortedValues_[i] = rows_[static_cast<std::size_t>(local)][position];
+      i++;
+    }
+    if (i == n) return;
+  }
+  entries_.resize(n);
+  bool ordered = classesOrdered_;
+  for (std::size_t r = 0; r < n; r++) {
+    const float v = rows_[r][position];
+    if (v != v) ordered = false;
+    entries_[r] = {v, classValues_[r], static_cast<int>(r)};
+  }
+  sortEntries(ordered);
+  for (std::size_t i = 0; i < n; i++) {
+    sortedValues_[i] = entries_[i].value;
+    sortedRows_[i] = entries_[i].row;
+  }
+}
+
+Container<float, list>* FlatColumns::cutPoints(int position) {
+  auto cuts = std::make_unique<Container<float, list>>(',');
+  const int n = static_cast<int>(rows_.size());
+  sortColumn(position);
+  const int m = n / kPartRows;
+  switch (mode_) {
+    case discEqualIntervals:
+      if (m >= 2) detail::equalWidthCuts(sortedValues_.front(), sortedValues_.back(), m, cuts.get());
+      break;
+    case discEqualFrequency:
+      detail::equalFrequencyCuts(sortedValues_.data(), n, m, cuts.get());
+      break;
+    default: {
+      // One row is never split (and no rows make no part).
+      if (n < 2) break;
+      sortedCodes_.resize(rows_.size());
+      for (int i = 0; i < n; i++)
+        sortedCodes_[static_cast<std::size_t>(i)] =
+            classCodes_[static_cast<std::size_t>(sortedRows_[static_cast<std::size_t>(i)])];
+      scores_.build(sortedValues_.data(), sortedCodes_.data(), n, classCount_, occurring_,
+                    classEntropy_);
+      detail::splitterCuts(scores_, sortedValues_.data(), n, kPartRows, cuts.get());
+      break;
+    }
+  }
+  return cuts.release();
+}
+
+}  // namespace
+
+// ===========================================================================
+// SortedColumns
+
+SortedColumns::SortedColumns(Sample<float>& rows, ListOfAttributes& schema, int classPosition)
+    : rows_(rows.GetSize()), classPosition_(classPosition) {
+  const int width = schema.GetSize();
+  orders_.resize(static_cast<std::size_t>(width > 0 ? width : 0));
+  std::vector<const float*> data;
+  data.reserve(static_cast<std::size_t>(rows_));
+  for (auto* n = rows.GetFirst(); n != nullptr; n = n->next) {
+    if (n->element->GetSize() != width) return;
+    data.push_back(n->element->data());
+  }
+  if (classPosition < 0 || classPosition >= width) return;
+  std::vector<float> classes(data.size());
+  for (std::size_t r = 0; r < data.size(); r++) {
+    classes[r] = data[r][classPosition];
+    if (classes[r] != classes[r]) return;
+  }
+  struct Entry {
+    float value;
+    float classValue;
+    int row;
+  };
+  std::vector<Entry> entries(data.size());
+  for (int position = 0; position < width; position++) {
+    if (!schema.getAttribute(position)->isContinuous()) continue;
+    bool ordered = true;
+    for (std::size_t r = 0; r < data.size() && ordered; r++) {
+      entries[r] = {data[r][position], classes[r], static_cast<int>(r)};
+      ordered = entries[r].value == entries[r].value;
+    }
+    if (!ordered) continue;
+    // No NaN: the stable order is the order by value, class value and row.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      if (a.value < b.value) return true;
+      if (b.value < a.value) return false;
+      if (a.classValue < b.classValue) return true;
+      if (b.classValue < a.classValue) return false;
+      return a.row < b.row;
+    });
+    std::vector<int>& order = orders_[static_cast<std::size_t>(position)];
+    order.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); i++) order[i] = entries[i].row;
+  }
+}
+
+const std::vector<int>* SortedColumns::order(int position) const {
+  if (position < 0 || static_cast<std::size_t>(position) >= orders_.size()) return nullptr;
+  const std::vector<int>& order = orders_[static_cast<std::size_t>(position)];
+  if (order.empty() || static_cast<int>(order.size()) != rows_) return nullptr;
+  return &order;
+}
+
+std::unique_ptr<ColumnCodes> SortedColumns::codesOf(MLSample<float>& part) {
+  const std::vector<int>* positions = nullptr;
+  const SortedColumns* sorted = part.sortedColumns(&positions);
+  ListOfAttributes* schema = part.listOfAttributes;
+  if (sorted == nullptr || schema == nullptr || part.sample == nullptr) return nullptr;
+  const int width = schema->GetSize();
+  std::vector<const float*> rows;
+  rows.reserve(positions->size());
+  for (auto* n = part.sample->GetFirst(); n != nullptr; n = n->next) {
+    if (n->element->GetSize() != width) return nullptr;
+    rows.push_back(n->element->data());
+  }
+  std::vector<const Attribute*> attributes;
+  for (auto* a = schema->GetFirst(); a != nullptr; a = a->next) {
+    const distanceType kind = a->element->GetTipoDistancia();
+    if (kind == continuous || (kind == discretized && a->element->GetIntervals() == nullptr))
+      return nullptr;
+    attributes.push_back(a->element);
+  }
+  // Scratch kept from one part to the next: the folds of an evaluation
+  // code one part after another, and giving the space back each time costs
+  // more than the coding.
+  thread_local std::vector<int> localOf, codes;
+  localOf.assign(static_cast<std::size_t>(sorted->rows()), -1);
+  int local = 0;
+  for (const int p : *positions) {
+    if (p < 0 || p >= sorted->rows()) return nullptr;
+    localOf[static_cast<std::size_t>(p)] = local++;
+  }
+  const std::size_t n = rows.size();
+  codes.resize(n * static_cast<std::size_t>(width));
+  for (int c = 0; c < width; c++) {
+    const Attribute* a = attributes[static_cast<std::size_t>(c)];
+    int* out = codes.data() + static_cast<std::size_t>(c) * n;
+    if (a->GetTipoDistancia() != discretized) {
+      // The stored real is the code.
+      for (std::size_t r = 0; r < n; r++) out[r] = truncateCode(rows[r][c]);
+      continue;
+    }
+    const std::vector<float>* cuts = a->ascendingCutPoints();
+    const std::vector<int>* order = sorted->order(c);
+    if (cuts == nullptr || order == nullptr) {
+      for (std::size_t r = 0; r < n; r++) out[r] = truncateCode(a->GetPureValue(rows[r][c]));
+      continue;
+    }
+    // Down the column in ascending order (no NaN), the interval only
+    // grows: it passes every cut point not greater than the value.
+    const int missing = a->GetTotalIntervals();
+    const std::size_t k = cuts->size();
+    std::size_t interval = 0;
+    for (const int whole : *order) {
+      const int r = localOf[static_cast<std::size_t>(whole)];
+      if (r < 0) continue;
+      const float v = rows[static_cast<std::size_t>(r)][c];
+      if (v == kMissingReal) {
+        out[r] = missing;
+        continue;
+      }
+      while (interval < k && !((*cuts)[interval] > v)) interval++;
+      out[r] = static_cast<int>(interval);
+    }
+  }
+  return std::make_unique<ColumnCodes>(static_cast<int>(n), width, codes);
 }
 
 // ===========================================================================
@@ -366,15 +805,27 @@ Discretization::Discretization(MLSample<float>* sample, DiscMode mode, bool /*fl
     : classPosition_(classPosition), mode_(mode) {
   if (sample == nullptr || sample->listOfAttributes == nullptr)
     NullValue().PrintMessage("Discretization::Discretization");
+  bool anyContinuous = false;
+  for (auto* a = sample->listOfAttributes->GetFirst(); a != nullptr; a = a->next)
+    anyContinuous = anyContinuous || (a->element->isContinuous() && a->element->isSelected());
+  if (!anyContinuous) return;
+  // Its arrays are kept from one call to the next (see codesOf).
+  thread_local FlatColumns flat;
+  const bool flatRoad = flat.plan(sample, mode, classPosition_);
   int position = 0;
   for (auto* a = sample->listOfAttributes->GetFirst(); a != nullptr; a = a->next, position++) {
     Attribute* attribute = a->element;
     if (!attribute->isContinuous() || !attribute->isSelected()) continue;
-    intList columns(',');
-    columns.insertElement(position);
-    columns.insertElement(classPosition_);
-    std::unique_ptr<MLSample<float>> twoColumns(sample->copyColumns(&columns, false));
-    std::unique_ptr<Container<float, list>> cuts(SetIntervals(twoColumns.get()));
+    std::unique_ptr<Container<float, list>> cuts;
+    if (flatRoad && position != classPosition_) {
+      cuts.reset(flat.cutPoints(position));
+    } else {
+      intList columns(',');
+      columns.insertElement(position);
+      columns.insertElement(classPosition_);
+      std::unique_ptr<MLSample<float>> twoColumns(sample->copyColumns(&columns, false));
+      cuts.reset(SetIntervals(twoColumns.get()));
+    }
     attribute->SetIntervals(cuts.get());
     if (verbosity.discretization)
       std::cout << "\n Intervals att: " << position + 1 << ": " << *cuts;

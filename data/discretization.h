@@ -10,6 +10,12 @@
 // attribute, which becomes discretised.  With the verbosity switch D it
 // prints "\n Intervals att: <position + 1>: <cut points>".
 //
+// Samples whose rows all have one value per attribute are discretised
+// without the two-column samples: each column is sorted once as an array of
+// (value, class value, row), or its order is read from the sorted columns of
+// a larger set of rows (SortedColumns), and the discretisers read the sorted
+// values and class codes; the cut points are the same.
+//
 // The two-column sample holds the values as read (a missing value is the
 // largest single-precision real, so it sorts last and counts as a value) and
 // the class codes; each discretiser sorts its rows at construction, by value
@@ -176,6 +182,41 @@ class EntropyAttributeDiscretization : public IterativeDiscretization {
   void prepare();
 
   std::shared_ptr<Scores> scores_;
+};
+
+// The continuous columns of a set of rows, each sorted once as the
+// discretisation sorts a column of a training part (by value, then by the
+// class value, equal ones in row order), for the parts made of some of these
+// rows in the same order (MLSample::leaveSortedColumns): a part's order of a
+// column is the whole order without the rows it lacks, so its discretisation
+// neither copies nor sorts its rows, and its value codes are read down each
+// column beside the cut points.  A column with a NaN, or any column when the
+// class column has one, is left unsorted (the order of such rows depends on
+// the rows compared): the parts sort it themselves.
+class SortedColumns {
+ public:
+  // The rows' continuous and discretised columns (by the schema) sorted with
+  // the class at the position.
+  SortedColumns(Sample<float>& rows, ListOfAttributes& schema, int classPosition);
+
+  int rows() const { return rows_; }
+  int classPosition() const { return classPosition_; }
+  // The positions of the rows in the sorted order of the column at the
+  // position, or null when it is not sorted.
+  const std::vector<int>* order(int position) const;
+
+  // The column copies of the value codes of a part's rows under its schema,
+  // those that ColumnCodes(rows, schema) makes, with each discretised column
+  // read down its sorted order beside its cut points (in ascending order)
+  // instead of looking each value up.  Null when the part was left no sorted
+  // columns, has a continuous attribute, one discretised without cut points
+  // or a row of another length: its own coding reports those.
+  static std::unique_ptr<ColumnCodes> codesOf(MLSample<float>& part);
+
+ private:
+  int rows_ = 0;
+  int classPosition_ = -1;
+  std::vector<std::vector<int>> orders_;  // by position; empty: not sorted
 };
 
 // The whole discretisation of a learning sample of reals.

@@ -175,6 +175,7 @@ void RowDistance<T>::reset(const T* b) {
     t.range = 1.0f;
     t.cuts = 0;
     t.cutCount = 0;
+    t.ascending = true;
     t.attribute = att;
     const float v = t.bValue;
     const distanceType kind = att->GetTipoDistancia();
@@ -228,9 +229,9 @@ void RowDistance<T>::reset(const T* b) {
         for (auto* c = att->GetIntervals()->GetFirst(); c != nullptr; c = c->next)
           cuts_.push_back(c->element);
         t.cutCount = static_cast<int>(cuts_.size()) - t.cuts;
+        t.ascending = cutsAscending(cuts_.data() + t.cuts, t.cutCount);
         t.b = interval(t, v);
-        for (int k = t.cuts + 1; k < t.cuts + t.cutCount; ++k)
-          if (!(cuts_[k - 1] <= cuts_[k])) sequential_ = true;  // not ascending
+        if (!t.ascending) sequential_ = true;
         switch (numeric) {
           case absoluteDifference:
           case normalizedAbsoluteDifference:  // range 1

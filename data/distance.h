@@ -153,15 +153,13 @@ class RowDistance {
     float range;       // opNorm
     int cuts;          // opDisc*: first cut point in cuts_
     int cutCount;      // opDisc*: number of cut points
+    bool ascending;    // opDisc*: the cut points ascend (interval() bisects them)
     const Attribute* attribute;
   };
 
   // The interval code of a stored real under a term's cut points.
   float interval(const Term& t, float v) const {
-    const float* c = cuts_.data() + t.cuts;
-    int code = 0;
-    while (code < t.cutCount && !(c[code] > v)) ++code;
-    return static_cast<float>(code);
+    return static_cast<float>(intervalIn(cuts_.data() + t.cuts, t.cutCount, t.ascending, v));
   }
   // The difference a term adds for a value of a that is below its missing
   // code.

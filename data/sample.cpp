@@ -232,7 +232,12 @@ class HeapGrowth {
     // Setting any malloc parameter ends glibc's adaptive choice of the
     // size above which blocks are mapped on their own; fix that size at the
     // adaptive scheme's own ceiling so large blocks keep coming from the heap.
+    // It ends the adaptive choice of how much free memory at the top of the
+    // heap is given back too: keep what the scheme keeps with that ceiling
+    // (twice it), or the blocks that each fold of an evaluation makes and
+    // frees are given back and faulted in again every time.
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMapThreshold);
     mallopt(M_TOP_PAD, kStep);
     top_ = reinterpret_cast<std::uintptr_t>(sbrk(0));
 #endif

@@ -42,7 +42,8 @@
 
 namespace Ondrel {
 
-class LossFunction;  // models/classifier.h
+class LossFunction;   // models/classifier.h
+class SortedColumns;  // data/discretization.h
 
 // Calls onLine for every line of an open input stream, in file order: the
 // text up to each line feed, one carriage return before it dropped, and the
@@ -566,6 +567,27 @@ class MLSample {
     return superset_;
   }
 
+  // The continuous columns of a larger set of rows sorted once for their
+  // discretisation (borrowed; they must outlive the sample), of which this
+  // sample holds the rows at the positions (ascending), in that order.  The
+  // discretisation of this sample and the coding of its rows read the order
+  // of its rows from them instead of sorting each column again.  Handed out
+  // only while the rows are those they were left with.
+  void leaveSortedColumns(const SortedColumns* sorted, std::vector<int> positions) {
+    sorted_ = sorted;
+    sortedPositions_ = std::move(positions);
+    sortedOf_ = sample;
+    sortedVersion_ = sample == nullptr ? 0 : sample->GetVersion();
+  }
+  const SortedColumns* sortedColumns(const std::vector<int>** positions) const {
+    if (sorted_ == nullptr || sample == nullptr || sample != sortedOf_ ||
+        sample->GetVersion() != sortedVersion_ ||
+        static_cast<std::size_t>(sample->GetSize()) != sortedPositions_.size())
+      return nullptr;
+    *positions = &sortedPositions_;
+    return sorted_;
+  }
+
   // Column copies that stand in for the rows of a sample that holds none:
   // its rows are those of the copies whose value at `present` is not
   // missing.  Only a learner that reads its training rows through column
@@ -596,6 +618,10 @@ class MLSample {
   std::unique_ptr<ColumnCodes> rowCodes_;
   const Sample<T>* rowCodesOf_ = nullptr;
   unsigned long rowCodesVersion_ = 0;
+  const SortedColumns* sorted_ = nullptr;
+  std::vector<int> sortedPositions_;
+  const Sample<T>* sortedOf_ = nullptr;
+  unsigned long sortedVersion_ = 0;
 };
 
 template <>

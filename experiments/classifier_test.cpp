@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/discretization.h"
 #include "experiments/modes.h"
 #include "experiments/selection.h"
 #include "foundation/errors.h"
@@ -41,6 +42,13 @@ MLSample<float>* borrowOf(MLSample<float>* source) {
   ListOfAttributes* schema = source->getListOfAttributes();
   return new MLSample<float>(source->getFileName(), source->getPositionsFileName(), rows,
                              source->getVerbosity(), schema == nullptr ? nullptr : schema->clone());
+}
+
+// Whether the discretisation of the code sorts each column of a part (the
+// codes that have a discretiser).
+bool sortsColumns(DiscMode code) {
+  return code == discEqualIntervals || code == discEqualFrequency || code == discPRPEME ||
+         code == discMDL || code == discPEPRME;
 }
 
 // A copy of a parameter list (null stays null).
@@ -657,6 +665,11 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
   if (network && schemaShared)
     wholeCodes = ColumnCodes::ofPlainRows(*sample->getSample(), *schema);
   std::vector<int> trainingPositions;
+  // The continuous columns sorted once for the discretisation of every
+  // fold's training part, which holds some of these rows in sample order.
+  std::unique_ptr<SortedColumns> sorted;
+  if (!schemaShared && sortsColumns(discretization))
+    sorted = std::make_unique<SortedColumns>(*sample->getSample(), *schema, givenClass);
   // Naive Bayes over such a sample counts every fold at once and learns
   // each fold without its parts, where it gives the very record the
   // learner built for the fold would.
@@ -727,6 +740,7 @@ ClassificationResults* ClassifierTest::runFolds(AlgType algorithm, DiscMode disc
     trainingBorrowed = true;
     if (wholeCodes != nullptr)
       training->leaveRowCodes(std::make_unique<ColumnCodes>(*wholeCodes, trainingPositions));
+    if (sorted != nullptr) training->leaveSortedColumns(sorted.get(), trainingPositions);
     test = new MLSample<float>(sample->getFileName(), sample->getPositionsFileName(), testRows,
                                sample->getVerbosity(), schemaShared ? schema : schema->clone());
     testBorrowed = true;
@@ -846,6 +860,16 @@ void ClassifierTest::leaveOutOneValued(ListOfAttributes* schema) {
 void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) {
   ListOfAttributes* schema = training->getListOfAttributes();
   schema->removeIntervals();
+  // A part without sorted columns (not a fold's) gets its own, which its
+  // learner's coding reads too.
+  const std::vector<int>* positions = nullptr;
+  if (training->sortedColumns(&positions) == nullptr && sortsColumns(code) &&
+      training->getSample() != nullptr && schema->isContinuous()) {
+    partSorted = std::make_unique<SortedColumns>(*training->getSample(), *schema, currentClass);
+    std::vector<int> all(static_cast<std::size_t>(training->getSize()));
+    for (std::size_t i = 0; i < all.size(); i++) all[i] = static_cast<int>(i);
+    training->leaveSortedColumns(partSorted.get(), std::move(all));
+  }
   Attribute* classAttribute = schema->getAttribute(currentClass);
   if (continuousImputation && classAttribute->isContinuous() && classAttribute->isSelected()) {
     // The class is cut on its own first; while the others are cut against

@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "data/codes.h"
+#include "data/discretization.h"
 #include "data/sample.h"
 #include "data/verbosity.h"
 #include "foundation/container.h"
@@ -320,6 +321,7 @@ class ClassifierTest {
   std::vector<char> sampleMarks;          // the selection marks of the sample's schema
   int codedFlag = 0;                      // the coded split's decision flag
   std::unique_ptr<Container<float, list>> flatColumn;  // its column decided on flat counts
+  std::unique_ptr<SortedColumns> partSorted;  // the sorted columns of a part not a fold's
 };
 
 }  // namespace Ondrel

@@ -602,12 +602,16 @@ std::vector<float> MLSample<T>::getMutualInformations(int x, const std::vector<i
   const ColumnCodes& codes = *shared.codes;
   const std::size_t rows = static_cast<std::size_t>(codes.rows());
   const std::size_t parts = shared.columns.size();
-  std::vector<std::uint32_t> zCode(rows, 0);
-  std::uint32_t zCells = 1;
+  // Each row's cell of z among the complete values of z (z's columns in
+  // order, the last varying fastest), or -1 when a value of z is missing,
+  // and whether its value of x is present.
+  std::vector<int> zCell(rows, 0);
+  long long zCells = 1;
   for (std::size_t k = 1; k < parts; k++) {
     const std::uint8_t* column = codes.column(shared.columns[k]);
-    const std::uint32_t extent = static_cast<std::uint32_t>(shared.dimensions[k] + 1);
-    for (std::size_t r = 0; r < rows; r++) zCode[r] = zCode[r] * extent + column[r];
+    const int extent = shared.dimensions[k];
+    for (std::size_t r = 0; r < rows; r++)
+      zCell[r] = zCell[r] < 0 || column[r] >= extent ? -1 : zCell[r] * extent + column[r];
     zCells *= extent;
   }
   const std::uint8_t* xColumn = codes.column(x);
@@ -615,11 +619,38 @@ std::vector<float> MLSample<T>::getMutualInformations(int x, const std::vector<i
   long long sharedCells = 1;
   for (int d : shared.dimensions) sharedCells *= d + 1;
   ListOfAttributes* schema = listOfAttributes;
-  std::vector<int> dimensions(parts + 1);
-  dimensions[0] = values;
-  for (std::size_t k = 1; k < parts; k++) dimensions[k + 1] = shared.dimensions[k];
-  std::vector<char> kept(parts + 1, 1);
-  std::vector<std::uint32_t> extended;
+  // The counts of the complete rows by (x, j), j a configuration of the
+  // conditioning variables, and by j alone; *complete is the number of
+  // complete rows.  The entropy of x given them, as entropyOfCounts works
+  // it out from those counts: its cells in index order (x first, then j),
+  // the empty ones adding nothing.
+  std::vector<std::uint32_t> counts;
+  std::vector<std::uint32_t> parents;
+  // log2(1 / n(j)) of each configuration, worked out once: most cells of
+  // a large table hold a single row.
+  std::vector<double> single;
+  auto entropyGiven = [&](std::size_t configurations, double complete) {
+    const int N = static_cast<int>(complete);
+    double sum = 0;
+    single.assign(configurations, 1.0);  // 1: not worked out yet (log2 of a share is <= 0)
+    const std::uint32_t* n = counts.data();
+    for (int v = 0; v < values; v++, n += configurations)
+      for (std::size_t j = 0; j < configurations; j++) {
+        if (n[j] == 0) continue;
+        const double c = n[j];
+        const double d = parents[j];
+        double logShare;
+        if (n[j] == 1) {
+          if (single[j] > 0) single[j] = std::log2(c / d);
+          logShare = single[j];
+        } else {
+          logShare = std::log2(c / d);
+        }
+        sum += (c / N) * logShare;
+      }
+    const double logLikelihood = N * sum;
+    return (0 - logLikelihood) / N;
+  };
   bool haveFirst = false;
   float first = 0;
   for (int position : ys) {
@@ -639,33 +670,44 @@ std::vector<float> MLSample<T>::getMutualInformations(int x, const std::vector<i
       alone(position);
       continue;
     }
-    const std::uint32_t yExtent = static_cast<std::uint32_t>(yValues + 1);
-    const std::uint8_t* yColumn = codes.column(position);
-    extended.assign(static_cast<std::size_t>(sharedCells) * yExtent, 0);
-    std::uint32_t* out = extended.data();
-    for (std::size_t r = 0; r < rows; r++)
-      out[(xColumn[r] * yExtent + yColumn[r]) * zCells + zCode[r]]++;
-    dimensions[1] = yValues;
-    double rowsWith = 0;
-    kept[1] = 1;
-    std::vector<double> withY = completeCounts(extended, dimensions, kept, &rowsWith);
     if (!haveFirst) {
-      double rowsWithout = 0;
-      kept[1] = 0;
-      std::vector<double> withoutY = completeCounts(extended, dimensions, kept, &rowsWithout);
-      if (rowsWithout == 0) {
+      // H(x | z) over the rows complete in x and z, whatever y is.
+      const std::size_t q = static_cast<std::size_t>(zCells);
+      counts.assign(static_cast<std::size_t>(values) * q, 0);
+      parents.assign(q, 0);
+      double complete = 0;
+      for (std::size_t r = 0; r < rows; r++) {
+        if (xColumn[r] >= values || zCell[r] < 0) continue;
+        const std::size_t j = static_cast<std::size_t>(zCell[r]);
+        counts[xColumn[r] * q + j]++;
+        parents[j]++;
+        complete++;
+      }
+      if (complete == 0) {
         alone(position);
         continue;
       }
-      first = asMeasure(entropyOfCounts(withoutY, values, static_cast<int>(withoutY.size()) / values));
+      first = asMeasure(entropyGiven(q, complete));
       haveFirst = true;
     }
-    if (rowsWith == 0) {
+    // H(x | y, z) over the rows complete in x, y and z.
+    const std::uint8_t* yColumn = codes.column(position);
+    const std::size_t q = static_cast<std::size_t>(yValues) * static_cast<std::size_t>(zCells);
+    counts.assign(static_cast<std::size_t>(values) * q, 0);
+    parents.assign(q, 0);
+    double complete = 0;
+    for (std::size_t r = 0; r < rows; r++) {
+      if (xColumn[r] >= values || yColumn[r] >= yValues || zCell[r] < 0) continue;
+      const std::size_t j = yColumn[r] * static_cast<std::size_t>(zCells) + static_cast<std::size_t>(zCell[r]);
+      counts[xColumn[r] * q + j]++;
+      parents[j]++;
+      complete++;
+    }
+    if (complete == 0) {
       alone(position);
       continue;
     }
-    const float second =
-        asMeasure(entropyOfCounts(withY, values, static_cast<int>(withY.size()) / values));
+    const float second = asMeasure(entropyGiven(q, complete));
     result.push_back(first - second);
   }
   return result;

@@ -183,6 +183,7 @@ class NearestRows {
     Kind kind;
     float missing;
     std::vector<float> cuts;
+    bool ascending = true;  // the cut points ascend: interval() bisects them
     // Every training value is kept as a finite present value.
     bool plain = true;
   };
@@ -190,10 +191,8 @@ class NearestRows {
   // The interval code of a stored real: the number of cut points, in
   // order, up to the first one above it.
   static float interval(const Column& c, float v) {
-    int code = 0;
-    const int n = static_cast<int>(c.cuts.size());
-    while (code < n && !(c.cuts[static_cast<std::size_t>(code)] > v)) ++code;
-    return static_cast<float>(code);
+    return static_cast<float>(
+        intervalIn(c.cuts.data(), static_cast<int>(c.cuts.size()), c.ascending, v));
   }
   // The value kept for a stored real, or false when it needs the
   // attribute's own tests.
@@ -274,6 +273,7 @@ NearestRows::NearestRows(MLSample<float>* sample, int classPosition) {
         c.missing = kMissingReal;
         for (auto* cut = a->GetIntervals()->GetFirst(); cut != nullptr; cut = cut->next)
           c.cuts.push_back(cut->element);
+        c.ascending = cutsAscending(c.cuts.data(), static_cast<int>(c.cuts.size()));
         break;
       default:
         usable_ = false;

@@ -1,12 +1,14 @@
 #include "models/networks/bn.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <vector>
 
+#include "data/discretization.h"
 #include "foundation/numbers.h"
 #include "foundation/textfile.h"
 #include "foundation/variant.h"
@@ -89,6 +91,8 @@ void GBN::makeDiscreteView(MLSample<float>* sample, ListOfAttributes* sharedSche
     columns_ = sample->takeRowCodes();
     if (columns_ != nullptr && columns_->width() != (columns_->rows() == 0 ? 0 : schema->GetSize()))
       columns_.reset();
+    // A part left sorted columns reads its discretised columns down them.
+    if (columns_ == nullptr) columns_ = SortedColumns::codesOf(*sample);
     if (columns_ == nullptr) columns_ = std::make_unique<ColumnCodes>(*rows, *schema);
     if (columns_->allHeld()) return;
     columns_.reset();
@@ -100,6 +104,18 @@ void GBN::makeDiscreteRows() {
   Sample<int>* codes = discreteSample->getSample();
   if (codes->GetSize() > 0 || source_ == nullptr || source_->getSample() == nullptr) return;
   ListOfAttributes* schema = source_->getListOfAttributes();
+  if (columns_ != nullptr && columns_->allHeld() && columns_->rows() == source_->getSize()) {
+    // Every code is in the column copies already (each a byte).
+    const int width = columns_->width();
+    std::vector<const std::uint8_t*> columns;
+    for (int c = 0; c < width; c++) columns.push_back(columns_->column(c));
+    for (int r = 0; r < columns_->rows(); r++) {
+      std::vector<int> row(static_cast<std::size_t>(width));
+      for (int c = 0; c < width; c++) row[static_cast<std::size_t>(c)] = columns[static_cast<std::size_t>(c)][r];
+      codes->adopt(new Row<int>(std::move(row), ','));
+    }
+    return;
+  }
   for (auto* n = source_->getSample()->GetFirst(); n != nullptr; n = n->next)
     codes->adopt(schema->getDiscretePositions(n->element));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -159,6 +161,103 @@ TEST(Attribute, DiscretisedCodes) {
   Attribute b = discretisedTemp();
   b.SetIntervals(nullptr);
   EXPECT_EQ(b.GetTipoDistancia(), Ondrel::continuous);
+}
+
+// The walk over the cut points as the coding rule reads: count them while
+// the cut point is not greater than the value.
+int walkedCode(const std::vector<float>& cutPoints, float value) {
+  int code = 0;
+  for (float cut : cutPoints) {
+    if (cut > value) break;
+    ++code;
+  }
+  return code;
+}
+
+Attribute discretisedWith(const std::vector<float>& cutPoints) {
+  Container<float, list> l(',');
+  for (float v : cutPoints) l.insertElement(v);
+  Attribute a("t", nullptr, Ondrel::continuous, 1, nullptr);
+  a.SetIntervals(&l);
+  return a;
+}
+
+TEST(Attribute, IntervalsOfEqualCutPoints) {
+  // A value equal to a run of equal cut points passes all of them.
+  Attribute a = discretisedWith({1, 2, 2, 3});
+  std::vector<std::pair<float, float>> table = {
+      {0.5f, 0}, {1, 1}, {1.999f, 1}, {2, 3}, {2.5f, 3}, {3, 4}, {kMissingReal, 5}};
+  for (auto [stored, code] : table) EXPECT_EQ(a.GetPureValue(stored), code) << stored;
+  // Every cut point equal: below it 0, from it on all of them.
+  Attribute b = discretisedWith({4, 4, 4});
+  EXPECT_EQ(b.GetPureValue(3.9f), 0);
+  EXPECT_EQ(b.GetPureValue(4), 3);
+}
+
+TEST(Attribute, IntervalBisectionGivesTheWalksCode) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::srand(29);
+  for (int round = 0; round < 400; round++) {
+    // Ascending cut points with repeats, now and then the extreme reals.
+    const int count = std::rand() % 40;
+    std::vector<float> cutPoints;
+    float at = static_cast<float>(std::rand() % 20) - 10;
+    for (int i = 0; i < count; i++) {
+      if (std::rand() % 3 != 0) at += static_cast<float>(std::rand() % 4) / 2;
+      cutPoints.push_back(at);
+    }
+    if (round % 7 == 0) cutPoints.insert(cutPoints.begin(), -kMissingReal);
+    if (round % 11 == 0) cutPoints.push_back(kMissingReal);
+    if (round % 13 == 0) cutPoints.push_back(inf);
+    Attribute a = discretisedWith(cutPoints);
+    Attribute copy(a);
+    // Values at, next to and between the cut points, and the extremes.
+    std::vector<float> values{0.0f, -0.0f, inf, -inf, nan, -kMissingReal, 1e-30f, -1e38f};
+    for (float cut : cutPoints) {
+      values.push_back(cut);
+      values.push_back(std::nextafter(cut, -inf));
+      values.push_back(std::nextafter(cut, inf));
+    }
+    for (int i = 0; i < 20; i++) values.push_back(static_cast<float>(std::rand() % 80) / 4 - 12);
+    const int size = static_cast<int>(cutPoints.size());
+    const bool ascending = Ondrel::cutsAscending(cutPoints.data(), size);
+    for (float v : values) {
+      ASSERT_EQ(a.intervalOf(v), walkedCode(cutPoints, v)) << "round " << round << ", " << v;
+      ASSERT_EQ(a.intervalOf(v), a.intervalOfByWalk(v));
+      ASSERT_EQ(copy.intervalOf(v), walkedCode(cutPoints, v));
+      // The same rule over a plain array (the neighbour searches' copies).
+      ASSERT_EQ(Ondrel::intervalIn(cutPoints.data(), size, ascending, v), walkedCode(cutPoints, v));
+    }
+    // The missing real is the missing code, whatever the cut points.
+    ASSERT_EQ(a.GetPureValue(kMissingReal), static_cast<float>(cutPoints.size() + 1));
+  }
+}
+
+TEST(Attribute, IntervalsOfCutPointsOutOfOrder) {
+  // Cut points out of order, or with a NaN, are walked: the code is the
+  // number of cut points before the first one greater than the value.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const std::vector<float>& cutPoints :
+       {std::vector<float>{3, 1, 2}, std::vector<float>{1, nan, 2}, std::vector<float>{5, 5, 4, 6}}) {
+    Attribute a = discretisedWith(cutPoints);
+    const int count = static_cast<int>(cutPoints.size());
+    EXPECT_FALSE(Ondrel::cutsAscending(cutPoints.data(), count));
+    for (float v : {0.0f, 1.0f, 1.5f, 2.0f, 3.0f, 4.5f, 5.0f, 7.0f, nan}) {
+      EXPECT_EQ(a.intervalOf(v), walkedCode(cutPoints, v)) << v;
+      EXPECT_EQ(Ondrel::intervalIn(cutPoints.data(), count, false, v), walkedCode(cutPoints, v));
+    }
+  }
+  EXPECT_EQ(discretisedWith({3, 1, 2}).intervalOf(2.5f), 0);
+  EXPECT_EQ(discretisedWith({1, nan, 2}).intervalOf(1.5f), 2);
+  // A list changed through its own operations after it was set is read as
+  // it is now.
+  Attribute b = discretisedWith({1, 2});
+  b.GetIntervals()->insertElement(0.5f);
+  EXPECT_EQ(b.intervalOf(1.5f), 1);
+  EXPECT_EQ(b.intervalOf(3.0f), 3);
+  b.SetIntervals(b.GetIntervals());
+  EXPECT_EQ(b.intervalOf(1.5f), 1);
 }
 
 TEST(Attribute, DiscretisedWithoutCutPointsEndsTheProcess) {

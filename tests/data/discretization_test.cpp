@@ -266,6 +266,181 @@ TEST(Discretization, SplitterWithManyClasses) {
 }
 
 // ---------------------------------------------------------------------------
+// The flat columns against the two-column samples.
+
+// The cut points of one column as the two-column road finds them: the
+// column and the class copied into a sample of their own, which the
+// method's discretiser sorts and cuts.
+std::vector<float> twoColumnCuts(MLSample<float>* sample, int position, int classPosition,
+                                 DiscMode mode) {
+  // A driver over a sample without continuous attributes does nothing but
+  // keep the method code.
+  auto* plain = new ListOfAttributes();
+  Attribute only = classAttribute(2);
+  plain->insertElement(&only);
+  MLSample<float> nothing("d.all", "d.pos", new Sample<float>(), VerbosityClass(), plain);
+  Ondrel::Discretization driver(&nothing, mode, true, VerbosityClass(), 0);
+  Container<int, list> columns(',');
+  columns.insertElement(position);
+  columns.insertElement(classPosition);
+  std::unique_ptr<MLSample<float>> two(sample->copyColumns(&columns, false));
+  std::unique_ptr<Container<float, list>> cuts(driver.SetIntervals(two.get()));
+  std::vector<float> out;
+  for (auto* n = cuts->GetFirst(); n != nullptr; n = n->next) out.push_back(n->element);
+  return out;
+}
+
+// Cut points compared bit for bit (a NaN equals a NaN, -0 differs from 0).
+bool sameCuts(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// Random columns of a few values with many ties, signed zeros, missing
+// values and extreme reals (NaN too when asked), and a class of 2 to 4
+// values in the middle of the row; `constant` makes the first column one
+// value throughout.
+std::unique_ptr<MLSample<float>> tiedColumns(int rows, int classValues, bool withNaN,
+                                             bool constant) {
+  auto* schema = new ListOfAttributes();
+  for (const char* name : {"a", "b"}) {
+    Attribute x = continuousAttribute(name);
+    schema->insertElement(&x);
+  }
+  Attribute c = classAttribute(classValues);
+  schema->insertElement(&c);
+  Attribute d = continuousAttribute("d");
+  schema->insertElement(&d);
+  const float picks[] = {0.0f, -0.0f, 1.0f, 1.0f, 2.5f, 2.5f, 2.5f, -3.0f, 7.0f, 7.0f,
+                         kMissingReal, -kMissingReal, 1e30f};
+  const int pickCount = static_cast<int>(sizeof picks / sizeof picks[0]);
+  auto* table = new Sample<float>();
+  for (int r = 0; r < rows; r++) {
+    const int cls = std::rand() % classValues;
+    float a = constant ? 4.0f : picks[std::rand() % pickCount];
+    // b leans on the class, so that the splitter finds cuts worth taking.
+    float b = static_cast<float>(cls * 3 + std::rand() % 4);
+    if (std::rand() % 15 == 0) b = kMissingReal;
+    float dv = static_cast<float>(std::rand() % 40) / 8;
+    if (withNaN && std::rand() % 9 == 0) dv = std::numeric_limits<float>::quiet_NaN();
+    table->adopt(new Row<float>(std::vector<float>{a, b, static_cast<float>(cls), dv}));
+  }
+  return std::make_unique<MLSample<float>>("d.all", "d.pos", table, VerbosityClass(), schema);
+}
+
+const DiscMode kMethods[] = {Ondrel::discEqualIntervals, Ondrel::discEqualFrequency,
+                             Ondrel::discPRPEME, Ondrel::discMDL, Ondrel::discPEPRME};
+
+TEST(Discretization, FlatColumnsCutAsTheTwoColumnSamples) {
+  std::srand(29);
+  const int sizes[] = {0, 1, 2, 12, 13, 14, 40, 97, 300};
+  for (int round = 0; round < 60; round++) {
+    const int rows = sizes[round % 9] + (round >= 45 ? std::rand() % 200 : 0);
+    const int classValues = 2 + round % 3;
+    auto sample = tiedColumns(rows, classValues, round % 4 == 3, round % 5 == 4);
+    for (DiscMode mode : kMethods) {
+      sample->listOfAttributes->removeIntervals();
+      sample->setIntervals(mode, true, VerbosityClass(), 2);
+      for (int position : {0, 1, 3}) {
+        const std::vector<float> expected = twoColumnCuts(sample.get(), position, 2, mode);
+        ASSERT_TRUE(sameCuts(cutsOf(sample.get(), position), expected))
+            << "round " << round << ", " << rows << " rows, method " << mode << ", column "
+            << position;
+      }
+    }
+  }
+}
+
+// A part of some rows of a larger sample, borrowing them (it hands them back
+// before it is freed) and a clone of its schema.
+struct Part {
+  std::unique_ptr<MLSample<float>> sample;
+  std::vector<int> positions;
+  ~Part() {
+    while (sample->sample->GetFirst() != nullptr) sample->sample->UnlinkElement(sample->sample->GetFirst());
+  }
+};
+
+std::unique_ptr<Part> partOf(MLSample<float>* whole, int every, int offset) {
+  auto part = std::make_unique<Part>();
+  auto* rows = new Sample<float>();
+  int r = 0;
+  for (auto* n = whole->sample->GetFirst(); n != nullptr; n = n->next, r++) {
+    if (r % every == offset) continue;
+    rows->adopt(n->element);
+    part->positions.push_back(r);
+  }
+  part->sample = std::make_unique<MLSample<float>>("d.all", "d.pos", rows, VerbosityClass(),
+                                                   whole->listOfAttributes->clone());
+  return part;
+}
+
+void expectSameCodes(const Ondrel::ColumnCodes& a, const Ondrel::ColumnCodes& b) {
+  ASSERT_EQ(a.rows(), b.rows());
+  ASSERT_EQ(a.width(), b.width());
+  for (int c = 0; c < a.width(); c++) {
+    ASSERT_EQ(a.held(c), b.held(c)) << "column " << c;
+    ASSERT_EQ(a.largest(c), b.largest(c)) << "column " << c;
+    for (int r = 0; r < a.rows(); r++) ASSERT_EQ(a.column(c)[r], b.column(c)[r]) << c << ", " << r;
+  }
+}
+
+TEST(Discretization, PartsReadTheSortedColumnsOfTheWhole) {
+  // The folds' parts read the order of their rows from the whole sample's
+  // sorted columns: the same cut points as their own two-column samples,
+  // and the codes of their rows those the schema gives them one by one.
+  std::srand(31);
+  for (int round = 0; round < 24; round++) {
+    const int rows = round < 4 ? round * 5 : 20 + std::rand() % 300;
+    auto whole = tiedColumns(rows, 2 + round % 3, round % 6 == 5, round % 7 == 6);
+    Ondrel::SortedColumns sorted(*whole->sample, *whole->listOfAttributes, 2);
+    for (int fold = 0; fold < 3; fold++) {
+      auto part = partOf(whole.get(), 3, fold);
+      part->sample->leaveSortedColumns(&sorted, part->positions);
+      const std::vector<int>* positions = nullptr;
+      ASSERT_EQ(part->sample->sortedColumns(&positions), &sorted);
+      for (DiscMode mode : kMethods) {
+        part->sample->listOfAttributes->removeIntervals();
+        part->sample->setIntervals(mode, true, VerbosityClass(), 2);
+        for (int position : {0, 1, 3})
+          ASSERT_TRUE(sameCuts(cutsOf(part->sample.get(), position),
+                               twoColumnCuts(part->sample.get(), position, 2, mode)))
+              << "round " << round << ", fold " << fold << ", method " << mode << ", column "
+              << position;
+        std::unique_ptr<Ondrel::ColumnCodes> read = Ondrel::SortedColumns::codesOf(*part->sample);
+        ASSERT_NE(read, nullptr);
+        expectSameCodes(*read, Ondrel::ColumnCodes(*part->sample->sample,
+                                                   *part->sample->listOfAttributes));
+      }
+    }
+  }
+}
+
+TEST(Discretization, SortedColumnsOnlyForTheirRows) {
+  auto whole = tiedColumns(30, 2, false, false);
+  // A NaN in column 3: the order of its rows would depend on the rows
+  // compared, so it is left to the parts (as the class column, which is
+  // not continuous).
+  (*whole->sample->GetLast()->element)[3] = std::numeric_limits<float>::quiet_NaN();
+  Ondrel::SortedColumns sorted(*whole->sample, *whole->listOfAttributes, 2);
+  EXPECT_NE(sorted.order(0), nullptr);
+  EXPECT_EQ(sorted.order(2), nullptr);
+  EXPECT_EQ(sorted.order(3), nullptr);
+  auto part = partOf(whole.get(), 2, 0);
+  part->sample->leaveSortedColumns(&sorted, part->positions);
+  const std::vector<int>* positions = nullptr;
+  EXPECT_NE(part->sample->sortedColumns(&positions), nullptr);
+  // A row added since: the sorted columns are no longer handed out.
+  part->sample->sample->adopt(whole->sample->GetFirst()->element);
+  EXPECT_EQ(part->sample->sortedColumns(&positions), nullptr);
+  EXPECT_EQ(Ondrel::SortedColumns::codesOf(*part->sample), nullptr);
+  // Still continuous: the part's own coding reports it.
+  auto other = partOf(whole.get(), 2, 1);
+  other->sample->leaveSortedColumns(&sorted, other->positions);
+  EXPECT_EQ(Ondrel::SortedColumns::codesOf(*other->sample), nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // The driver.
 
 TEST(Discretization, DriverPrintsAndSkips) {

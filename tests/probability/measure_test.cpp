@@ -228,6 +228,34 @@ TEST(Measures, MutualInformationsOfOneAttributeAgainstMany) {
   EXPECT_TRUE(s->getMutualInformations(0, {}, z.get()).empty());
 }
 
+TEST(Measures, MutualInformationsOfSparseTables) {
+  // Attributes of many values against few rows, as discretised columns
+  // give them: most cells of the table hold one row or none.  Conditioned
+  // on one attribute, on two and on none, with missing values everywhere.
+  std::srand(13);
+  std::vector<int> counts{60, 45, 6, 3, 90};
+  std::vector<std::vector<int>> rows;
+  for (int r = 0; r < 220; r++) {
+    std::vector<int> row;
+    for (int v : counts) row.push_back(std::rand() % 25 == 0 ? v : std::rand() % v);
+    rows.push_back(row);
+  }
+  auto s = codes(counts, rows);
+  auto one = ints({2});
+  auto two = ints({2, 3});
+  const std::vector<int> ys{1, 4, 3};
+  for (intList* given : {one.get(), two.get(), static_cast<intList*>(nullptr)}) {
+    std::vector<float> batch = s->getMutualInformations(0, ys, given);
+    ASSERT_EQ(batch.size(), ys.size());
+    auto x = ints({0});
+    for (std::size_t i = 0; i < ys.size(); i++) {
+      auto y = ints({ys[i]});
+      const float single = s->getMutualInformation(x.get(), y.get(), given);
+      EXPECT_TRUE(sameBits(batch[i], single)) << "y " << ys[i] << ": " << batch[i] << " " << single;
+    }
+  }
+}
+
 TEST(Measures, ColumnCodesFollowTheRows) {
   auto s = xy();
   auto x = ints({0}), y = ints({1});
