@@ -57,7 +57,10 @@ class HoldingBuffer : public std::streambuf {
 
  private:
   std::streamsize pass(const char* s, std::streamsize n) {
-    const std::streamsize done = target_->sputn(s, n);
+    // Numbers come a character at a time.
+    const std::streamsize done =
+        n == 1 ? (traits_type::eq_int_type(target_->sputc(s[0]), traits_type::eof()) ? 0 : 1)
+               : target_->sputn(s, n);
     if (done > 0) {
       written_ = true;
       last_ = s[done - 1];
