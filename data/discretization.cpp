@@ -848,7 +848,7 @@ Container<float, list>* Discretization::SetIntervals(MLSample<float>* twoColumns
       break;
     default:
       std::cout << "discr method not implemented yet";
-      stop();
+      end();
   }
   discretiser->discretization(nullptr, nullptr);
   return discretiser->releaseIntervals();

@@ -11,7 +11,9 @@
 #include "experiments/modes.h"
 #include "experiments/selection.h"
 #include "foundation/errors.h"
+#include "foundation/lines.h"
 #include "foundation/numbers.h"
+#include "foundation/open_line.h"
 #include "foundation/pointers.h"
 #include "foundation/variant.h"
 #include "models/networks/bn.h"
@@ -514,13 +516,9 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
     }
     if (test != nullptr) test->removePatternsWithMissingAttribute(givenClass);
     if (training != nullptr) training->removePatternsWithMissingAttribute(givenClass);
-    if (sample != nullptr && sample->getListOfAttributes()->getAttribute(givenClass)->isContinuous()) {
-      std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << givenClass
-                << " is continuous " << " so cannot be used as a class";
-      end();
-    }
+    if (!continuousImputation) checkDiscreteClass();
     if (testMode >= testLeaveOneOut && testMode <= testTraining)
-      checkBeforeFolds(selection, selectionParameters, selectionFile);
+      checkBeforeFolds(algorithm, selection, selectionParameters, selectionFile);
     switch (testMode) {
       case testLeaveOneOut:
         return LeaveOneOut(algorithm, discretization, discretizationParameters, selection, flag,
@@ -544,9 +542,95 @@ ClassificationResults* ClassifierTest::getAveragedAccuracy(
   }
 }
 
-void ClassifierTest::checkBeforeFolds(SelMode selection,
+void ClassifierTest::checkDiscreteClass() const {
+  // The schema of the rows learned from: the whole sample's, or the
+  // training part's.
+  MLSample<float>* learning = sample != nullptr ? sample : training;
+  if (learning == nullptr) return;
+  if (learning->getListOfAttributes()->getAttribute(givenClass)->isContinuous()) {
+    std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << givenClass
+              << " is continuous " << " so cannot be used as a class";
+    end();
+  }
+}
+
+namespace {
+
+// Whether a parameter list gives estimator 4 (a uniform prior whose weight
+// grows with the physical distance) at the 0-based place: the estimator is
+// read as the whole part of the value.
+bool givesDistanceEstimator(Container<float, list>* parameters, int place) {
+  if (parameters == nullptr || parameters->GetSize() <= place) return false;
+  const float value = parameters->GetElement(place);
+  return value >= static_cast<float>(bayesUniformWithDistance) &&
+         value < static_cast<float>(bayesUniformWithDistance + 1);
+}
+
+// The class-association filters, whose first parameter is the estimator.
+bool isFilter(SelMode code) {
+  switch (code) {
+    case selOneByOneEntropy:
+    case selOneByOneMDL:
+    case selOneByOneBayes:
+    case selConditionalEntropy:
+    case selConditionalMDL:
+    case selConditionalBayes:
+    case selPairsMDL:
+    case selPairsBayes:
+    case selOneByOneLDMDL:
+    case selOneByOneLDBayes:
+    case selOneByOneMDLDistance:
+    case selOneByOneBayesDistance:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ClassifierTest::checkPositionsFile(AlgType algorithm, SelMode selection,
+                                        Container<float, list>* selectionParameters) const {
+  MLSample<float>* learning = sample != nullptr ? sample : training;
+  if (learning == nullptr) return;
+  const std::string& positionsFile = learning->getPositionsFileName();
+  if (existFile(positionsFile)) return;
+  const std::string missing =
+      " needs the positions file " + positionsFile + ", which does not exist";
+  const bool network = algorithm == algNaiveBayes || algorithm == algTAN || algorithm == algUserBN;
+  if (network && givesDistanceEstimator(algorithmParameters, 1)) {
+    std::cout << "error prob, -a=" << static_cast<int>(algorithm)
+              << " with estimator 4 (a prior weight that grows with the physical distance to "
+                 "the parent)"
+              << missing;
+    end();
+  }
+  // The early build has no filter with the neighbour rule: its selection
+  // step refuses those codes.
+  const bool neighbourRule =
+      selection == selOneByOneMDLDistance || selection == selOneByOneBayesDistance;
+  if (neighbourRule && earlyBuild()) return;
+  if (selection == selTreeWrapper || neighbourRule) {
+    std::cout << "Error in ListOfAttributes::getMaxBasicDistance, -s="
+              << static_cast<int>(selection)
+              << (neighbourRule ? " (the neighbour rule, by physical distance)"
+                                : " (windows of attributes by physical distance)")
+              << missing;
+    end();
+  }
+  if (isFilter(selection) && givesDistanceEstimator(selectionParameters, 0)) {
+    std::cout << "error prob, -s=" << static_cast<int>(selection)
+              << " with estimator 4 (a prior weight that grows with the physical distance to "
+                 "the parent)"
+              << missing;
+    end();
+  }
+}
+
+void ClassifierTest::checkBeforeFolds(AlgType algorithm, SelMode selection,
                                       Container<float, list>* selectionParameters,
                                       const std::string& selectionFile) {
+  checkPositionsFile(algorithm, selection, selectionParameters);
   // The rows that are learned from: the whole sample's, or the training
   // part's.
   MLSample<float>* learning = sample != nullptr ? sample : training;
@@ -602,7 +686,7 @@ ClassificationResults* ClassifierTest::LeaveOneOut(AlgType algorithm, DiscMode d
   if (buildsRecord() && folds > 0) {
     result->deviation =
         earlyBuild() ? static_cast<float>(hitIndicatorVariance(hits, folds))
-                     : static_cast<float>(getAccuraciesSampleSD(static_cast<int>(hits), folds));
+                     : static_cast<float>(hitIndicatorDeviation(hits, folds));
   }
   return result;
 }
@@ -804,6 +888,9 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
     }
     classifier.reset();
     zap(splitParameters);
+    // The split went through: what it wrote after a line left open was no
+    // failure message.
+    releaseHeldOutput();
     return record;
   } catch (ZeroValue& e) {
     ZeroValue copy = e;
@@ -898,6 +985,9 @@ void ClassifierTest::discretizeAttributes(DiscMode code, AlgType /*algorithm*/) 
   }
   schema = training->getListOfAttributes();
   if (verbosity.attributeDescription && schema->isContinuous()) std::cout << "\n" << *schema;
+  // The last line of cut points is left open for what follows: a failure
+  // message after it starts on a line of its own.
+  if (verbosity.discretization) leaveLineOpen();
 }
 
 void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
@@ -984,8 +1074,56 @@ void ClassifierTest::selectAttributes(SelMode code, AlgType algorithm,
   }
 }
 
+void ClassifierTest::checkPresentAttributes() const {
+  ListOfAttributes* schema = training == nullptr ? nullptr : training->getListOfAttributes();
+  Sample<float>* rows = training == nullptr ? nullptr : training->getSample();
+  if (schema == nullptr || rows == nullptr || rows->GetFirst() == nullptr) return;
+  const int width = schema->GetSize();
+  std::vector<char> present(static_cast<std::size_t>(width), 0);
+  int unseen = width;
+  if (currentClass >= 0 && currentClass < width) {
+    present[static_cast<std::size_t>(currentClass)] = 1;
+    --unseen;
+  }
+  for (auto* n = rows->GetFirst(); n != nullptr && unseen > 0; n = n->next) {
+    const Row<float>& row = *n->element;
+    for (int c = 0; c < width && c < row.GetSize(); ++c) {
+      char& seen = present[static_cast<std::size_t>(c)];
+      if (seen == 0 && !schema->getAttribute(c)->isMissing(row[c])) {
+        seen = 1;
+        --unseen;
+      }
+    }
+  }
+  if (unseen == 0) return;
+  // The part's columns are the selected positions of the data set, in
+  // ascending order (all of them without a selection).
+  std::vector<int> positions;
+  if (selection != nullptr)
+    for (auto* n = selection->GetFirst(); n != nullptr; n = n->next)
+      positions.push_back(n->element);
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  const bool selected = positions.size() == static_cast<std::size_t>(width);
+  for (int c = 0; c < width; ++c) {
+    if (present[static_cast<std::size_t>(c)] != 0) continue;
+    const int position = selected ? positions[static_cast<std::size_t>(c)] : c;
+    std::cout << "Error when building probability table for the attribute at position "
+              << position << " (" << schema->getAttribute(c)->name()
+              << "): it has no present value in the rows of " << training->getFileName()
+              << " learned from, so there are not any complete individual; leave it out with "
+                 "-s=200 and the positions to keep";
+    end();
+  }
+}
+
 Classifier* ClassifierTest::getClassifier(AlgType algorithm, DiscMode discretization,
                                           Container<float, list>* /*unused*/) {
+  // A network counts a table for every attribute, and EM one over them all.
+  if ((algorithm == algNaiveBayes || algorithm == algTAN || algorithm == algUserBN ||
+       algorithm == algEM) &&
+      programVariant() != ProgramVariant::Brisel)
+    checkPresentAttributes();
   try {
     VerbosityClass v = verbosity;
     // The early build has no learner but those of the codes 0, 1, 2, 4, 5,

@@ -113,9 +113,9 @@ class ClassifierTest {
   //
   // Before the protocol: with algorithm 5 on a sample without continuous
   // attributes a recommendation is written; the rows whose class value is
-  // missing leave the sample and the parts; a sample whose class attribute
-  // is continuous ends the process, and so does whatever checkBeforeFolds
-  // refuses.
+  // missing leave the sample and the parts; a class attribute that is
+  // continuous ends the process (but see setContinuousImputation), and so
+  // does whatever checkBeforeFolds refuses.
   //
   // A test given column copies of its sample runs coded when it builds no
   // record, completes the class column (m), and learns naive Bayes or the
@@ -210,9 +210,18 @@ class ClassifierTest {
   void selectAttributes(SelMode code, AlgType algorithm, Container<float, list>* parameters,
                         const std::string& selectionFile);
   // A new learner of the algorithm code on the training part, which the
-  // caller frees.  Codes without a learner end the process.
+  // caller frees.  Codes without a learner end the process, and so does a
+  // network or EM learner (codes 0, 1, 8, 9) in pravik and pravik-early
+  // when an attribute of the training part has no present value in its
+  // rows (checkPresentAttributes).
   Classifier* getClassifier(AlgType algorithm, DiscMode discretization,
                             Container<float, list>* unused);
+  // Ends the process when an attribute of the training part, the class
+  // aside, has no present value in its rows: every table a network learner
+  // counts for it has no complete row.  The message names the attribute by
+  // its position in the data set and its name, the data file, and -s=200,
+  // which leaves it out.
+  void checkPresentAttributes() const;
 
   // The current parts and the sample; each writes its error line and gives
   // null when it has none to give.
@@ -234,14 +243,29 @@ class ClassifierTest {
   MLSample<float>* getTestCopy() const { return testCopy; }
 
  private:
-  // What stops the run before any fold: a class without any present value
-  // (no row to learn from), leave-one-out over a single row, a -s=200 list
-  // with a position outside the schema ("Error in manual selection, -s=200
-  // lists position <p>, which names no attribute; the data set <file> has
-  // <n>, numbered from 0 to <n-1>"), and a selection file that cannot give
-  // the class its positions (see SelSubmodeClass).
-  void checkBeforeFolds(SelMode selection, Container<float, list>* selectionParameters,
+  // What stops the run before any fold: an option that needs the positions
+  // file of a data set without one (checkPositionsFile), a class without
+  // any present value (no row to learn from), leave-one-out over a single
+  // row, a -s=200 list with a position outside the schema ("Error in manual
+  // selection, -s=200 lists position <p>, which names no attribute; the data
+  // set <file> has <n>, numbered from 0 to <n-1>"), and a selection file
+  // that cannot give the class its positions (see SelSubmodeClass).
+  void checkBeforeFolds(AlgType algorithm, SelMode selection,
+                        Container<float, list>* selectionParameters,
                         const std::string& selectionFile);
+  // The options that weigh attributes by their physical distances, which
+  // only the positions file of the data set gives: estimator 4 of the
+  // network learners (-a 0, 1 and 8, second parameter) and of the
+  // class-association filters (first parameter), the window selection 140
+  // and the neighbour rule of 3242 and 3252.  Without that file (the data
+  // file's name with the extension "pos") each ends the process with a
+  // message that names the option and the file.
+  void checkPositionsFile(AlgType algorithm, SelMode selection,
+                          Container<float, list>* selectionParameters) const;
+  // Ends the process when the class attribute is continuous (only the
+  // imputation of continuous attributes cuts such a class itself), under
+  // every protocol.
+  void checkDiscreteClass() const;
   // Whether a split classifies its test part into a record.
   bool buildsRecord() const;
   // The switches the selection step works with.

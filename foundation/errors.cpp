@@ -5,11 +5,15 @@
 #include <iostream>
 #include <new>
 
+#include "foundation/open_line.h"
+
 namespace Ondrel {
 
 namespace {
 
 [[noreturn]] void fail() {
+  // A message that follows a line left open starts on its own line.
+  writeHeldOutputOfFailure();
   std::cout.flush();
   std::exit(kFailureStatus);
 }
@@ -25,6 +29,7 @@ void stop() { fail(); }
 
 void outOfMemory() {
   // Written without allocating.
+  writeHeldOutputOfFailure();
   std::fflush(stdout);
   std::fputs("\nNot enough memory.\n", stdout);
   std::fflush(stdout);

@@ -133,6 +133,17 @@ int getGauss(int n) {
 float GetMean(const float* v, int n) {
   float sum = 0;
   for (int i = 0; i < n; i++) sum = sum + v[i];
+  if (std::isinf(sum)) {
+    // Values near the largest real overflow the single-precision sum while
+    // their mean is within range: it is then taken in double precision.
+    double exact = 0;
+    bool finite = true;
+    for (int i = 0; i < n; i++) {
+      finite = finite && std::isfinite(v[i]);
+      exact += v[i];
+    }
+    if (finite) return static_cast<float>(exact / n);
+  }
   return sum / static_cast<float>(n);
 }
 

@@ -224,7 +224,8 @@ void reorderValues(const T* src, int n, const int* positions, T* dst) {
 // Summary statistics.
 
 // The sum of the values, accumulated in single precision, divided by n (not
-// a number when n is 0).
+// a number when n is 0).  Where finite values overflow that sum, their mean
+// is taken in double precision instead.
 float GetMean(const float* v, int n);
 
 // The sample variance of n tests of which k succeeded, in double:

@@ -209,10 +209,18 @@ void ClassificationResults::GetMean(ClassificationResults** records, int n, int 
 std::ostream& operator<<(std::ostream& out, const ClassificationResults&) { return out; }
 
 double hitIndicatorVariance(double hits, double rows) {
-  // One row (or none) gives no spread to measure.
-  if (rows <= 1) return 0;
+  // One row (or none) gives no spread to measure, nor do hits at or below
+  // none, where the formula would turn negative.
+  if (rows <= 1 || hits <= 0) return 0;
   double a = hits / rows;
   return ((1 - a) * (1 - a) * hits + a * a * (rows - hits)) / (rows - 1);
+}
+
+double hitIndicatorDeviation(double hits, int rows) {
+  // The count is taken before any conversion to an integer: hits may lie
+  // far outside the range of one.
+  const int counted = hits >= rows ? rows : hits >= 1 ? static_cast<int>(hits) : 0;
+  return getAccuraciesSampleSD(counted, rows);
 }
 
 // ===========================================================================
@@ -453,7 +461,11 @@ ClassificationResults* Classifier::recordOf(std::unique_ptr<BidimensionalTable<f
   double totalLoss = 0;
   float doubts = 0;
   for (int k = 0; k < size; ++k) {
-    totalLoss += cells[k] * loss[k];
+    // The product in single precision, as the tables hold their cells; one
+    // beyond its range (a count times a loss near the largest real) is
+    // taken in double precision, which holds it.
+    const float product = cells[k] * loss[k];
+    totalLoss += std::isfinite(product) ? product : static_cast<double>(cells[k]) * loss[k];
     if ((k + 1) % columns == 0) doubts += cells[k];
   }
   float distance = -1;
@@ -477,8 +489,8 @@ ClassificationResults* Classifier::recordOf(std::unique_ptr<BidimensionalTable<f
                                       doubts / rowCount, -1, nullptr, classCount});
   }
   float accuracy = static_cast<float>(hits / rowCount);
-  float deviation = static_cast<float>(
-      getAccuraciesSampleSD(static_cast<int>(hits), static_cast<int>(rowCount)));
+  float deviation =
+      static_cast<float>(hitIndicatorDeviation(hits, static_cast<int>(rowCount)));
   return new ClassificationResults(
       {accuracy, deviation, doubts, distance, counts.release(), classCount});
 }

@@ -149,11 +149,21 @@ class ClassificationResults {
 // Writes nothing.
 std::ostream& operator<<(std::ostream& out, const ClassificationResults& results);
 
+// The hits of a test are its rows less its total loss, so losses above 1
+// can take them below 0 (and far below, for losses near the largest real).
+// Hits at or below 0 count as none, and none has no spread: both figures
+// below are then 0, never negative or not a number.
+//
 // The sample variance of the hit indicator over `rows` rows of which `hits`
 // (a real: losses may be fractions) were right: with a = hits / rows,
 // ((1 - a)^2 hits + a^2 (rows - hits)) / (rows - 1); 0 for one row or
-// none.  The early build's records carry it in the place of the deviation.
+// none, and for hits at or below 0.  The early build's records carry it in
+// the place of the deviation.
 double hitIndicatorVariance(double hits, double rows);
+// The sample standard deviation of the hit indicator over `rows` rows with
+// the hits counted as the whole part of `hits` (getAccuraciesSampleSD),
+// none when `hits` is below 1; NanValue for no rows.
+double hitIndicatorDeviation(double hits, int rows);
 
 // The record in which the drivers keep their running sums.
 class ClassificationFinalResults : public ClassificationResults {

@@ -20,6 +20,7 @@
 #include "experiments/classifier_test.h"
 #include "foundation/container.h"
 #include "foundation/errors.h"
+#include "foundation/open_line.h"
 #include "foundation/pointers.h"
 #include "models/classifier.h"
 
@@ -82,6 +83,15 @@ int createBeside(const std::string& name, std::string* path) {
 [[noreturn]] void cannotWrite(const std::string& name) { ErrorFile().PrintMessage(name.c_str()); }
 
 }  // namespace
+
+void Brisel::progress(const std::string& line) {
+  // What the steps wrote since the last line belongs to a run that goes on.
+  releaseHeldOutput();
+  std::cout << line << std::flush;
+  // The line stays open for the next one, which begins with a line feed; a
+  // failure message after it starts on a line of its own.
+  leaveLineOpen();
+}
 
 long Brisel::readMethod(const char* text) {
   errno = 0;
@@ -207,7 +217,7 @@ Brisel::Brisel(int argc, char** argv) {
   std::unique_ptr<Container<float, list>> selectionParameters(listOf(method.selectionParameters));
   std::unique_ptr<Container<float, list>> algorithmParameters(listOf(method.algorithmParameters));
   std::unique_ptr<Container<float, list>> discretizationParameters(new Container<float, list>(','));
-  std::cout << method.line;
+  progress(method.line);
 
   // A data file that is not there is reported first; then a place where the
   // completed-sample file, written only at the end, cannot be written,
@@ -246,7 +256,7 @@ Brisel::Brisel(int argc, char** argv) {
     completion->completeAttribute(i, test->getCompletedColumn());
     test.reset();
     loss.reset();
-    std::cout << "\nMissing data for attribute " << i + 1 << " has been imputed" << std::flush;
+    progress("\nMissing data for attribute " + std::to_string(i + 1) + " has been imputed");
   }
 
   schema.reset();
@@ -254,6 +264,7 @@ Brisel::Brisel(int argc, char** argv) {
   sample.reset();
   writeCompleted(completedName, completion->getSample());
   completion.reset();
+  releaseHeldOutput();
   std::cout << "\nResults have been saved in file " << completedName << "\n";
 }
 

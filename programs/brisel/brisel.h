@@ -68,6 +68,11 @@ class Brisel {
   // the name is longer than a directory entry may be, names a directory, or
   // no file can be created beside it.  Leaves nothing behind.
   static void checkWritable(const std::string& name);
+
+  // Writes a progress line (it begins with a line feed and leaves its line
+  // open) after releasing what the steps before it wrote: an error message
+  // that follows it starts on a line of its own (foundation/open_line.h).
+  static void progress(const std::string& line);
 };
 
 }  // namespace Ondrel

@@ -1,5 +1,6 @@
 // Entry point of brisel: the imputation program (see brisel.h).
 #include "foundation/errors.h"
+#include "foundation/open_line.h"
 #include "foundation/variant.h"
 #include "programs/brisel/brisel.h"
 
@@ -14,5 +15,6 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
+  Ondrel::holdOpenLines();
   return Ondrel::runGuarded(run, argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/lines.h"
 #include "foundation/numbers.h"
+#include "foundation/open_line.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 #include "models/classifier.h"
@@ -88,7 +89,8 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
   if (mode == testHoldout) testSample.reset(new MLSample<float>(testFile, verbosity, nullptr));
 
   // -1 runs every attribute as the class, -2 every one but the last.
-  FileResults results;
+  std::vector<float> accuracies;
+  std::vector<float> variances;
   int run = 0;
   for (int i = 0; i < attributes; ++i) {
     const bool isClass =
@@ -114,8 +116,8 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
     // The early protocols always give a record; an empty one stands in
     // should one not.
     if (!record) record.reset(new ClassificationResults());
-    results.accuracy += record->accuracy;
-    results.variance += record->deviation;
+    accuracies.push_back(record->accuracy);
+    variances.push_back(record->deviation);
     if (verbosity.accuracies) {
       std::cout << record->accuracy;
       if (loss->getDoubtThreshold() > 0) std::cout << "\t" << record->doubts;
@@ -123,6 +125,7 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
     }
     if (verbosity.selectedAttributes && test->getSelection() != nullptr)
       std::cout << *test->getSelection() << "\n";
+    releaseHeldOutput();
   }
   // The means of a file need a class attribute.
   if (run == 0) {
@@ -136,8 +139,11 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
     }
     end();
   }
-  results.accuracy /= static_cast<float>(run);
-  results.variance /= static_cast<float>(run);
+  // The means over the class attributes (which losses near the largest
+  // real can take beyond what a running sum holds).
+  FileResults results;
+  results.accuracy = GetMean(accuracies.data(), run);
+  results.variance = GetMean(variances.data(), run);
   return results;
 }
 

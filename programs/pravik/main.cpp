@@ -1,5 +1,6 @@
 // The entry point of the comparison program.
 #include "foundation/errors.h"
+#include "foundation/open_line.h"
 #include "foundation/variant.h"
 #include "programs/pravik/pravik.h"
 
@@ -14,5 +15,6 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   Ondrel::setProgramVariant(Ondrel::ProgramVariant::Pravik);
+  Ondrel::holdOpenLines();
   return Ondrel::runGuarded(run, argc, argv);
 }

@@ -9,6 +9,8 @@
 #include "experiments/classifier_test.h"
 #include "foundation/errors.h"
 #include "foundation/lines.h"
+#include "foundation/numbers.h"
+#include "foundation/open_line.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 
@@ -74,7 +76,9 @@ Pravik::Pravik(int argc, char** argv) {
   }
 
   if (v.accuracies) {
-    totals.accuracy = totals.accuracy / static_cast<float>(classes);
+    // The mean of the class attributes' accuracies (which losses near the
+    // largest real can take beyond what a running sum holds).
+    totals.accuracy = GetMean(accuracies.data(), classes);
     totals.deviation = totals.deviation / static_cast<float>(classes);
   }
   if (v.euclideanDistance) totals.distance = totals.distance / static_cast<float>(classes);
@@ -152,9 +156,11 @@ void Pravik::runClass(int k, ListOfAttributes* schema, MLSample<float>* sample,
 
   // Every protocol returns a record when a, t or e is on.
   if (v.accuracies && record != nullptr) {
-    totals.accuracy += record->accuracy;
+    accuracies.push_back(record->accuracy);
     totals.deviation += record->deviation;
     std::cout << "\n" << record->accuracy;
+    // The accuracy line is left open for what follows it.
+    leaveLineOpen();
   }
   if (v.euclideanDistance && record != nullptr) totals.distance += record->distance;
   if (loss->doubtThreshold > 0 && record != nullptr) std::cout << "\t" << record->doubts << "\n";
@@ -163,6 +169,7 @@ void Pravik::runClass(int k, ListOfAttributes* schema, MLSample<float>* sample,
   if (v.selectedAttributes && test->getSelection() != nullptr)
     std::cout << *test->getSelection() << "\n";
 
+  releaseHeldOutput();
   test.reset();
   loss.reset();
   if (userList) in.selectionParameters->Pop();

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/sample.h"
 #include "experiments/inputtui.h"
@@ -55,6 +56,8 @@ class Pravik {
                 MLSample<float>* testSample);
 
   ClassificationFinalResults totals;
+  // The accuracy of each class attribute run, under a.
+  std::vector<float> accuracies;
 };
 
 }  // namespace Ondrel

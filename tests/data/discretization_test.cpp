@@ -494,13 +494,13 @@ TEST(Discretization, Messages) {
          auto sample = valuesAndClasses(upTo(12), std::vector<int>(12, 0));
          sample->setIntervals(static_cast<DiscMode>(2), true, VerbosityClass(), 1);
        },
-       "discr method not implemented yet"},
+       "discr method not implemented yet\n"},
       {"code 11",
        [] {
          auto sample = valuesAndClasses(upTo(12), std::vector<int>(12, 0));
          sample->setIntervals(Ondrel::discYang, true, VerbosityClass(), 1);
        },
-       "discr method not implemented yet"},
+       "discr method not implemented yet\n"},
       {"continuous class under the splitter, the class itself first",
        [] {
          auto sample = valuesAndClasses(upTo(14), std::vector<int>(14, 0));

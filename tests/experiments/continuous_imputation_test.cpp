@@ -117,8 +117,8 @@ TEST(ContinuousImputation, ConstantClassIsCompletedWithItsValue) {
   EXPECT_EQ(std::rand(), 283733568);
 }
 
-// Without it a continuous class still reaches the discretiser, which ends
-// the run as before.
+// Without it a continuous class cannot be a class, under the training
+// protocol as under every other.
 TEST(ContinuousImputation, OffByDefault) {
   auto r = OndrelTest::runInChild([] {
     std::unique_ptr<MLSample<float>> sample(
@@ -131,8 +131,8 @@ TEST(ContinuousImputation, OffByDefault) {
     runTraining(test);
   });
   EXPECT_EQ(r.out,
-            "\nError in IterativeDiscretization::getCutPair, attribute c is continuous and has not "
-            "been discretised\n");
+            "Error in ClassifierTest::ClassifierTest, attribute at position 1 is continuous  so "
+            "cannot be used as a class\n");
   EXPECT_EQ(r.status, 1);
 }
 

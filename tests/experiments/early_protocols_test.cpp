@@ -184,8 +184,11 @@ TEST(EarlyProtocols, MessagesOfTheSelectionStepAndTheLearners) {
        "Error in ClassifierTest::selectAttributes\nNull value (pointer == NULL) at function "
        "ClassifierTest::selectAttributes called from .\n"},
       early({"no list", split(Ondrel::algKNN, static_cast<Ondrel::SelMode>(999)), noList}),
-      // The filters weighted with distances give no list in the early build.
-      {"3242", split(Ondrel::algKNN, Ondrel::selOneByOneMDLDistance), "ran", 0},
+      // The filters weighted with distances need the positions file; the
+      // early build has none of them and gives no list.
+      {"3242", split(Ondrel::algKNN, Ondrel::selOneByOneMDLDistance),
+       "Error in ListOfAttributes::getMaxBasicDistance, -s=3242 (the neighbour rule, by physical "
+       "distance) needs the positions file d.pos, which does not exist\n"},
       early({"3242", split(Ondrel::algKNN, Ondrel::selOneByOneMDLDistance), noList}),
       early({"3252", split(Ondrel::algKNN, Ondrel::selOneByOneBayesDistance), noList}),
       // Learners.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -378,6 +379,13 @@ TEST(NumbersStatistics, MeanAndSampleSD) {
   // 2^24 / 3 rounds to 5592405.5 in float (a double sum would give 5592406).
   float big[] = {16777216.0f, 1.0f, 1.0f};
   EXPECT_EQ(Ondrel::GetMean(big, 3), 5592405.5f);
+  // Values near the largest real overflow the single-precision sum; their
+  // mean is within range.
+  const float most = std::numeric_limits<float>::max();
+  float huge[] = {-most, -most, -most / 2, -most / 2};
+  EXPECT_EQ(Ondrel::GetMean(huge, 4), -most * 0.75f);
+  float infinite[] = {-most, -most, -std::numeric_limits<float>::infinity()};
+  EXPECT_EQ(Ondrel::GetMean(infinite, 3), -std::numeric_limits<float>::infinity());
 
   float w[] = {2, 4, 4, 4, 5, 5, 7, 9};  // mean 5, squares sum to 32
   EXPECT_EQ(Ondrel::GetSampleSD(w, 8), std::sqrt(32.0f / 7.0f));

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -332,6 +333,39 @@ TEST(Accuracy, DefaultLossCountsTheShareOfRightDecisions) {
   MLSample<float>* none = OndrelTest::sampleOf(schema(), {});
   EXPECT_THROW(learner.getAccuracy(none, 0, nullptr), NanValue);
   for (auto* p : {train, test, none}) delete p;
+}
+
+TEST(Accuracy, LossesAboveOneGiveHitsBelowNoneAndNoSpread) {
+  // x = 1 decides a, 2 decides b; two rows of class b decided a.
+  auto schema = [] {
+    return OndrelTest::schemaOf({OndrelTest::continuousAttribute("x"),
+                                 OndrelTest::discreteAttribute("class", {"a", "b"})});
+  };
+  MLSample<float>* train = OndrelTest::sampleOf(schema(), {{1, 0}});
+  MLSample<float>* test = OndrelTest::sampleOf(schema(), {{1, 0}, {1, 1}, {1, 1}, {2, 1}});
+  LossFunction loss(false, 2, "d.all");
+  // Every wrong decision costs the largest real: the two of the same cell
+  // cost more than a single-precision real holds, and the hits, 4 less
+  // twice that loss, lie far below the range of an integer.
+  const float most = std::numeric_limits<float>::max();
+  loss.getLossTable()->setValue(0, 1, most);
+  loss.getLossTable()->setValue(1, 0, most);
+  ScriptedLearner learner(train, 1, &loss);
+  learner.scores = {{1.0f, {3, 1}}, {2.0f, {1, 3}}};
+  std::unique_ptr<ClassificationResults> result(learner.getAccuracy(test, 0, nullptr));
+  EXPECT_FLOAT_EQ(result->accuracy, -most / 2);
+  EXPECT_EQ(result->deviation, 0.0f);
+  for (auto* p : {train, test}) delete p;
+
+  // Hits below none have no spread; one below a single hit counts none.
+  EXPECT_EQ(hitIndicatorDeviation(-995, 5), 0.0);
+  EXPECT_EQ(hitIndicatorDeviation(-2.0 * most, 5), 0.0);
+  EXPECT_EQ(hitIndicatorDeviation(0.5, 5), 0.0);
+  EXPECT_DOUBLE_EQ(hitIndicatorDeviation(3.9, 5), std::sqrt(0.3));
+  EXPECT_EQ(hitIndicatorVariance(-995, 5), 0.0);
+  EXPECT_EQ(hitIndicatorVariance(-2.0 * most, 5), 0.0);
+  // 3 of 5: 3 (5 - 3) / (5 * 4).
+  EXPECT_DOUBLE_EQ(hitIndicatorVariance(3, 5), 0.3);
 }
 
 TEST(Accuracy, LossFileWeighsErrorsAndDoubts) {

@@ -464,9 +464,11 @@ TEST(BriselFailures, MessagesAndTheCompletedFile) {
   const std::string missing = dir.file("missing/d.all");
   const std::string d = dir.file("d.all");
   const Case cases[] = {
-      {"no metadata file", "", "x\n", "Error, file " + dir.file("d.mas") + " does not exist\n"},
+      // Messages that begin without a line feed start on a line of their own.
+      {"no metadata file", "", "x\n",
+       "\nError, file " + dir.file("d.mas") + " does not exist\n"},
       {"a value outside the domain", "0 a: x, y .\n", "x\nz\n",
-       "Error in att a. Value z has not been refered in its domain. File " + d + ", line 2.\n"},
+       "\nError in att a. Value z has not been refered in its domain. File " + d + ", line 2.\n"},
       {"an attribute without any value", "0 a: x, y .\n0 b: p, q .\n", "x,?\ny,?\nx,?\n",
        "\nError in Brisel::Brisel, attribute 2 (b) has no present value, so its missing "
        "values cannot be imputed\n"},

@@ -198,7 +198,7 @@ TEST(PravikResults, ContinuousClassStopsTheRunAfterTheClassesBeforeIt) {
   dir.write("k.all", "a,b,1\na,b,2\na,b,3\na,b,4\n");
   ChildResult r = pravik(dir.path(), {"k.all", "-c=0", "-t=0", "-a=7", "-d=0", "-v=a"});
   EXPECT_EQ(r.out,
-            "\n1\n1Error in ClassifierTest::ClassifierTest, attribute at position 2 is "
+            "\n1\n1\nError in ClassifierTest::ClassifierTest, attribute at position 2 is "
             "continuous  so cannot be used as a class\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -342,8 +342,9 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
       // Naive Bayes under cross-validation: the fold whose test part holds
       // the only row with a value of y learns from rows without any.
       {"a fold without a complete row for a table", {"miss.all", "-t=1", "3", "-v=a"},
-       "Error when building probability table for vars 1,2. There are not any complete "
-       "individual\n"},
+       "Error when building probability table for the attribute at position 1 (y): it has no "
+       "present value in the rows of miss.all learned from, so there are not any complete "
+       "individual; leave it out with -s=200 and the positions to keep\n"},
       {"selection file without its mode", {"d.all", "-s=210", "sel.txt"},
        "Error at main, incorrect format called from inputTUI::readSelection, selection "
        "parameters with subtype and file with selection attributes are required\n"},
