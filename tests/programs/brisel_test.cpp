@@ -500,7 +500,7 @@ TEST(BriselFailures, MessagesAndTheCompletedFile) {
   // file that cannot be created, before the data are read.
   ChildResult r = brisel({missing, "1"});
   EXPECT_EQ(r.out,
-            std::string(kMethodLines[0]) + "Error, data file " + missing + " does not exist\n");
+            std::string(kMethodLines[0]) + "\nError, data file " + missing + " does not exist\n");
   EXPECT_EQ(r.status, 1);
 
   dir.write("d.mas", "0 a: x, y .\n");

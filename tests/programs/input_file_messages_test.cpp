@@ -164,10 +164,13 @@ TEST(InputFileMessages, PravikEarly) {
 TEST(InputFileMessages, Brisel) {
   TempDir dir;
   writeInputs(dir);
+  // The method line is left open: a message that does not begin with a
+  // line feed starts on a line of its own.
   const std::string start = "\nAlgorithm NB1 with MDL_GA will be used for missing data imputation";
+  const std::string own = start + "\n";
   const std::vector<RefusedRun> table = {
       {{"w.all", "1"},
-       start +
+       own +
            "Error in att outlook. Value rain has not been refered in its domain. File w.all, line "
            "2." +
            kDomainHint},
@@ -175,9 +178,9 @@ TEST(InputFileMessages, Brisel) {
        start +
            "\nDifferent size in  ListOfAttributes::getPositions: 3:2. File v2.all, line 3 has 2 "
            "values where the metadata file declares 3 attributes.\n"},
-      {{"nothere.all", "1"}, start + "Error, data file nothere.all does not exist\n"},
-      {{"pa.all", "1"}, start + notANumber("pa.pos", 2, "abc")},
-      {{"k.all", "1"}, start + kKind},
+      {{"nothere.all", "1"}, own + "Error, data file nothere.all does not exist\n"},
+      {{"pa.all", "1"}, own + notANumber("pa.pos", 2, "abc")},
+      {{"k.all", "1"}, own + kKind},
   };
   expectRefused("brisel", dir.path(), table);
 }
