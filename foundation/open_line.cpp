@@ -21,10 +21,23 @@ class HoldingBuffer : public std::streambuf {
 
   void leaveOpen() { open_ = held_.empty() && written_ && last_ != '\n'; }
 
+  // At the end of a successful run: a line left open that nothing has
+  // continued (the last cut points of -v=D) is ended.
+  void endOpenLine() {
+    release();
+    if (open_) pass("\n", 1);
+    open_ = false;
+  }
+
   void release() {
     if (held_.empty()) return;
     pass(held_.data(), static_cast<std::streamsize>(held_.size()));
     held_.clear();
+    open_ = false;
+  }
+
+  void continued() {
+    release();
     open_ = false;
   }
 
@@ -85,7 +98,7 @@ struct Holding {
   Holding() : buffer(std::cout.rdbuf()) { std::cout.rdbuf(&buffer); }
   ~Holding() {
     current = nullptr;
-    buffer.release();
+    buffer.endOpenLine();
     std::cout.rdbuf(buffer.target());
     std::cout.flush();
   }
@@ -108,6 +121,10 @@ void leaveLineOpen() {
 
 void releaseHeldOutput() {
   if (current != nullptr) current->buffer.release();
+}
+
+void continueOutsideStream() {
+  if (current != nullptr) current->buffer.continued();
 }
 
 void writeHeldOutputOfFailure() {

@@ -26,7 +26,8 @@ namespace Ondrel {
 
 // Puts the holding in place for the rest of the process (the programs call
 // it first thing).  At the end of the process anything held is written
-// unchanged.
+// unchanged, and a line left open that nothing continued gets its line
+// feed.
 void holdOpenLines();
 
 // The output written last is a line left open: when it did not end its
@@ -36,6 +37,10 @@ void leaveLineOpen();
 // The run goes on: writes the held output unchanged, and the line is no
 // longer open once something continued it.
 void releaseHeldOutput();
+
+// Output written past std::cout (the C library's printf) follows: writes
+// the held output unchanged, and the open line counts as continued.
+void continueOutsideStream();
 
 // A failure ends the process: writes a line feed and the held output, and
 // flushes standard output.  Writes nothing when nothing is held.  Allocates

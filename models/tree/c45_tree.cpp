@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "foundation/open_line.h"
 #include "models/tree/c45_learner.h"
 
 namespace Ondrel {
@@ -270,6 +271,9 @@ void TreeLearner::ShowBranch(int depth, const _tree_record* node, int v) {
 }
 
 void TreeLearner::PrintTree(const _tree_record* tree) {
+  // The listing is written with printf, past the stream's record of lines
+  // left open.
+  continueOutsideStream();
   Subtree = 0;
   Subdef.assign(100, nullptr);
   std::printf("Decision TreeC45:\n");

@@ -239,8 +239,9 @@ TEST(PravikResults, ManyClassesWithAContinuousAttribute) {
     EXPECT_EQ(r.out, c.out) << c.classes << " classes";
     EXPECT_EQ(r.status, 0) << c.classes << " classes";
     r = pravik(dir.path(), {"m.all", "-t=3", "-v=D"});
-    // Without an accuracy record no means are written.
-    EXPECT_EQ(r.out, "\n Intervals att: 1: 1.5") << c.classes;
+    // Without an accuracy record no means are written; the last line of cut
+    // points is ended at the end of the run.
+    EXPECT_EQ(r.out, "\n Intervals att: 1: 1.5\n") << c.classes;
   }
 }
 
