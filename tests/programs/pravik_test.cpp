@@ -245,6 +245,23 @@ TEST(PravikResults, ManyClassesWithAContinuousAttribute) {
   }
 }
 
+// The tree writes its listing straight after the last line of cut points,
+// which it leaves open: the end-of-run line feed given to an open cut-point
+// line must not come between them.  x is 1 for class a and 2 for class b,
+// six rows each: the one cut is 1.5 and the tree splits on its two
+// intervals, six rows of one class in each.
+TEST(PravikResults, TreeListingFollowsTheCutPointsAsBefore) {
+  TempDir dir;
+  dir.write("m.mas", "2 x:\n0 C: a, b .\n");
+  std::string rows;
+  for (int i = 0; i < 6; ++i) rows += "1,a\n2,b\n";
+  dir.write("m.all", rows);
+  const ChildResult r = pravik(dir.path(), {"m.all", "-a=4", "-t=3", "-d=1", "-v=Ds"});
+  EXPECT_EQ(r.out,
+            "\n Intervals att: 1: 1.5Decision TreeC45:\n\nx = 0: 0 (6.0)\nx = 1: 1 (6.0)\n\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(PravikResults, TestPartOfOneRowHasNoSpread) {
   // Twelve rows in ten folds: two folds of two rows, eight of one.  A
   // determines the class but for one odd row (b,y), which every training
