@@ -466,6 +466,24 @@ IterativeDiscretization::node* EntropyAttributeDiscretization::getCutPair(node* 
 
 namespace {
 
+// A value of a column, the class value of its row, and the row.
+struct SortEntry {
+  float value;
+  float classValue;
+  int row;
+};
+
+// The order of the two-column rows for columns without a NaN, where it is
+// a strict weak one: by value, then by class value, equal rows in row
+// order (so the stable order).
+const auto inRowOrder = [](const SortEntry& a, const SortEntry& b) {
+  if (a.value < b.value) return true;
+  if (b.value < a.value) return false;
+  if (a.classValue < b.classValue) return true;
+  if (b.classValue < a.classValue) return false;
+  return a.row < b.row;
+};
+
 // The rows of a learning sample as the discretisers read them, without the
 // two-column samples: each column is sorted as an array of (value, class
 // value, row) entries in the order the two-column sample's rows take (by
@@ -487,11 +505,7 @@ class FlatColumns {
   Container<float, list>* cutPoints(int position);
 
  private:
-  struct Entry {
-    float value;
-    float classValue;
-    int row;
-  };
+  using Entry = SortEntry;
   // Sorts entries_ as the two-column rows sort.
   void sortEntries(bool ordered);
   // The values of the column at the position in sorted order, and the rows
@@ -597,15 +611,7 @@ bool FlatColumns::plan(MLSample<float>* sample, DiscMode mode, int classPosition
 
 void FlatColumns::sortEntries(bool ordered) {
   if (ordered) {
-    // Without a NaN the order is a strict weak one: the stable order is
-    // the order by value, class value and row.
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      if (a.value < b.value) return true;
-      if (b.value < a.value) return false;
-      if (a.classValue < b.classValue) return true;
-      if (b.classValue < a.classValue) return false;
-      return a.row < b.row;
-    });
+    std::sort(entries_.begin(), entries_.end(), inRowOrder);
     return;
   }
   // The same merge sort and comparison as the rows' own.
@@ -697,12 +703,7 @@ SortedColumns::SortedColumns(Sample<float>& rows, ListOfAttributes& schema, int 
     classes[r] = data[r][classPosition];
     if (classes[r] != classes[r]) return;
   }
-  struct Entry {
-    float value;
-    float classValue;
-    int row;
-  };
-  std::vector<Entry> entries(data.size());
+  std::vector<SortEntry> entries(data.size());
   for (int position = 0; position < width; position++) {
     if (!schema.getAttribute(position)->isContinuous()) continue;
     bool ordered = true;
@@ -711,14 +712,7 @@ SortedColumns::SortedColumns(Sample<float>& rows, ListOfAttributes& schema, int 
       ordered = entries[r].value == entries[r].value;
     }
     if (!ordered) continue;
-    // No NaN: the stable order is the order by value, class value and row.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.value < b.value) return true;
-      if (b.value < a.value) return false;
-      if (a.classValue < b.classValue) return true;
-      if (b.classValue < a.classValue) return false;
-      return a.row < b.row;
-    });
+    std::sort(entries.begin(), entries.end(), inRowOrder);
     std::vector<int>& order = orders_[static_cast<std::size_t>(position)];
     order.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); i++) order[i] = entries[i].row;

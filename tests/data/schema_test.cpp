@@ -604,7 +604,11 @@ TEST(OrderedSchema, Errors) {
   EXPECT_EQ(r.status, 1);
 }
 
-TEST(OrderedSchema, PositionsMustBeFiniteNumbers) {
+// A line that is not a number as a whole was once read as its leading
+// number, or 0 without one (words: tests/programs/input_file_messages_test);
+// one the conversion reads as an infinity or as no number at all is not a
+// finite position.
+TEST(OrderedSchema, PositionsMustBeFiniteNumbersAsAWhole) {
   TempDir dir;
   dir.write("d.mas", "2 a:\n2 b:\n2 c:\n");
   const std::string data = dir.file("d.all");
@@ -612,24 +616,28 @@ TEST(OrderedSchema, PositionsMustBeFiniteNumbers) {
   struct Case {
     const char* file;
     int line;
-    const char* text;
+    const char* said;  // what the message says of the line
     bool early;
   };
-  // Lines the conversion reads as an infinity or as no number at all; the
-  // early build keeps single-precision reals, so 1e39 is already too large.
-  for (const Case& c : {Case{"1\nnan\n3\n", 2, "nan", false},
-                        Case{"inf\n2\n3\n", 1, "inf", false},
-                        Case{"1\n2\n-1e400 \n", 3, "-1e400 ", false},
-                        Case{"1\n2\n-INFINITY", 3, "-INFINITY", false},
-                        Case{"1\n1e39\n3\n", 2, "1e39", true}}) {
+  // The early build keeps single-precision reals, so 1e39 is already too
+  // large.
+  for (const Case& c : {Case{"1\nnan\n3\n", 2, "\"nan\" is not a finite position", false},
+                        Case{"inf\n2\n3\n", 1, "\"inf\" is not a finite position", false},
+                        Case{"1\n2\n-1e400 \n", 3, "\"-1e400 \" is not a finite position", false},
+                        Case{"1\n2\n-INFINITY", 3, "\"-INFINITY\" is not a finite position", false},
+                        Case{"1\n1e39\n3\n", 2, "\"1e39\" is not a finite position", true},
+                        Case{"1\n2 kb\n3\n", 2, "\"2 kb\" is not a number", false},
+                        Case{"1\n\n3\n", 2, "\"\" (an empty value) is not a number", false},
+                        Case{"1\n \n3\n", 2, "\" \" is not a number", false},
+                        Case{"1\n2\n12abc\n", 3, "\"12abc\" is not a number", true},
+                        Case{"1\n\n3\n", 2, "\"\" (an empty value) is not a number", true}}) {
     dir.write("d.pos", c.file);
     auto r = runInChild([&] {
       if (c.early) Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
       ListOfOrderedAttributes s(data, false, 1);
     });
     EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + pos + ", line " +
-                         std::to_string(c.line) + ": \"" + c.text +
-                         "\" is not a finite position\n")
+                         std::to_string(c.line) + ": " + c.said + "\n")
         << c.file;
     EXPECT_EQ(r.status, 1) << c.file;
   }
@@ -640,34 +648,4 @@ TEST(OrderedSchema, PositionsMustBeFiniteNumbers) {
   EXPECT_EQ(s.getPosition(0), 1e300);
   EXPECT_EQ(s.getPosition(1), 7.0);
   EXPECT_EQ(s.getPosition(2), -1.0);
-}
-
-// A line that is not a number as a whole was once read as its leading
-// number, or 0 without one (words: tests/programs/input_file_messages_test).
-TEST(OrderedSchema, PositionsMustBeNumbersAsAWhole) {
-  TempDir dir;
-  dir.write("d.mas", "2 a:\n2 b:\n2 c:\n");
-  const std::string data = dir.file("d.all");
-  const std::string pos = dir.file("d.pos");
-  struct Case {
-    const char* file;
-    int line;
-    const char* shown;
-    bool early;
-  };
-  for (const Case& c : {Case{"1\n2 kb\n3\n", 2, "\"2 kb\"", false},
-                        Case{"1\n\n3\n", 2, "\"\" (an empty value)", false},
-                        Case{"1\n \n3\n", 2, "\" \"", false},
-                        Case{"1\n2\n12abc\n", 3, "\"12abc\"", true},
-                        Case{"1\n\n3\n", 2, "\"\" (an empty value)", true}}) {
-    dir.write("d.pos", c.file);
-    auto r = runInChild([&] {
-      if (c.early) Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
-      ListOfOrderedAttributes s(data, false, 1);
-    });
-    EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + pos + ", line " +
-                         std::to_string(c.line) + ": " + c.shown + " is not a number\n")
-        << c.file;
-    EXPECT_EQ(r.status, 1) << c.file;
-  }
 }

@@ -3,6 +3,8 @@
 #ifndef ONDREL_TESTS_MODELS_LEARNER_FIXTURE_H
 #define ONDREL_TESTS_MODELS_LEARNER_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -12,6 +14,7 @@
 #include "data/sample.h"
 #include "data/schema.h"
 #include "foundation/container.h"
+#include "models/classifier.h"
 
 namespace OndrelTest {
 
@@ -87,6 +90,22 @@ int callsMadeBy(unsigned seed, F operation, int window = 256) {
 
 // A uniform number in [0, 1] as the draws make it from one rand() result.
 inline double uniformOf(int r) { return r / 2147483647.0; }
+
+// Two records of a fold are the same: every figure and every decision
+// count.
+inline void expectSameRecord(const Ondrel::ClassificationResults& got,
+                             const Ondrel::ClassificationResults& expected) {
+  EXPECT_EQ(got.accuracy, expected.accuracy);
+  EXPECT_EQ(got.deviation, expected.deviation);
+  EXPECT_EQ(got.doubts, expected.doubts);
+  EXPECT_EQ(got.distance, expected.distance);
+  EXPECT_EQ(got.classCount, expected.classCount);
+  ASSERT_NE(got.decisionCounts, nullptr);
+  const int cells = expected.decisionCounts->getSize();
+  ASSERT_EQ(got.decisionCounts->getSize(), cells);
+  for (int i = 0; i < cells; i++)
+    EXPECT_EQ(got.decisionCounts->getValue(i), expected.decisionCounts->getValue(i));
+}
 
 }  // namespace OndrelTest
 

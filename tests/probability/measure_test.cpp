@@ -198,6 +198,20 @@ TEST(Measures, CountFromColumnCodesMatchesTables) {
   }
 }
 
+// The batch of attribute 0 against `ys` gives, bit for bit, what
+// getMutualInformation gives pair by pair.
+template <typename S>
+void expectBatchAsPairs(S& s, const std::vector<int>& ys, intList* given) {
+  std::vector<float> batch = s.getMutualInformations(0, ys, given);
+  ASSERT_EQ(batch.size(), ys.size());
+  auto x = ints({0});
+  for (std::size_t i = 0; i < ys.size(); i++) {
+    auto y = ints({ys[i]});
+    const float single = s.getMutualInformation(x.get(), y.get(), given);
+    EXPECT_TRUE(sameBits(batch[i], single)) << "y " << ys[i] << ": " << batch[i] << " " << single;
+  }
+}
+
 TEST(Measures, MutualInformationsOfOneAttributeAgainstMany) {
   // The batch gives, bit for bit, what getMutualInformation gives pair by
   // pair: the counted columns, the conditioning attribute named again, a
@@ -216,14 +230,7 @@ TEST(Measures, MutualInformationsOfOneAttributeAgainstMany) {
   auto z = ints({5});
   const std::vector<int> ys{1, 2, 3, 5, 4, 1};
   for (intList* given : {z.get(), static_cast<intList*>(nullptr)}) {
-    std::vector<float> batch = s->getMutualInformations(0, ys, given);
-    ASSERT_EQ(batch.size(), ys.size());
-    auto x = ints({0});
-    for (std::size_t i = 0; i < ys.size(); i++) {
-      auto y = ints({ys[i]});
-      const float single = s->getMutualInformation(x.get(), y.get(), given);
-      EXPECT_TRUE(sameBits(batch[i], single)) << "y " << ys[i] << ": " << batch[i] << " " << single;
-    }
+    expectBatchAsPairs(*s, ys, given);
   }
   EXPECT_TRUE(s->getMutualInformations(0, {}, z.get()).empty());
 }
@@ -245,14 +252,7 @@ TEST(Measures, MutualInformationsOfSparseTables) {
   auto two = ints({2, 3});
   const std::vector<int> ys{1, 4, 3};
   for (intList* given : {one.get(), two.get(), static_cast<intList*>(nullptr)}) {
-    std::vector<float> batch = s->getMutualInformations(0, ys, given);
-    ASSERT_EQ(batch.size(), ys.size());
-    auto x = ints({0});
-    for (std::size_t i = 0; i < ys.size(); i++) {
-      auto y = ints({ys[i]});
-      const float single = s->getMutualInformation(x.get(), y.get(), given);
-      EXPECT_TRUE(sameBits(batch[i], single)) << "y " << ys[i] << ": " << batch[i] << " " << single;
-    }
+    expectBatchAsPairs(*s, ys, given);
   }
 }
 

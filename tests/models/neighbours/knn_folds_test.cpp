@@ -21,6 +21,7 @@
 using namespace Ondrel;
 using OndrelTest::continuousAttribute;
 using OndrelTest::discreteAttribute;
+using OndrelTest::expectSameRecord;
 
 namespace {
 
@@ -161,16 +162,7 @@ void expectSameFolds(const Case& c, int folds, const std::string& letters, int f
     EXPECT_EQ(gotLines, expectedLines);
     EXPECT_EQ(nextGot, nextExpected);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->accuracy, expected->accuracy);
-    EXPECT_EQ(got->deviation, expected->deviation);
-    EXPECT_EQ(got->doubts, expected->doubts);
-    EXPECT_EQ(got->distance, expected->distance);
-    EXPECT_EQ(got->classCount, expected->classCount);
-    ASSERT_NE(got->decisionCounts, nullptr);
-    const int cells = expected->decisionCounts->getSize();
-    ASSERT_EQ(got->decisionCounts->getSize(), cells);
-    for (int i = 0; i < cells; ++i)
-      EXPECT_EQ(got->decisionCounts->getValue(i), expected->decisionCounts->getValue(i));
+    expectSameRecord(*got, *expected);
   }
   // The sample's rows are as they were.
   EXPECT_EQ(OndrelTest::rowsOf(sample.get()), rows);

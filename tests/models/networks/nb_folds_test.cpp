@@ -17,6 +17,7 @@
 #include "models/learner_fixture.h"
 
 using namespace Ondrel;
+using OndrelTest::expectSameRecord;
 
 namespace {
 
@@ -143,16 +144,7 @@ void expectSameFolds(const Case& c, int flag, float doubtThreshold) {
     const int nextGot = std::rand();
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(nextGot, nextExpected);
-    EXPECT_EQ(got->accuracy, expected->accuracy);
-    EXPECT_EQ(got->deviation, expected->deviation);
-    EXPECT_EQ(got->doubts, expected->doubts);
-    EXPECT_EQ(got->distance, expected->distance);
-    EXPECT_EQ(got->classCount, expected->classCount);
-    ASSERT_NE(got->decisionCounts, nullptr);
-    const int cells = expected->decisionCounts->getSize();
-    ASSERT_EQ(got->decisionCounts->getSize(), cells);
-    for (int i = 0; i < cells; i++)
-      EXPECT_EQ(got->decisionCounts->getValue(i), expected->decisionCounts->getValue(i));
+    expectSameRecord(*got, *expected);
   }
 }
 
