@@ -566,27 +566,6 @@ bool givesDistanceEstimator(Container<float, list>* parameters, int place) {
          value < static_cast<float>(bayesUniformWithDistance + 1);
 }
 
-// The class-association filters, whose first parameter is the estimator.
-bool isFilter(SelMode code) {
-  switch (code) {
-    case selOneByOneEntropy:
-    case selOneByOneMDL:
-    case selOneByOneBayes:
-    case selConditionalEntropy:
-    case selConditionalMDL:
-    case selConditionalBayes:
-    case selPairsMDL:
-    case selPairsBayes:
-    case selOneByOneLDMDL:
-    case selOneByOneLDBayes:
-    case selOneByOneMDLDistance:
-    case selOneByOneBayesDistance:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 void ClassifierTest::checkPositionsFile(AlgType algorithm, SelMode selection,
@@ -618,7 +597,7 @@ void ClassifierTest::checkPositionsFile(AlgType algorithm, SelMode selection,
               << missing;
     end();
   }
-  if (isFilter(selection) && givesDistanceEstimator(selectionParameters, 0)) {
+  if (SelModeClass::isFilter(selection) && givesDistanceEstimator(selectionParameters, 0)) {
     std::cout << "error prob, -s=" << static_cast<int>(selection)
               << " with estimator 4 (a prior weight that grows with the physical distance to "
                  "the parent)"

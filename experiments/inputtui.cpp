@@ -47,23 +47,6 @@ bool bayesianScoreFilter(int code) {
          code == selOneByOneLDBayes || code == selOneByOneBayesDistance;
 }
 
-// The selections that read an estimator and a prior weight from their
-// parameters.
-bool readsPriorWeight(int code) {
-  switch (code) {
-    case selOneByOneEntropy:
-    case selOneByOneMDL:
-    case selOneByOneLDMDL:
-    case selOneByOneMDLDistance:
-    case selConditionalEntropy:
-    case selConditionalMDL:
-    case selPairsMDL:
-      return true;
-    default:
-      return bayesianScoreFilter(code);
-  }
-}
-
 // Ends the process after "Error in InputTUI::<reader>, " and the message.
 [[noreturn]] void refuse(const char* reader, const std::string& message) {
   std::cout << "Error in InputTUI::" << reader << ", " << message;
@@ -397,7 +380,7 @@ void InputTUI::readSelection() {
     }
     selectionParameters->insertElement(static_cast<float>(value));
   }
-  if (readsPriorWeight(code)) {
+  if (SelModeClass::isFilter(static_cast<SelMode>(code))) {
     // The estimator, then the prior weight (0 when absent).
     const char* weight = total > 1 ? after[1] : nullptr;
     const double alpha = weight == nullptr ? 0.0 : std::atof(weight);

@@ -271,6 +271,26 @@ std::ostream& operator<<(std::ostream& out, const SelModeClass& s) {
 
 bool SelModeClass::exists(SelMode code) { return selectionName(code) != nullptr; }
 
+bool SelModeClass::isFilter(SelMode code) {
+  switch (code) {
+    case selOneByOneEntropy:
+    case selOneByOneMDL:
+    case selOneByOneBayes:
+    case selConditionalEntropy:
+    case selConditionalMDL:
+    case selConditionalBayes:
+    case selPairsMDL:
+    case selPairsBayes:
+    case selOneByOneLDMDL:
+    case selOneByOneLDBayes:
+    case selOneByOneMDLDistance:
+    case selOneByOneBayesDistance:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool SelModeClass::isBayesian() const {
   switch (code) {
     case selOneByOneBayes:

@@ -70,6 +70,10 @@ class SelModeClass {
   // 345, 355, 3251 and 31511).
   bool isBayesian() const;
 
+  // Whether the code is a filter that measures each attribute's link with
+  // the class: its parameters are an estimator and a prior weight.
+  static bool isFilter(SelMode code);
+
   // Whether this build has a selection of the code (those the echo names:
   // the early build has no 3242 and 3252).
   static bool exists(SelMode code);
