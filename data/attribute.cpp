@@ -114,16 +114,13 @@ void Attribute::noteCutPoints() {
   cutArray_.clear();
   cutArrayOf_ = cutPoints;
   cutArrayVersion_ = cutPoints == nullptr ? 0 : cutPoints->GetVersion();
-  cutsAscending_ = true;
-  if (cutPoints == nullptr) return;
-  cutArray_.reserve(static_cast<std::size_t>(cutPoints->GetSize()));
-  for (auto* n = cutPoints->GetFirst(); n != nullptr; n = n->next) {
-    const float cut = n->element;
-    // Ascending and without NaN: "cut > value" then holds from some cut
-    // point on, and the first such cut point is where the walk stops.
-    if (cut != cut || (!cutArray_.empty() && !(cutArray_.back() <= cut))) cutsAscending_ = false;
-    cutArray_.push_back(cut);
+  if (cutPoints != nullptr) {
+    cutArray_.reserve(static_cast<std::size_t>(cutPoints->GetSize()));
+    for (auto* n = cutPoints->GetFirst(); n != nullptr; n = n->next) cutArray_.push_back(n->element);
   }
+  // Ascending: "cut > value" then holds from some cut point on, and the
+  // first such cut point is where the walk stops.
+  cutsAscending_ = cutsAscending(cutArray_.data(), static_cast<int>(cutArray_.size()));
 }
 
 bool Attribute::operator<(const Attribute&) const {

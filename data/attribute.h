@@ -50,8 +50,10 @@ inline int truncateCode(float value) {
 // first one greater than the value.  By bisection when the cut points
 // ascend (cutsAscending), else by the walk.
 inline bool cutsAscending(const float* cuts, int count) {
+  // A NaN among two or more fails a comparison; a lone one is passed by
+  // every value, by the walk and by the bisection alike.
   for (int k = 1; k < count; ++k)
-    if (!(cuts[k - 1] <= cuts[k])) return false;  // NaN included
+    if (!(cuts[k - 1] <= cuts[k])) return false;
   return true;
 }
 inline int intervalIn(const float* cuts, int count, bool ascending, float value) {
@@ -173,8 +175,9 @@ class Attribute {
   int intervalOf(float value) const;
   // The walk itself, whatever the order of the cut points.
   int intervalOfByWalk(float value) const;
-  // The cut points as an array when intervalOf bisects them (ascending,
-  // no NaN, the list unchanged since it was set); null otherwise.
+  // The cut points as an array when intervalOf bisects them (ascending as
+  // cutsAscending says, the list unchanged since it was set); null
+  // otherwise.
   const std::vector<float>* ascendingCutPoints() const {
     if (cutPoints == nullptr || !cutsAscending_ || cutArrayOf_ != cutPoints ||
         cutArrayVersion_ != cutPoints->GetVersion())
@@ -214,7 +217,7 @@ class Attribute {
   std::vector<float> cutArray_;                        // the cut points, in list order
   const Container<float, list>* cutArrayOf_ = nullptr;  // the list copied
   unsigned long cutArrayVersion_ = 0;                  // its version then
-  bool cutsAscending_ = false;                         // ascending, without NaN
+  bool cutsAscending_ = false;                         // ascending (cutsAscending)
 };
 
 // "Att: NAME", then " not selected", or the kind and the cut points or the
