@@ -1,6 +1,5 @@
 #include "experiments/inputtui.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>

@@ -415,6 +415,8 @@ TEST(InputTUIRead, ParametersOfSelectionAndAlgorithm) {
       {{"-a=0", "0", "0", "-2"}, 0, {}, 0, {0, 0, -2}},
       {{"-a=7", ""}, 0, {}, 7, {0}},
       {{"-s=210", "2", "list.sel"}, 210, {2}, 0, {0, 0}},
+      // The structure file is read without a selection, -s=-1 included.
+      {{"-s=-1", "-a=8", "1"}, 0, {}, 8, {1}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> all{"pravik", "data.txt"};
