@@ -1,13 +1,14 @@
 #include "experiments/inputtui.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "data/schema.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/pointers.h"
+#include "foundation/textfile.h"
 #include "foundation/variant.h"
 
 namespace Ondrel {
@@ -24,13 +25,32 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 // text is never a parameter; a negative number ("-3", "-.5") is not one.
 bool looksLikeOption(const char* text) { return text[0] == '-' && isLetter(text[1]); }
 
-// The number test of the parameters, without the diagnostic it writes for a
-// first character that cannot begin a number.
-bool isANumberQuietly(const char* text) {
-  const char c = text[0];
-  if (c != '\0' && c != '-' && c != '+' && c != '.' && !(c >= '0' && c <= '9')) return false;
-  return isANumber(text);
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text is a number as parameters are written: an optional sign,
+// then digits with at most one point among them, and at least one digit (a
+// lone sign or point is no number).  An empty text passes: it reads 0.
+bool isNumberText(const char* text) {
+  if (text[0] == '\0') return true;
+  const char* p = text;
+  if (*p == '-' || *p == '+') ++p;
+  bool digit = false;
+  int points = 0;
+  for (; *p != '\0'; ++p) {
+    if (*p == '.') {
+      if (++points > 1) return false;
+    } else if (isDigit(*p)) {
+      digit = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
 }
+
+// Whether the text is a whole number written in decimal digits, with an
+// optional sign.  An empty text passes: it reads 0.
+bool isWholeText(const char* text) { return text[0] == '\0' || isAWholeNumber(text); }
 
 // A value as the messages quote it: as written, or "" when it is empty.
 std::string shown(const char* text) { return text[0] == '\0' ? std::string("\"\"") : text; }
@@ -51,6 +71,55 @@ bool bayesianScoreFilter(int code) {
 [[noreturn]] void refuse(const char* reader, const std::string& message) {
   std::cout << "Error in InputTUI::" << reader << ", " << message;
   end();
+}
+
+// The learning algorithms of the Bayesian networks: their parameters are the
+// inference, the estimator and the prior weight.
+bool bayesianNetwork(int code) {
+  return code == algNaiveBayes || code == algTAN || code == algSAN || code == algUserBN ||
+         code == algFuncDep;
+}
+
+// The selections that read no parameter: the wrappers and the forward
+// searches.
+bool selectionWithoutParameters(int code) {
+  switch (code) {
+    case selNone:
+    case selOneByOneWrapper:
+    case selTreeWrapper:
+    case selWrapperForward:
+    case selForwardERM:
+    case selForwardSRM:
+    case selForwardEntropy:
+    case selForwardMDL:
+    case selForwardBayes:
+    case selForwardCorrelation:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The estimators of the tables and measures: 0 maximum likelihood, 1 a
+// uniform prior, 4 a uniform prior whose weight grows with the physical
+// distance.
+bool knownEstimator(int code) {
+  return code == bayesMaximumLikelihood || code == bayesUniform ||
+         code == bayesUniformWithDistance;
+}
+
+// The verbosity letters of each build.
+const char kVerbosityLetters[] = "aSrpcdDsiteom";
+const char kEarlyVerbosityLetters[] = "aSpcdDsi";
+
+// The letters as a list for the messages ("a S p").
+std::string spacedLetters(const char* letters) {
+  std::string text;
+  for (const char* p = letters; *p != '\0'; ++p) {
+    if (!text.empty()) text += ' ';
+    text += *p;
+  }
+  return text;
 }
 
 // Writes the usage text under `name`.  Every code it offers runs.  The
@@ -81,7 +150,8 @@ void writeUsage(std::ostream& out, const char* name) {
   out << "\n\n -s=[code]\t SELECTION ALGORITHM \n\t\t0 (default): no "
       "selection, \n\t\t31111: forward ERM, \n"
       "\t\t200: user-specified (starting in 0), \n"
-      "\t\t140: tree-wrapper (needs the positions file), \n"
+      "\t\t140: window wrapper (windows of attributes around the class by physical "
+      "distance; needs the positions file), \n"
       "\t\t11011: forward-wrapper, \n"
       "\t\t31311: forward Entropy, \n\t\t31411: forward LDM, \n"
       "\t\t31611: forward correlation, \n"
@@ -116,7 +186,7 @@ void writeUsage(std::ostream& out, const char* name) {
   if (!early) {
     out << ", \n\t\tt: true/predicted value "
         "table, \n\t\te: Euclidean distance, \n\t\tr: Selection scores, \n"
-        "\t\to: Show progress,  \n\t\tm: Complete sample";
+        "\t\to: accepted, prints nothing, \n\t\tm: Complete sample";
   }
   out << (early ? "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
                   "class for classification algorithms (default: every attribute "
@@ -242,9 +312,66 @@ void InputTUI::checkOptionForms() {
 void InputTUI::checkLeftOverArguments() {
   for (int i = 2; i < argc; i++) {
     const char* a = argv[i];
-    if (taken[static_cast<std::size_t>(i)] || isAModifier(a) || isANumberQuietly(a)) continue;
-    argumentError(a, "It is neither an option nor a number.");
+    if (taken[static_cast<std::size_t>(i)] || isAModifier(a)) continue;
+    if (!isNumberText(a)) argumentError(a, "It is neither an option nor a number.");
+    // A number that no option took: the option before it takes no more.
+    int option = i - 1;
+    while (option >= 2 && !isAModifier(argv[option])) option--;
+    if (option < 2) {
+      argumentError(shown(a).c_str(),
+                    "It comes before the first option, and a number is a parameter of the "
+                    "option before it.");
+    }
+    const char* written = argv[option];
+    const char letter = written[1];
+    // A later occurrence of a letter is not read, nor is an option given
+    // -1 (absent): the numbers after them go unread with them.
+    if (getArgumentPosition(letter) != option) continue;
+    if (letter == 'v' ? std::strcmp(written + 3, "-1") == 0 : std::atoi(written + 3) == -1)
+      continue;
+    argumentError(shown(a).c_str(), parametersText(written));
   }
+}
+
+int InputTUI::parametersTaken(char letter, int code) const {
+  switch (letter) {
+    case 'a':
+      if (bayesianNetwork(code)) return 3;
+      if (code == algKNN) return 2;
+      // The other learners read no parameter; a code without a learner in
+      // this build stops the run whatever follows it.
+      if (code == algC45 || code == algContinuousC45 || (code == algEM && !earlyBuild()))
+        return 0;
+      return -1;
+    case 's':
+      if (selectionWithoutParameters(code)) return 0;
+      if (SelModeClass::isFilter(static_cast<SelMode>(code))) return 2;
+      if (code == selFromFile) return 2;
+      if (code == selReliefF) return 3;
+      return -1;
+    case 't':
+      return code == testCrossValidation ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+std::string InputTUI::parametersText(const char* written) const {
+  const char letter = written[1];
+  const int code = std::atoi(written + 3);
+  const int most = parametersTaken(letter, code);
+  const std::string option = written;
+  if (most == 0) return option + " takes no parameter.";
+  if (letter == 't') return option + " takes one parameter, the number of folds.";
+  std::string names;
+  if (letter == 'a' && code == algKNN) {
+    names = " (k, the distance method)";
+  } else if (letter == 'a') {
+    names = " (the inference, the estimator, the prior weight)";
+  } else if (SelModeClass::isFilter(static_cast<SelMode>(code))) {
+    names = " (the estimator, the prior weight)";
+  }
+  return option + " takes at most " + std::to_string(most) + " parameters" + names + ".";
 }
 
 int InputTUI::getArgumentPosition(char letter) {
@@ -253,7 +380,8 @@ int InputTUI::getArgumentPosition(char letter) {
     if (!isAModifier(a)) continue;
     // The value is read as an int: a whole number beyond its range would be
     // read as another one.
-    if (a[1] != 'v' && (!isAnInteger(a + 3) || !fitsAnInt(a + 3))) argumentError(a);
+    // A whole number in decimal digits (an empty value reads 0).
+    if (a[1] != 'v' && (!isWholeText(a + 3) || !fitsAnInt(a + 3))) argumentError(a);
     if (a[1] == letter) return i;
   }
   return -1;
@@ -312,8 +440,8 @@ void InputTUI::readSelection() {
   int position = getArgumentPosition('s');
   int total = getTotalArguments('s');
   char** after = argv + position + 1;
-  for (int i = 0; i < total; i++) taken[static_cast<std::size_t>(position + 1 + i)] = true;
   if (code == selFromFile) {
+    for (int i = 0; i < total; i++) taken[static_cast<std::size_t>(position + 1 + i)] = true;
     if (total != 2) {
       throw BadFormat(
           "inputTUI::readSelection, selection parameters with subtype and "
@@ -323,33 +451,44 @@ void InputTUI::readSelection() {
     // be read as another submode.
     if (!fitsAnInt(after[0])) argumentError(after[0]);
     const int submode = std::atoi(after[0]);
-    if (submode != subRowsFrom1 && submode != subRowsFrom0 && submode != subBlocks) {
+    if (!isWholeText(after[0]) ||
+        (submode != subRowsFrom1 && submode != subRowsFrom0 && submode != subBlocks)) {
       refuse("readSelection", "the mode of " + option +
                                   " must be 1 (a row per class, positions counted from 1), 2 (a "
                                   "row per class, positions counted from 0) or 3 (blocks, "
                                   "positions counted from 1), not " +
                                   shown(after[0]));
     }
-    selectionParameters->insertElement(static_cast<float>(std::atof(after[0])));
+    selectionParameters->insertElement(static_cast<float>(submode));
     selectionFile = SelSubmodeClass(static_cast<SelSubmode>(submode), std::string(after[1]));
     return;
   }
   if (code == selReliefF && total >= 4) {
+    for (int i = 0; i < total; i++) taken[static_cast<std::size_t>(position + 1 + i)] = true;
     throw BadFormat(
         "inputTUI::readSelection, selection parameters with m (number of "
         "instances for sampling), k (number of nearest neighbours) and t "
         "(quality threshold) are required for ReliefF algorithm");
   }
+  // The parameters the code reads; the numbers after them are refused once
+  // every option is read.
+  const int most = parametersTaken('s', code);
+  if (most >= 0 && total > most) total = most;
+  for (int i = 0; i < total; i++) taken[static_cast<std::size_t>(position + 1 + i)] = true;
   if (code == selReliefF) {
     static const char* const kNames[] = {"m (the rows sampled)", "k (the nearest neighbours)",
                                          "t (the quality threshold)"};
     for (int i = 0; i < total; i++) {
-      if (!isANumberQuietly(after[i])) {
+      if (!isNumberText(after[i])) {
         refuse("readSelection", std::string("the parameter ") + kNames[i] + " of " + option +
                                     " must be a number, not " + shown(after[i]));
       }
       // m and k are counted as ints.
       if (!fitsAnInt(after[i])) argumentError(after[i]);
+      if (i < 2 && !isWholeText(after[i])) {
+        refuse("readSelection", std::string("the parameter ") + kNames[i] + " of " + option +
+                                    " must be a whole number, not " + shown(after[i]));
+      }
     }
     // m and t may be any number; k, the neighbours, 0 (or none) for 10.
     if (total > 1 && std::atof(after[1]) < 0) {
@@ -369,18 +508,32 @@ void InputTUI::readSelection() {
   // read as ints, so a whole number beyond that range is refused with the
   // number message.
   for (int i = 0; i < total; i++)
-    if (!isANumber(after[i]) || !fitsAnInt(after[i])) argumentError(after[i]);
+    if (!isNumberText(after[i]) || !fitsAnInt(after[i])) argumentError(after[i]);
+  const bool filter = SelModeClass::isFilter(static_cast<SelMode>(code));
   for (int i = 0; i < total; i++) {
     const double value = std::atof(after[i]);
     // The listed positions are whole numbers (their range is checked with
     // the data set, before the first fold).
-    if (code == selUserList && value != std::trunc(value)) {
+    if (code == selUserList && !isWholeText(after[i])) {
       refuse("readSelection", "the positions of " + option +
                                   " are whole numbers counted from 0, not " + shown(after[i]));
     }
+    // The estimator of a filter's measure.
+    if (filter && i == 0 && (!isWholeText(after[i]) || !knownEstimator(std::atoi(after[i])))) {
+      refuse("readSelection", "the estimator of " + option +
+                                  " must be 0 (maximum likelihood), 1 (uniform prior) or 4 "
+                                  "(uniform prior weighted by the physical distance), not " +
+                                  shown(after[i]));
+    }
     selectionParameters->insertElement(static_cast<float>(value));
   }
-  if (SelModeClass::isFilter(static_cast<SelMode>(code))) {
+  if (code == selUserList && total == 0) {
+    refuse("readSelection", option +
+                                " lists no position: give at least one position to keep, counted "
+                                "from 0, as in " +
+                                option + " 0 1");
+  }
+  if (filter) {
     // The estimator, then the prior weight (0 when absent).
     const char* weight = total > 1 ? after[1] : nullptr;
     const double alpha = weight == nullptr ? 0.0 : std::atof(weight);
@@ -405,40 +558,88 @@ void InputTUI::readAlgorithm() {
     return;
   }
   const std::string option = optionText('a', code);
+  if (code == algUserBN) refuseStructureUnderSelection();
   algorithmParameters->insertElement(static_cast<float>(code));
-  bool bayesian = code == algNaiveBayes || code == algTAN || code == algSAN ||
-                  code == algUserBN || code == algFuncDep;
+  const bool bayesian = bayesianNetwork(code);
+  // The parameters the learner reads; the numbers after them are refused
+  // once every option is read.
+  const int most = parametersTaken('a', code);
   int position = getArgumentPosition('a');
   int estimator = 0;
-  for (int i = position + 1; i < argc && !looksLikeOption(argv[i]); i++) {
+  for (int i = position + 1, read = 0;
+       i < argc && !looksLikeOption(argv[i]) && (most < 0 || read < most); i++, read++) {
     taken[static_cast<std::size_t>(i)] = true;
-    if (!isANumber(argv[i]) || !fitsAnInt(argv[i])) argumentError(argv[i]);
-    const double value = std::atof(argv[i]);
+    const char* text = argv[i];
+    if (!isNumberText(text) || !fitsAnInt(text)) argumentError(text);
+    const double value = std::atof(text);
+    const bool whole = isWholeText(text);
     algorithmParameters->insertElement(static_cast<float>(value));
-    const int size = algorithmParameters->GetSize();
-    // The third element is the estimator of the Bayesian networks.
-    if (bayesian && size == 3) {
-      estimator = std::atoi(argv[i]);
-      if (!isAnInteger(argv[i]) ||
-          (estimator != 0 && estimator != 1 && estimator != 4)) {
+    // The inference of the Bayesian networks: 0 junction tree, 1 direct.
+    if (bayesian && read == 0 && (!whole || (value != 0 && value != 1))) {
+      refuse("readAlgorithm", "the inference of " + option +
+                                  " must be 0 (junction tree) or 1 (direct), not " + shown(text));
+    }
+    // Their estimator.
+    if (bayesian && read == 1) {
+      estimator = std::atoi(text);
+      if (!whole || !knownEstimator(estimator)) {
         std::cout << "Error in InputTUI::readAlgorithm, the estimation method "
                      "for Bayesian networks must be 0, 1 or 4 and you entered "
-                  << estimator;
+                  << (whole ? std::to_string(estimator) : std::string(text));
         end();
       }
     }
-    // The fourth, their prior weight, read by every estimator but the first.
-    if (bayesian && size == 4 && estimator != 0 && value < 0) {
+    // Their prior weight, read by every estimator but the first.
+    if (bayesian && read == 2 && estimator != 0 && value < 0) {
       refuse("readAlgorithm",
-             "the prior weight of " + option + " must be 0 or more, not " + shown(argv[i]));
+             "the prior weight of " + option + " must be 0 or more, not " + shown(text));
     }
-    // The second element is the number of neighbours (an empty value: 1).
-    if (code == algKNN && size == 2 && argv[i][0] != '\0' && value < 1) {
-      refuse("readAlgorithm",
-             "the number of neighbours k of " + option + " must be 1 or more, not " +
-                 shown(argv[i]));
+    // The number of neighbours (an empty value: 1).
+    if (code == algKNN && read == 0 && text[0] != '\0') {
+      if (!whole) {
+        refuse("readAlgorithm", "the number of neighbours k of " + option +
+                                    " must be a whole number, not " + shown(text));
+      }
+      if (value < 1) {
+        refuse("readAlgorithm", "the number of neighbours k of " + option +
+                                    " must be 1 or more, not " + shown(text));
+      }
+    }
+    // The distance method: the early build sums, for a categorical
+    // attribute, 0 or 1 under method 0 and nothing under method 2.
+    if (code == algKNN && read == 1) {
+      if (earlyBuild() && (!whole || (value != 0 && value != 2))) {
+        refuse("readAlgorithm", "the distance method of " + option +
+                                    " must be 0 (a categorical attribute adds 0 or 1) or 2 "
+                                    "(categorical attributes add nothing), not " +
+                                    shown(text));
+      }
+      if (!whole) {
+        refuse("readAlgorithm", "the distance method of " + option +
+                                    " must be a whole number, not " + shown(text));
+      }
     }
   }
+}
+
+void InputTUI::refuseStructureUnderSelection() {
+  // The selection code is still the first element of its list (0 when -s
+  // is absent or -1).
+  const int selectionCode = truncateToInt(selectionParameters->GetElement(0));
+  if (selectionCode == selNone) return;
+  std::string structureFile;
+  if (earlyBuild()) {
+    structureFile = "the structure file of each data file of " + dataFileName +
+                    " (its name with the extension mod)";
+  } else if (!GetFileExtension(dataFileName).empty()) {
+    structureFile = "the structure file " + ChangeExtension(dataFileName, "mod");
+  } else {
+    structureFile = "the structure file of " + dataFileName;
+  }
+  refuse("readAlgorithm", "-a=8 with " + optionText('s', selectionCode) + ": " + structureFile +
+                              " names the attributes by their positions in the data set, and a "
+                              "selection numbers the selected attributes from 0, so the file "
+                              "would be read wrongly; run -a=8 without -s");
 }
 
 void InputTUI::readTestMode() {
@@ -452,13 +653,18 @@ void InputTUI::readTestMode() {
   if (code != testCrossValidation) return;
   int position = getArgumentPosition('t');
   // The folds: the argument after the option, unless it is another option
-  // (a negative count is a count, and refused); a lone '-' is no count.
+  // (a negative count is a count, and refused).
   const char* next = position + 1 < argc ? argv[position + 1] : nullptr;
-  if (next == nullptr || looksLikeOption(next) || std::strcmp(next, "-") == 0) {
+  if (next == nullptr || looksLikeOption(next)) {
     testParameters->insertElement(5.0f);
     return;
   }
   taken[static_cast<std::size_t>(position + 1)] = true;
+  if (!isWholeText(next)) {
+    refuse("readTestMode", "the number of folds of " + optionText('t', code) +
+                               " must be a whole number written in decimal digits, not " +
+                               shown(next));
+  }
   const double folds = std::atof(next);
   // A single fold reaches the protocol, which says what it lacks.
   if (!(folds >= 1)) {
@@ -471,7 +677,17 @@ void InputTUI::readTestMode() {
 }
 
 void InputTUI::readVerbosity() {
-  setVerbosityLetters(verbosity, getStringArgument('v'));
+  const std::string letters = getStringArgument('v');
+  // -1 means absent, as for every option.
+  if (letters == "-1") return;
+  const char* known = earlyBuild() ? kEarlyVerbosityLetters : kVerbosityLetters;
+  for (char c : letters) {
+    // The usage text writes the letters as a list: commas are allowed.
+    if (c == ',' || std::strchr(known, c) != nullptr) continue;
+    refuse("readVerbosity", "-v=" + letters + ": there is no verbosity letter " +
+                                std::string(1, c) + "; the letters are " + spacedLetters(known));
+  }
+  setVerbosityLetters(verbosity, letters);
 }
 
 void InputTUI::readClassPosition() {
@@ -533,6 +749,24 @@ void InputTUI::buildModes() {
   discretization = new DiscModeClass(static_cast<DiscMode>(discretizationCode));
   selection = new SelModeClass(static_cast<SelMode>(selectionCode),
                                selectionParameters);
+}
+
+void InputTUI::refuseUncutSelection(ListOfAttributes* schema, int onlyClass,
+                                    const std::string& dataFile) const {
+  if (discretizationCode != discNone || selectionCode == selNone || schema == nullptr) return;
+  // A continuous attribute that is not the class: the selection's
+  // discrete view of the sample cannot code it.
+  const int attributes = schema->GetSize();
+  for (int i = 0; i < attributes; i++) {
+    Attribute* attribute = schema->getAttribute(i);
+    if (i == onlyClass || !attribute->isContinuous()) continue;
+    std::cout << "Error in Pravik::Pravik, -d=0 leaves the continuous attribute at position " << i
+              << " (" << attribute->name() << ") of " << dataFile
+              << " uncut, and the selection " << optionText('s', selectionCode)
+              << " works on attributes cut into intervals: give a -d code that cuts them, such "
+                 "as -d=7 (the default), or run without -s";
+    end();
+  }
 }
 
 void InputTUI::printConfiguration() {

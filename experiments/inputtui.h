@@ -16,25 +16,39 @@
 // begins with '-' and a letter must be an option: any other letter, or no
 // '=' after it, is refused with the usage text ("There is no option -z.",
 // "An option is written -a=<value>.").  The other arguments are parameters
-// of the option before them when it takes them (the parameters of -a and
-// -s up to the next option, the folds after -t=1); an argument that no
-// option takes must be a number (it is then ignored), else it is refused
-// ("It is neither an option nor a number.").  A negative number is a
-// parameter, never an option.
+// of the option before them, as many as it reads (the inference, estimator
+// and prior weight of a Bayesian network, k and the distance method of the
+// nearest neighbours, the estimator and prior weight of a filter, m k t of
+// ReliefF, the positions of -s=200, the mode and file of -s=210, the folds
+// after -t=1).  An argument that no option takes is refused: a number
+// naming the option that takes no more ("-t=0 takes no parameter.") or the
+// place before the first option, anything else as "It is neither an
+// option nor a number.".  The numbers after a later occurrence of a letter
+// or after an option given -1 go unread with it.  A negative number is a
+// parameter, never an option; a lone sign or point is no number.
 //
-// The value of an option is the integer after its '='; the value -1 and an
-// absent option both give the default.  A whole number that does not fit
-// an int, as an option's value or as a parameter, is refused with the
-// number message rather than read as another number.  Values outside their
-// meaning are refused with the option and the value: -l and -D other than
-// 0 and 1; a selection code this build does not have, a selection-file
-// mode other than 1, 2 and 3, a -s=200 position that is not a whole
-// number, a ReliefF k below 0, a prior weight below 0 (and, for the
-// Bayesian-score selections 325, 345, 355, 3251 and 3252, not above 0); a
-// Bayesian network's prior weight below 0 under an estimator that reads
-// it, a k-nearest-neighbour k below 1; and a cross-validation fold count
-// below 1 (a single fold is refused by the protocol).  An empty parameter
-// keeps the meaning it has always had (it reads 0).
+// The value of an option is the whole number after its '=', written in
+// decimal digits with an optional sign; the value -1 and an absent option
+// both give the default (-v=-1 too).  Whole-number parameters (k, the
+// distance method, the inference and estimators, the folds, the -s=200
+// positions, the -s=210 mode, ReliefF's m and k) are written the same way;
+// the others (prior weights, ReliefF's threshold) are any decimal number.
+// A whole number that does not fit an int, as an option's value or as a
+// parameter, is refused with the number message rather than read as
+// another number.  Values outside their meaning are refused with the
+// option and the value: -l and -D other than 0 and 1; a -v letter this
+// build does not have; a selection code this build does not have, -s=200
+// without a position, a selection-file mode other than 1, 2 and 3, a
+// filter's estimator other than 0, 1 and 4, a ReliefF k below 0, a prior
+// weight below 0 (and, for the Bayesian-score selections 325, 345, 355,
+// 3251 and 3252, not above 0); a Bayesian network's inference other than 0
+// and 1, its estimator other than 0, 1 and 4, its prior weight below 0
+// under an estimator that reads it; a k-nearest-neighbour k below 1 (and,
+// in the early build, a distance method other than 0 and 2); -a=8 under a
+// selection (the structure file names the data set's positions); and a
+// cross-validation fold count below 1 (a single fold is refused by the
+// protocol).  An empty parameter keeps the meaning it has always had (it
+// reads 0).
 #ifndef ONDREL_EXPERIMENTS_INPUTTUI_H
 #define ONDREL_EXPERIMENTS_INPUTTUI_H
 
@@ -47,6 +61,8 @@
 #include "foundation/container.h"
 
 namespace Ondrel {
+
+class ListOfAttributes;
 
 class InputTUI {
  public:
@@ -90,6 +106,14 @@ class InputTUI {
   // The number of arguments after the option up to the next argument
   // written as an option ('-' and a letter) or the end; 0 when absent.
   int getTotalArguments(char letter);
+
+  // Ends the process when -d=0 leaves a continuous attribute of the data set
+  // uncut under a selection (its code other than 0): the selection works on
+  // the attributes cut into intervals.  onlyClass is the position of the
+  // class when the run has one class attribute, -1 when it has several
+  // (each continuous attribute is then an attribute of another class's run).
+  void refuseUncutSelection(ListOfAttributes* schema, int onlyClass,
+                            const std::string& dataFile) const;
 
   // Whether the text is an option.
   static bool isAModifier(const char* text);
@@ -135,9 +159,20 @@ class InputTUI {
   // Refuses the first argument written as an option ('-' and a letter)
   // whose letter is no option's or that has no '=' after its letter.
   void checkOptionForms();
-  // Refuses the first argument that no option took and that is neither an
-  // option nor a number.
+  // Refuses the first argument that no option took: a text that is neither
+  // an option nor a number, or a number after an option that takes no more
+  // (or before the first option).  The numbers after a later occurrence of
+  // a letter, or after an option given -1 (absent), go unread with it.
   void checkLeftOverArguments();
+  // The number of parameters that the option of the letter and code takes,
+  // -1 for any number (the positions of -s=200, and the codes without a
+  // learner, which stop the run whatever follows them).
+  int parametersTaken(char letter, int code) const;
+  // What the option as written takes ("-t=0 takes no parameter.").
+  std::string parametersText(const char* written) const;
+  // Refuses -a=8 under a selection: the structure file names the data
+  // set's positions, and a selection renumbers the selected attributes.
+  void refuseStructureUnderSelection();
   void takeCodes();
   void buildModes();
   void printConfiguration();

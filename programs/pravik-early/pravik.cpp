@@ -84,6 +84,7 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
               << " attributes, numbered from 1 to " << attributes;
     end();
   }
+  reader->refuseUncutSelection(schema.get(), classPosition >= 0 ? classPosition : -1, dataFile);
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(dataFile, verbosity, nullptr));
   std::unique_ptr<MLSample<float>> testSample;
   if (mode == testHoldout) testSample.reset(new MLSample<float>(testFile, verbosity, nullptr));

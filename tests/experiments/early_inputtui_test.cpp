@@ -40,7 +40,8 @@ std::string earlyUsage(const std::string& name) {
          "(in file .mod)" +
          "\n\n -s=[code]\t SELECTION ALGORITHM \n\t\t0 (default): no selection, \n\t\t31111: "
          "forward ERM, \n\t\t200: user-specified (starting in 0), "
-         "\n\t\t140: tree-wrapper (needs the positions file), \n\t\t11011: forward-wrapper, "
+         "\n\t\t140: window wrapper (windows of attributes around the class by physical distance; "
+         "needs the positions file), \n\t\t11011: forward-wrapper, "
          "\n\t\t31311: forward Entropy, \n\t\t31411: forward LDM, \n\t\t31611: forward "
          "correlation, \n\t\t325: oneVarBayesScore (param1: estimator; param2: prior weight "
          "above 0), \n\t\t3251: oneVarLDBayesScore (as 325; every attribute, the class "
@@ -172,7 +173,7 @@ TEST(EarlyInputTUI, Failures) {
 TEST(EarlyInputTUI, PravikExaminesTheDecisionOption) {
   ExitCase pravik = readerCase({"list", "-D=x", "-v=c"}, "", 1, false);
   OndrelTest::ChildResult r = OndrelTest::runInChild(pravik.body);
-  EXPECT_EQ(r.out.rfind("valxError in argument for -D=x. It should be a number. \n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("Error in argument for -D=x. It should be a number. \n", 0), 0u)
       << r.out;
   EXPECT_EQ(r.status, 1);
 }
@@ -186,7 +187,7 @@ TEST(EarlyInputTUI, WhatIsRead) {
       {{}, -2}, {{"-c=-1"}, -2}, {{"-c=0"}, -1}, {{"-c=1"}, 0}, {{"-c=4"}, 3},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> all{"pravik-early", "list", "-v=aSrtemoi"};
+    std::vector<std::string> all{"pravik-early", "list", "-v=aSi"};
     all.insert(all.end(), c.args.begin(), c.args.end());
     Args a(all);
     InputTUI reader(a.argc(), a.argv(), "Pravik");
@@ -229,7 +230,7 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
       alg({"-a=1", "0", "1", "2.5"},
           "TAN Bayes, MAP estimator with criterion uniform and alpha= 2.5"),
       alg({"-a=7"}, "k-nearest neighbour, k=1, distance method=Euclidean"),
-      alg({"-a=7", "3", "1"}, "k-nearest neighbour, k=3, distance method=1"),
+      alg({"-a=7", "3", "2"}, "k-nearest neighbour, k=3, distance method=2"),
       alg({"-a=9"}, ""),
       alg({"-a=10"}, ""),
       // The estimator of the Bayesian scores only; the prior weight always.

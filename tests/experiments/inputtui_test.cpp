@@ -40,7 +40,8 @@ std::string usage(const std::string& name) {
       + "\n\n -s=[code]\t SELECTION ALGORITHM \n\t\t0 (default): no "
       "selection, \n\t\t31111: forward ERM, \n"
       "\t\t200: user-specified (starting in 0), \n"
-      "\t\t140: tree-wrapper (needs the positions file), \n"
+      "\t\t140: window wrapper (windows of attributes around the class by physical "
+      "distance; needs the positions file), \n"
       "\t\t11011: forward-wrapper, \n"
       "\t\t31311: forward Entropy, \n\t\t31411: forward LDM, \n"
       "\t\t31611: forward correlation, \n"
@@ -71,7 +72,7 @@ std::string usage(const std::string& name) {
       "\t\ts: structure, \n\t\tp: parameters, \n"
       "\t\ti: individual test results, \n\t\tt: true/predicted value "
       "table, \n\t\te: Euclidean distance, \n\t\tr: Selection scores, \n"
-      "\t\to: Show progress,  \n\t\tm: Complete sample"
+      "\t\to: accepted, prints nothing, \n\t\tm: Complete sample"
       + "\n\n -c=[1..n]\t CLASS ATTRIBUTE\n\t\tattribute to be used as the "
       "class for classification algorithms. Default is n -the last "
       "attribute-, attributes start at 1, 0 means all the attributes "
@@ -192,20 +193,30 @@ TEST(InputTUIFailures, EachEndsWithItsMessageAndStatusOne) {
   const std::string estimator =
       "Error in InputTUI::readAlgorithm, the estimation method for Bayesian "
       "networks must be 0, 1 or 4 and you entered ";
+  const std::string folds =
+      "Error in InputTUI::readTestMode, the number of folds of -t=1 must be a whole number "
+      "written in decimal digits, not ";
   const std::string echoToSelection =
       kDecision + kAlgorithm + kTest + kDisc + "\nSelection algorithm:\t\t";
   const std::vector<FailureCase> cases = {
-      // An option's value that is not an integer; the number test reports a
-      // first character that cannot begin a number.
-      {{"-d=abc"}, "vala" + numberError("-d=abc")},
+      // An option's value that is not a whole number in decimal digits: the
+      // message alone, whatever the value's first character.
+      {{"-d=abc"}, numberError("-d=abc")},
       {{"-d=1.5"}, numberError("-d=1.5")},
-      {{"-t=x"}, "valx" + numberError("-t=x")},
+      {{"-t=x"}, numberError("-t=x")},
       {{"-D=0", "-c=2.0"}, numberError("-c=2.0")},
+      {{"-c=-"}, numberError("-c=-")},
+      {{"-t=+"}, numberError("-t=+")},
+      {{"-l=0x1"}, numberError("-l=0x1")},
       // -h and -m are no options.
       {{"-h=help"}, argumentError("-h=help", "There is no option -h.")},
       // Parameters of -s and -a must be numbers.
-      {{"-s=323", "1", "x2"}, "valx" + numberError("x2")},
+      {{"-s=323", "1", "x2"}, numberError("x2")},
       {{"-s=200", "1", "2..3"}, numberError("2..3")},
+      // A lone sign or point is no number.
+      {{"-s=200", "-"}, numberError("-")},
+      {{"-a=0", "+"}, numberError("+")},
+      {{"-s=324", "1", "."}, numberError(".")},
       {{"-a=7", "3", "-m=1"}, argumentError("-m=1", "There is no option -m.")},
       // A whole number beyond the range of an int, as an option's value or
       // as a parameter, would be read as another number.
@@ -224,17 +235,17 @@ TEST(InputTUIFailures, EachEndsWithItsMessageAndStatusOne) {
       {{"-t=1", "4294967301"}, numberError("4294967301")},
       // The estimator of a Bayesian network.
       {{"-a=1", "0", "2"}, estimator + "2\n"},
-      {{"-a=0", "0", "1.5"}, estimator + "1\n"},
+      {{"-a=0", "0", "1.5"}, estimator + "1.5\n"},
       {{"-a=3", "1", "5", "0.5"}, estimator + "5\n"},
       {{"-a=8", "1", "-3"}, estimator + "-3\n"},
       // The class position.
       {{"-c=-3"}, "Error in InputTUI::readClassPosition, selected class must be "
                   "greater than -3\n"},
-      // Cross-validation without folds.
-      {{"-t=1", "abc"},
-       "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given abc\n"},
-      {{"-t=1", "0.9"},
-       "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given 0.9\n"},
+      // Cross-validation without folds; a fold count is a whole number in
+      // decimal digits.
+      {{"-t=1", "abc"}, folds + "abc\n"},
+      {{"-t=1", "0.9"}, folds + "0.9\n"},
+      {{"-t=1", "-"}, folds + "-\n"},
       {{"-t=1", ""},
        "error in TestMode: cross-validation needs at least 2 folds, and -t=1 is given \"\"\n"},
       // A selection code the reader does not know stops before the echo.
@@ -334,12 +345,10 @@ TEST(InputTUIRead, FoldsOfCrossValidation) {
       {{"-t=1", "10"}, 1, 10},
       {{"-t=1", "-v=a"}, 1, 5},
       {{"-t=1"}, 1, 5},
-      {{"-t=1", "7.9"}, 1, 7},
-      {{"-t=0", "10"}, 0, 0},
-      {{"-t=2", "10"}, 2, 0},
-      {{"-t=3", "-4"}, 3, 0},
-      // A lone '-' is no count.
-      {{"-t=1", "-"}, 1, 5},
+      {{"-t=1", "+07"}, 1, 7},
+      {{"-t=0"}, 0, 0},
+      {{"-t=2", "-v=a"}, 2, 0},
+      {{"-t=3"}, 3, 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> all{"pravik", "data.txt"};
@@ -387,24 +396,27 @@ TEST(InputTUIRead, ParametersOfSelectionAndAlgorithm) {
     std::vector<float> algorithm;
   };
   const std::vector<Case> cases = {
-      {{"-s=200", "1", "3", "-a=7", "3", "2.5"}, 200, {1, 3}, 7, {3, 2.5f}},
-      {{"-a=1", "+1", "4", ".5", "-s=325", "-1", "0.25"}, 325, {-1, 0.25f}, 1,
+      {{"-s=200", "1", "3", "-a=7", "3", "2"}, 200, {1, 3}, 7, {3, 2}},
+      {{"-a=1", "+1", "4", ".5", "-s=325", "+4", "0.25"}, 325, {4, 0.25f}, 1,
        {1, 4, 0.5f}},
-      // Codes outside the Bayesian networks take any number as third element.
-      {{"-a=7", "1", "2", "3"}, 0, {}, 7, {1, 2, 3}},
-      {{"-a=9", "5"}, 0, {}, 9, {5}},
-      // The reader does not check what the parameters of ReliefF are.
+      // The distance method of the nearest neighbours is any whole number.
+      {{"-a=7", "1", "-2"}, 0, {}, 7, {1, -2}},
+      // A code without a learner stops the run whatever follows it.
+      {{"-a=6", "5", "1.5", "7", "8"}, 0, {}, 6, {5, 1.5f, 7, 8}},
+      // m and k of ReliefF are whole numbers, t any number.
       {{"-s=367"}, 367, {0, 10}, 0, {0, 0}},
       {{"-s=367", "50"}, 367, {50, 10}, 0, {0, 0}},
       {{"-s=367", "50", "4", "0.1"}, 367, {50, 4, 0.1f}, 0, {0, 0}},
       {{"-s=367", "", "0", "-2.5"}, 367, {0, 0, -2.5f}, 0, {0, 0}},
       {{"-s=367", "-5"}, 367, {-5, 10}, 0, {0, 0}},
       // Negative numbers are parameters; an empty one reads 0.
-      {{"-s=200", "-0", "", "3.0"}, 200, {0, 0, 3}, 0, {0, 0}},
+      {{"-s=200", "-0", "", "+3"}, 200, {0, 0, 3}, 0, {0, 0}},
       {{"-s=324", "1", "0"}, 324, {1, 0}, 0, {0, 0}},
       {{"-a=0", "0", "0", "-2"}, 0, {}, 0, {0, 0, -2}},
       {{"-a=7", ""}, 0, {}, 7, {0}},
       {{"-s=210", "2", "list.sel"}, 210, {2}, 0, {0, 0}},
+      // The structure file is read without a selection, -s=-1 included.
+      {{"-s=-1", "-a=8", "1"}, 0, {}, 8, {1}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> all{"pravik", "data.txt"};
@@ -442,19 +454,38 @@ TEST(InputTUISearch, FirstOccurrenceWins) {
 TEST(InputTUISearch, OptionsNoSearchPassesAreNotExamined) {
   // Every letter is found before the bad duplicates, so no search reaches
   // them; a -v value needs no integer.
-  Args a({"pravik", "data.txt", "-d=1", "-s=0", "-a=0", "-t=2", "-v=xyz",
+  Args a({"pravik", "data.txt", "-d=1", "-s=0", "-a=0", "-t=2", "-v=a",
           "-c=1", "-l=0", "-D=0", "-d=bad", "-l=bad", "-t=1.5"});
   InputTUI reader(a.argc(), a.argv(), "Pravik");
   EXPECT_EQ(reader.discretizationCode, 1);
   EXPECT_EQ(reader.testMode, 2);
 }
 
-TEST(InputTUISearch, NumbersThatNoOptionTakesAreIgnored) {
-  Args a({"pravik", "data.txt", "5", "-t=2", "10", "-3", "", "-v=a", "+", "-", ".5"});
+TEST(InputTUISearch, NumbersAfterAnUnreadOptionGoUnread) {
+  // A later occurrence of a letter is not read, and -1 means absent: the
+  // numbers after them go unread with them.
+  Args a({"pravik", "data.txt", "-t=2", "-a=-1", "7", "2", "-s=-1", "3", "-t=1", "10", "-c=-1",
+          "4", "-v=-1", "5", "-d=-1", "6"});
   InputTUI reader(a.argc(), a.argv(), "Pravik");
   EXPECT_EQ(reader.testMode, 2);
   EXPECT_EQ(reader.folds, 0);
+  EXPECT_EQ(reader.algorithmCode, 0);
+  EXPECT_EQ(elements(reader.algorithmParameters), (std::vector<float>{0, 0}));
+  EXPECT_EQ(reader.selectionCode, 0);
+  EXPECT_TRUE(elements(reader.selectionParameters).empty());
+  EXPECT_EQ(reader.classPosition, -2);
   EXPECT_EQ(reader.discretizationCode, 7);
+  std::ostringstream v;
+  v << reader.verbosity;
+  EXPECT_EQ(v.str(), "\nVerbosity values:\t\t");
+}
+
+TEST(InputTUIRead, VerbosityLettersMayBeListedWithCommas) {
+  Args a({"pravik", "data.txt", "-v=a,S,,m"});
+  InputTUI reader(a.argc(), a.argv(), "Pravik");
+  std::ostringstream v;
+  v << reader.verbosity;
+  EXPECT_EQ(v.str(), "\nVerbosity values:\t\tAccuracy,Selection,Complete sample,");
 }
 
 TEST(InputTUISearch, QueriesByLetter) {
@@ -573,7 +604,7 @@ TEST(InputTUIEcho, EveryCodeOfEveryMode) {
       alg({"-a=5"}, "Continuous c4.5"),
       alg({"-a=6"}, "BT"),
       alg({"-a=7"}, "k-nearest neighbour, k=1, distance method=Constant"),
-      alg({"-a=7", "3.7", "2"}, "k-nearest neighbour, k=3, distance method=2"),
+      alg({"-a=7", "3", "2"}, "k-nearest neighbour, k=3, distance method=2"),
       alg({"-a=9"}, "EM classifier"),
       alg({"-a=10"}, "EM continuous classifier"),
       alg({"-a=11"}, ""),
@@ -599,7 +630,6 @@ TEST(InputTUIEcho, EveryCodeOfEveryMode) {
       sel({"-s=120"}, "OneByOne wrapper" + mle),
       sel({"-s=140"}, "Tree-based wrapper"),
       sel({"-s=200", "1", "3", "5"}, "User-specified with params: 1,3,5"),
-      sel({"-s=200"}, "User-specified with params: "),
       sel({"-s=210", "1", "f.sel"},
           "Manual from file\nMode for selection from file f.sel:\t\tRows"),
       sel({"-s=210", "2", "f.sel"},

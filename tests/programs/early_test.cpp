@@ -245,8 +245,6 @@ TEST(EarlyProgram, Failures) {
        "Error in Pravik::Pravik, test mode 4 does not exist: it must be 0 (leave one out), 1 "
        "(cross-validation), 2 (hold-out) or 3 (training)\n"},
       {{"nopoint", "-t=3"}, "Error in basic::ChangeExtension\n"},
-      // The categorical difference of the normalised method does not exist.
-      {{"list", "-t=3", "-c=2", "-a=7", "3", "1"}, "Attribute::getDistance Not implemented yet:\n"},
       // Nor do the filters weighted with distances.
       {{"list", "-t=3", "-c=2", "-s=3242"},
        "Error in InputTUI::readSelection, -s=3242: there is no selection algorithm of code "
