@@ -338,10 +338,12 @@ int InputTUI::parametersTaken(char letter, int code) const {
     case 'a':
       if (bayesianNetwork(code)) return 3;
       if (code == algKNN) return 2;
-      // The other learners read no parameter; a code without a learner in
-      // this build stops the run whatever follows it.
+      // The other learners read no parameter, but ReliefF (-s=367) learns
+      // its tables with the algorithm's parameters as a naive Bayes does; a
+      // code without a learner in this build stops the run whatever follows
+      // it.
       if (code == algC45 || code == algContinuousC45 || (code == algEM && !earlyBuild()))
-        return 0;
+        return selectionRead() == selReliefF ? 3 : 0;
       return -1;
     case 's':
       if (selectionWithoutParameters(code)) return 0;
@@ -560,10 +562,11 @@ void InputTUI::readAlgorithm() {
   const std::string option = optionText('a', code);
   if (code == algUserBN) refuseStructureUnderSelection();
   algorithmParameters->insertElement(static_cast<float>(code));
-  const bool bayesian = bayesianNetwork(code);
   // The parameters the learner reads; the numbers after them are refused
   // once every option is read.
   const int most = parametersTaken('a', code);
+  // Those of a network, or of ReliefF's tables under another learner.
+  const bool bayesian = bayesianNetwork(code) || (code != algKNN && most == 3);
   int position = getArgumentPosition('a');
   int estimator = 0;
   for (int i = position + 1, read = 0;
@@ -622,11 +625,15 @@ void InputTUI::readAlgorithm() {
   }
 }
 
+int InputTUI::selectionRead() const {
+  // The selection is read first: its code is still the first element of
+  // its list (0 when -s is absent or -1).
+  return truncateToInt(selectionParameters->GetElement(0));
+}
+
 void InputTUI::refuseStructureUnderSelection() {
-  // The selection code is still the first element of its list (0 when -s
-  // is absent or -1).
-  const int selectionCode = truncateToInt(selectionParameters->GetElement(0));
-  if (selectionCode == selNone) return;
+  const int code = selectionRead();
+  if (code == selNone) return;
   std::string structureFile;
   if (earlyBuild()) {
     structureFile = "the structure file of each data file of " + dataFileName +
@@ -636,7 +643,7 @@ void InputTUI::refuseStructureUnderSelection() {
   } else {
     structureFile = "the structure file of " + dataFileName;
   }
-  refuse("readAlgorithm", "-a=8 with " + optionText('s', selectionCode) + ": " + structureFile +
+  refuse("readAlgorithm", "-a=8 with " + optionText('s', code) + ": " + structureFile +
                               " names the attributes by their positions in the data set, and a "
                               "selection numbers the selected attributes from 0, so the file "
                               "would be read wrongly; run -a=8 without -s");

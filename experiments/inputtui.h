@@ -170,6 +170,8 @@ class InputTUI {
   int parametersTaken(char letter, int code) const;
   // What the option as written takes ("-t=0 takes no parameter.").
   std::string parametersText(const char* written) const;
+  // The code of the selection, once it is read (0 without one).
+  int selectionRead() const;
   // Refuses -a=8 under a selection: the structure file names the data
   // set's positions, and a selection renumbers the selected attributes.
   void refuseStructureUnderSelection();

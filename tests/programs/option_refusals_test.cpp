@@ -100,6 +100,14 @@ std::vector<RefusedRun> sharedRefusals(const std::string& data, const std::strin
       {{data, "-a=7", "3", "2", "1", "-v=a"},
        argument("1", "-a=7 takes at most 2 parameters (k, the distance method).")},
       {{data, "-a=4", "1", "-v=a"}, argument("1", "-a=4 takes no parameter.")},
+      // Under ReliefF, whose tables take the algorithm's parameters, they are
+      // read as a network's.
+      {{data, "-a=4", "0", "1", "1", "2", "-s=367", "-v=a"},
+       argument("2",
+                "-a=4 takes at most 3 parameters (the inference, the estimator, the prior "
+                "weight).")},
+      {{data, "-a=5", "3", "-s=367", "-v=a"},
+       reader("readAlgorithm", "the inference of -a=5" + inference + "3")},
       {{data, "-s=325", "1", "1", "5", "-v=a"},
        argument("5", "-s=325 takes at most 2 parameters (the estimator, the prior weight).")},
       {{data, "-s=31311", "1", "-v=a"}, argument("1", "-s=31311 takes no parameter.")},
@@ -342,6 +350,24 @@ TEST(OptionRefusals, UncutSelectionOfCategoricalDataRuns) {
       EXPECT_EQ(uncut.out, byDefault.out) << program << " " << selection[0];
       EXPECT_NE(uncut.out.find("Total prueba medio"), std::string::npos) << uncut.out;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ReliefF learns its tables with the algorithm's parameters, whatever the
+// learner: under -s=367 the tree's are taken.
+TEST(OptionRefusals, TreeParametersAreReliefFTableParameters) {
+  TempDir dir;
+  writeData(dir);
+  for (const std::string program : {"pravik", "pravik-early"}) {
+    const std::string data = program == "pravik" ? "d.all" : "list";
+    OndrelTest::ChildResult r =
+        runProgram(program, dir.path(), {data, "-a=4", "0", "1", "1", "-s=367", "-v=a"});
+    EXPECT_EQ(r.status, 0) << program << "\n" << r.out;
+    EXPECT_NE(r.out.find("Total prueba medio"), std::string::npos) << program << "\n" << r.out;
   }
 }
 
