@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -132,8 +131,6 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
     if (i != classPosition && schema->getAttribute(i)->isSelected()) add(i);
   add(classPosition);
 
-  std::ofstream out;
-  OpenOutput(file, &out);
   std::string text;
   // One digit and a comma per value is the common case.
   text.reserve(static_cast<std::size_t>(sample->getSample()->GetSize()) * columns.size() * 2);
@@ -297,10 +294,9 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
     }
   }
   if (coded != nullptr && !keepCells) coded->cells.reset();
-  out << text;
-  out.close();
-  // A case file left short would be read as if it were whole.
-  if (out.fail()) ErrorFile().PrintMessage(file.c_str());
+  // Written whole under a name of its own and renamed into place: the case
+  // file never holds a part of this text, or of another program's.
+  if (!ReplaceWholeFile(file, text)) ErrorFile().PrintMessage(file.c_str());
   return text;
 }
 
@@ -310,11 +306,14 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   const std::string descriptionFile = ChangeExtension(caseFile, "name");
   CaseCells coded;
   std::string cases = writeCaseFile(caseFile, &coded);
-  sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position, discrete, true);
+  std::string names = sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position,
+                                                                        discrete, true);
 
   tree = std::make_unique<TreeLearner>();
   tree->FileName = descriptionFile;
-  tree->GetNames();
+  // The learner reads the texts that were written, never the files: another
+  // program learning from the same data file may have replaced them since.
+  tree->readNames(std::move(names));
   // The cases as written: the file holds the same text.  Codes that the
   // reader would take as value indices are taken without reading the text.
   if (coded.cells == nullptr ||

@@ -1,8 +1,8 @@
 // The decision-tree classifier (algorithm codes 4 and 5).
 //
-// Its constructor hands the training sample to the decision-tree learner
-// (models/tree/c45_learner.h) through two text files written next to the
-// data file d.all, grows one tree and dumps it:
+// Its constructor writes the training sample as two text files next to the
+// data file d.all, hands their texts to the decision-tree learner
+// (models/tree/c45_learner.h), grows one tree and dumps it:
 //
 //   d.ttt            the case file: one line per training row with a class
 //                    value, the values of the selected attributes but the
@@ -13,8 +13,12 @@
 //   d.name.unpruned  the dump of the grown tree
 //   d.name.tree      the dump of its copy, which the scores use
 //
-// The files are rewritten by every tree and left in place.  Under the
-// switch s the tree is listed on standard output.
+// The files are rewritten by every tree and left in place.  Each is written
+// whole under a name of its own beside it and then renamed into place, and
+// nothing is read back from them: programs learning from the same data file
+// at once never read each other's files, and a file of these names always
+// holds the whole of one tree's file.  Under the switch s the tree is listed
+// on standard output.
 //
 // In the discrete mode (tree-growing mode 1: algorithm code 4, and code 5
 // with the discretisation code 1) the case file holds the value codes of the
