@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -102,6 +103,30 @@ std::string C45::caseFileOf(const std::string& dataFile) {
 
 std::string C45::descriptionFileOf(const std::string& dataFile) {
   return ChangeExtension(caseFileOf(dataFile), "name");
+}
+
+std::vector<C45::WorkFile> C45::workFilesOf(const std::string& dataFile) {
+  const std::string description = descriptionFileOf(dataFile);
+  return {{caseFileOf(dataFile), "case file"},
+          {description, "attribute description file"},
+          {description + ".unpruned", "dump file"},
+          {description + ".tree", "dump file"}};
+}
+
+void C45::refuseInputsNamedLikeWorkFiles(const std::string& place,
+                                         const std::vector<std::string>& dataFiles,
+                                         const std::vector<RunInput>& inputs,
+                                         bool nameDataFile) {
+  for (const std::string& dataFile : dataFiles)
+    for (const WorkFile& work : workFilesOf(dataFile))
+      for (const RunInput& input : inputs) {
+        if (!SameFile(work.name, input.name)) continue;
+        std::cout << "Error in " << place << ", " << input.what << " " << input.name
+                  << " is also the decision tree's " << work.what;
+        if (nameDataFile) std::cout << " of " << dataFile;
+        std::cout << ", which the run would overwrite: give the file another name";
+        end();
+      }
 }
 
 std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {

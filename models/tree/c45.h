@@ -77,6 +77,35 @@ class C45 : public Classifier {
   static std::string caseFileOf(const std::string& dataFile);
   static std::string descriptionFileOf(const std::string& dataFile);
 
+  // A work file of the trees learned from a data file: its name and what it
+  // is ("case file", "attribute description file", "dump file").
+  struct WorkFile {
+    std::string name;
+    std::string what;
+  };
+  // The work files of a data file in the order a tree writes them: the case
+  // file, the attribute description file, the dump of the grown tree and
+  // that of its copy.
+  static std::vector<WorkFile> workFilesOf(const std::string& dataFile);
+
+  // An input file of a run: its name as the run opens it and what it is
+  // ("the data file", "the metadata file", ...).
+  struct RunInput {
+    std::string name;
+    std::string what;
+  };
+  // For a run that learns trees from the data files: when a work file of
+  // one of them is one of the inputs (SameFile), the tree would replace it,
+  // so the process ends with "Error in <place>, <what> <name> is also the
+  // decision tree's <work file>, which the run would overwrite: give the
+  // file another name" (" of <data file>" after the work file when
+  // `nameDataFile`, for runs of several data files).  The first such work
+  // file in the order written, data file by data file, is named.
+  static void refuseInputsNamedLikeWorkFiles(const std::string& place,
+                                             const std::vector<std::string>& dataFiles,
+                                             const std::vector<RunInput>& inputs,
+                                             bool nameDataFile = false);
+
  private:
   // The cells of the case file's values in the discrete mode, row by row
   // (null when some value is not a plain code), and the largest cell of
