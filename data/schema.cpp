@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 #include "foundation/errors.h"
 #include "foundation/lines.h"
@@ -569,11 +570,10 @@ std::string escapeTreeName(const std::string& name) {
 
 }  // namespace
 
-void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPosition,
-                                           bool discrete, bool selectedOnly) {
+std::string ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPosition,
+                                                  bool discrete, bool selectedOnly) {
   if (classPosition == -1) classPosition = count - 1;
-  fichero_salida out;
-  out.abrir(file);
+  std::ostringstream out;
   Attribute* theClass = getAttribute(classPosition);
   // A class without a value list (a discretised one) lists its codes; a
   // class with no value at all (a continuous one, or an empty value list)
@@ -596,9 +596,11 @@ void ListOfAttributes::CrearFicheroNombres(const std::string& file, int classPos
       out << "continuous.\n";
     }
   }
-  out.close();
-  // A file left short would be read as if it were whole.
-  if (out.fail()) ErrorFile().PrintMessage(file.c_str());
+  std::string text = out.str();
+  // Written whole under a name of its own and renamed into place: the file
+  // of this name never holds a part of it, or of another program's.
+  if (!ReplaceWholeFile(file, text)) ErrorFile().PrintMessage(file.c_str());
+  return text;
 }
 
 // --- RowCoder ----------------------------------------------------------------------

@@ -157,10 +157,12 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
   // then a line per attribute (selected ones only with the flag), its name
   // (with a backslash before the characters the tree learner's reader would
   // otherwise take as delimiters, comments or padding) and its codes, or
-  // "continuous".  A file that cannot be written ends the process with the
-  // ErrorFile message.
-  void CrearFicheroNombres(const std::string& file, int classPosition, bool discrete,
-                           bool selectedOnly);
+  // "continuous".  The file is written whole under a name of its own and
+  // renamed into place (ReplaceWholeFile).  Returns the text written.  A
+  // file that cannot be written ends the process with the ErrorFile
+  // message.
+  std::string CrearFicheroNombres(const std::string& file, int classPosition, bool discrete,
+                                  bool selectedOnly);
 
  protected:
   Container<Attribute, ListOfPointers>* emptyClone() override;

@@ -1,6 +1,13 @@
 #include "foundation/textfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <iterator>
 #include <cstdlib>
 #include <iostream>
@@ -196,6 +203,91 @@ long GetFileSize(const std::string& file) {
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
   if (!in.is_open()) return -1;
   return getSize(&in);
+}
+
+namespace {
+
+// The permissions a file created now gets: read and write for all, less the
+// process's mask.
+mode_t createdFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666) & ~mask;
+}
+
+// Writes the whole text to the open descriptor.
+bool writeAll(int fd, const std::string& text) {
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The name with its folder resolved (the name itself may not exist), or the
+// name as it is when its folder cannot be resolved.
+std::string resolvedFolder(const std::string& name) {
+  const std::string::size_type slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  char* resolved = realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) return name;
+  std::string path = resolved;
+  std::free(resolved);
+  if (path.empty() || path.back() != '/') path += '/';
+  return path + base;
+}
+
+}  // namespace
+
+bool ReplaceWholeFile(const std::string& file, const std::string& text) {
+  struct stat existing;
+  mode_t mode;
+  if (stat(file.c_str(), &existing) == 0) {
+    // What could not be opened for writing is not replaced either.
+    if (!S_ISREG(existing.st_mode) || access(file.c_str(), W_OK) != 0) return false;
+    mode = existing.st_mode & static_cast<mode_t>(0777);
+  } else {
+    mode = createdFileMode();
+  }
+  // A name of its own in the same folder (so that the rename stays within
+  // one file system): the file's name and six random characters, the
+  // name cut short where that would be longer than a folder entry may be.
+  const std::string::size_type slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
+  if (base.size() + kSuffix > NAME_MAX) base.resize(NAME_MAX - kSuffix);
+  std::string pattern = folder + base + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  // (A file system without permissions keeps its own.)
+  if (fchmod(fd, mode) != 0) errno = 0;
+  bool written = writeAll(fd, text);
+  written = close(fd) == 0 && written;
+  if (!written || std::rename(name.data(), file.c_str()) != 0) {
+    unlink(name.data());
+    return false;
+  }
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  const bool firstExists = stat(a.c_str(), &first) == 0;
+  const bool secondExists = stat(b.c_str(), &second) == 0;
+  if (firstExists && secondExists)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (firstExists || secondExists) return false;
+  return resolvedFolder(a) == resolvedFolder(b);
 }
 
 long getSize(std::ifstream* in) {

@@ -106,6 +106,22 @@ void FileAppend(const std::string& source, const std::string& target);
 // The size of the file in bytes, -1 when it cannot be opened.
 long GetFileSize(const std::string& file);
 
+// Makes the text the whole content of the file: it is written to a new file
+// of a name of its own beside it (in the same folder), closed and checked,
+// and then renamed onto the file's name, so that the name holds either what
+// it held before or the whole text, never a part of it, and two programs
+// writing the same name at once never mix their texts.  A file of the name
+// keeps its permissions; a new one gets those of a file created there.  An
+// existing entry of the name that is no regular file (a folder, a device)
+// or that cannot be written is not replaced.  False when the text could not
+// be put in place; nothing of the attempt is then left behind.
+bool ReplaceWholeFile(const std::string& file, const std::string& text);
+
+// Whether the two names are one file: the same device and inode when both
+// exist; when neither does, the same path once the folder of each is
+// resolved (so "./d.ttt" and "d.ttt" are one file).
+bool SameFile(const std::string& a, const std::string& b);
+
 // The size of the open file in bytes; the read position returns to the start.
 long getSize(std::ifstream* in);
 

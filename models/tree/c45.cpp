@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -105,6 +105,30 @@ std::string C45::descriptionFileOf(const std::string& dataFile) {
   return ChangeExtension(caseFileOf(dataFile), "name");
 }
 
+std::vector<C45::WorkFile> C45::workFilesOf(const std::string& dataFile) {
+  const std::string description = descriptionFileOf(dataFile);
+  return {{caseFileOf(dataFile), "case file"},
+          {description, "attribute description file"},
+          {description + ".unpruned", "dump file"},
+          {description + ".tree", "dump file"}};
+}
+
+void C45::refuseInputsNamedLikeWorkFiles(const std::string& place,
+                                         const std::vector<std::string>& dataFiles,
+                                         const std::vector<RunInput>& inputs,
+                                         bool nameDataFile) {
+  for (const std::string& dataFile : dataFiles)
+    for (const WorkFile& work : workFilesOf(dataFile))
+      for (const RunInput& input : inputs) {
+        if (!SameFile(work.name, input.name)) continue;
+        std::cout << "Error in " << place << ", " << input.what << " " << input.name
+                  << " is also the decision tree's " << work.what;
+        if (nameDataFile) std::cout << " of " << dataFile;
+        std::cout << ", which the run would overwrite: give the file another name";
+        end();
+      }
+}
+
 std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   // The discrete view refuses a continuous attribute without cut points.
@@ -132,8 +156,6 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
     if (i != classPosition && schema->getAttribute(i)->isSelected()) add(i);
   add(classPosition);
 
-  std::ofstream out;
-  OpenOutput(file, &out);
   std::string text;
   // One digit and a comma per value is the common case.
   text.reserve(static_cast<std::size_t>(sample->getSample()->GetSize()) * columns.size() * 2);
@@ -297,10 +319,9 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
     }
   }
   if (coded != nullptr && !keepCells) coded->cells.reset();
-  out << text;
-  out.close();
-  // A case file left short would be read as if it were whole.
-  if (out.fail()) ErrorFile().PrintMessage(file.c_str());
+  // Written whole under a name of its own and renamed into place: the case
+  // file never holds a part of this text, or of another program's.
+  if (!ReplaceWholeFile(file, text)) ErrorFile().PrintMessage(file.c_str());
   return text;
 }
 
@@ -310,11 +331,14 @@ void C45::set(const std::string& dataFile, int position, int mode) {
   const std::string descriptionFile = ChangeExtension(caseFile, "name");
   CaseCells coded;
   std::string cases = writeCaseFile(caseFile, &coded);
-  sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position, discrete, true);
+  std::string names = sample->getListOfAttributes()->CrearFicheroNombres(descriptionFile, position,
+                                                                        discrete, true);
 
   tree = std::make_unique<TreeLearner>();
   tree->FileName = descriptionFile;
-  tree->GetNames();
+  // The learner reads the texts that were written, never the files: another
+  // program learning from the same data file may have replaced them since.
+  tree->readNames(std::move(names));
   // The cases as written: the file holds the same text.  Codes that the
   // reader would take as value indices are taken without reading the text.
   if (coded.cells == nullptr ||

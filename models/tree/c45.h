@@ -1,8 +1,8 @@
 // The decision-tree classifier (algorithm codes 4 and 5).
 //
-// Its constructor hands the training sample to the decision-tree learner
-// (models/tree/c45_learner.h) through two text files written next to the
-// data file d.all, grows one tree and dumps it:
+// Its constructor writes the training sample as two text files next to the
+// data file d.all, hands their texts to the decision-tree learner
+// (models/tree/c45_learner.h), grows one tree and dumps it:
 //
 //   d.ttt            the case file: one line per training row with a class
 //                    value, the values of the selected attributes but the
@@ -13,8 +13,12 @@
 //   d.name.unpruned  the dump of the grown tree
 //   d.name.tree      the dump of its copy, which the scores use
 //
-// The files are rewritten by every tree and left in place.  Under the
-// switch s the tree is listed on standard output.
+// The files are rewritten by every tree and left in place.  Each is written
+// whole under a name of its own beside it and then renamed into place, and
+// nothing is read back from them: programs learning from the same data file
+// at once never read each other's files, and a file of these names always
+// holds the whole of one tree's file.  Under the switch s the tree is listed
+// on standard output.
 //
 // In the discrete mode (tree-growing mode 1: algorithm code 4, and code 5
 // with the discretisation code 1) the case file holds the value codes of the
@@ -72,6 +76,35 @@ class C45 : public Classifier {
   // The names of the problem files of a data file.
   static std::string caseFileOf(const std::string& dataFile);
   static std::string descriptionFileOf(const std::string& dataFile);
+
+  // A work file of the trees learned from a data file: its name and what it
+  // is ("case file", "attribute description file", "dump file").
+  struct WorkFile {
+    std::string name;
+    std::string what;
+  };
+  // The work files of a data file in the order a tree writes them: the case
+  // file, the attribute description file, the dump of the grown tree and
+  // that of its copy.
+  static std::vector<WorkFile> workFilesOf(const std::string& dataFile);
+
+  // An input file of a run: its name as the run opens it and what it is
+  // ("the data file", "the metadata file", ...).
+  struct RunInput {
+    std::string name;
+    std::string what;
+  };
+  // For a run that learns trees from the data files: when a work file of
+  // one of them is one of the inputs (SameFile), the tree would replace it,
+  // so the process ends with "Error in <place>, <what> <name> is also the
+  // decision tree's <work file>, which the run would overwrite: give the
+  // file another name" (" of <data file>" after the work file when
+  // `nameDataFile`, for runs of several data files).  The first such work
+  // file in the order written, data file by data file, is named.
+  static void refuseInputsNamedLikeWorkFiles(const std::string& place,
+                                             const std::vector<std::string>& dataFiles,
+                                             const std::vector<RunInput>& inputs,
+                                             bool nameDataFile = false);
 
  private:
   // The cells of the case file's values in the discrete mode, row by row

@@ -1,9 +1,10 @@
 // The decision-tree learner: its problem files, the tree it grows, the
 // descent of a case through a tree, the binary dumps and the text listing.
 //
-// The learner does not take its cases from memory.  The decision-tree
-// classifier (models/tree/c45.h) writes two text files beside the data file
-// and the learner reads them back:
+// The learner reads its problem as two texts.  The decision-tree classifier
+// (models/tree/c45.h) writes them as files beside the data file and hands the
+// learner the texts it wrote (readNames, readCases); GetNames and GetData
+// read them from the files:
 //
 //   attribute description file (the data file's name with the extension
 //   "name"): the class names on the first line, then one line per attribute,
@@ -94,6 +95,8 @@ class TreeLearner {
 
   // Reads the attribute description file named by FileName.
   void GetNames();
+  // Reads an attribute description file's text, as GetNames reads the file.
+  void readNames(std::string text);
   // Reads every case of the case file into Item and sets MaxItem.
   void GetData(const std::string& caseFile);
   // Reads every case of a case file's text, as GetData reads the file.
@@ -240,8 +243,10 @@ class TreeLearner {
   static std::unique_ptr<_tree_record> CopyTree(const _tree_record* tree);
 
   // Writes FileName followed by the suffix: a line feed, then the tree in
-  // preorder.  A file that cannot be written is the message of type 0; a
-  // field that does not fit its two bytes ends the process with a message.
+  // preorder.  The file is written whole under a name of its own and
+  // renamed into place, so that it never holds a part of a dump.  A file
+  // that cannot be written is the message of type 0; a field that does not
+  // fit its two bytes ends the process with a message.
   void SaveTree(const _tree_record* tree, const std::string& suffix);
   // Writes the bytes of the last SaveTree again, to FileName followed by
   // the suffix: SaveTree of the same tree, unchanged since.

@@ -207,6 +207,10 @@ void TreeLearner::indexValues(int a) {
 void TreeLearner::GetNames() {
   std::string text;
   readWholeFile(FileName, &text);
+  readNames(std::move(text));
+}
+
+void TreeLearner::readNames(std::string text) {
   NameSource in(std::move(text));
   std::string buffer;
 

@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/open_line.h"
+#include "foundation/textfile.h"
 #include "models/tree/c45_learner.h"
 
 namespace Ondrel {
@@ -179,11 +180,7 @@ void TreeLearner::SaveTree(const _tree_record* tree, const std::string& suffix) 
 
 void TreeLearner::writeDump(const std::string& suffix) {
   const std::string file = FileName + suffix;
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr) Error(0, file, " for writing");
-  bool written = std::fwrite(lastDump_.data(), 1, lastDump_.size(), f) == lastDump_.size();
-  written = std::fclose(f) == 0 && written;
-  if (!written) Error(0, file, " for writing");
+  if (!ReplaceWholeFile(file, lastDump_)) Error(0, file, " for writing");
 }
 
 // --- listing -----------------------------------------------------------------

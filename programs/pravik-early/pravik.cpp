@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/ordered_schema.h"
@@ -16,8 +17,17 @@
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 #include "models/classifier.h"
+#include "models/tree/c45.h"
 
 namespace Ondrel {
+
+namespace {
+
+// Whether the run learns decision trees, which write their work files
+// beside each data file.
+bool growsTrees(int algorithm) { return algorithm == algC45 || algorithm == algContinuousC45; }
+
+}  // namespace
 
 Pravik::Pravik(int argc, char** argv) {
   reader = std::make_unique<InputTUI>(argc, argv, "Pravik");
@@ -39,15 +49,18 @@ Pravik::Pravik(int argc, char** argv) {
   if (verbosity.configuration) std::cout << "\n";
 
   // Every name of the file is run, whatever the lines it stands on.
+  std::vector<std::string> listed;
+  std::string name;
+  while (names >> name) listed.push_back(name);
+  names.close();
+  if (growsTrees(reader->algorithmCode)) refuseWorkFileInputs(listFile, directory, listed);
   std::vector<float> accuracies;
   std::vector<float> variances;
-  std::string name;
-  while (names >> name) {
-    FileResults file = runFile(directory, name);
+  for (const std::string& each : listed) {
+    FileResults file = runFile(directory, each);
     accuracies.push_back(file.accuracy);
     variances.push_back(file.variance);
   }
-  names.close();
   if (accuracies.empty()) {
     std::cout << "Error in Pravik::Pravik, the list file " << listFile << " names no data file";
     end();
@@ -59,10 +72,40 @@ Pravik::Pravik(int argc, char** argv) {
     std::cout << "\n\nTotal prueba medio: " << meanAccuracy << "+-" << meanVariance << "\n";
 }
 
+void Pravik::refuseWorkFileInputs(const std::string& listFile, const std::string& directory,
+                                  const std::vector<std::string>& listed) {
+  // The trees of a data file that is there (one that is not, or whose name
+  // has no extension, stops the run in its turn, before any tree) write
+  // their work files, and no file that the run reads may be one of them.
+  std::vector<std::string> dataFiles;
+  std::vector<C45::RunInput> inputs{{listFile, "the list file"}};
+  for (const std::string& name : listed) {
+    const std::string dataFile = dataFileOf(directory, name);
+    inputs.push_back({dataFile, "the data file"});
+    if (RemoveDir(dataFile).find('.') == std::string::npos) continue;
+    if (existFile(dataFile)) dataFiles.push_back(dataFile);
+    inputs.push_back({ChangeExtension(dataFile, "mas"), "the metadata file"});
+    const std::string positionsFile = ChangeExtension(dataFile, "pos");
+    if (existFile(positionsFile)) inputs.push_back({positionsFile, "the positions file"});
+    if (reader->testMode == testHoldout)
+      inputs.push_back({ChangeExtension(dataFile, "test"), "the test file"});
+    const std::string lossFile = ChangeExtension(dataFile, "los");
+    if (reader->lossFunction && existFile(lossFile))
+      inputs.push_back({lossFile, "the loss file"});
+  }
+  if (reader->selectionCode == selFromFile)
+    inputs.push_back({reader->selectionFile.fileName, "the selection file"});
+  C45::refuseInputsNamedLikeWorkFiles("Pravik::Pravik", dataFiles, inputs, listed.size() > 1);
+}
+
+std::string Pravik::dataFileOf(const std::string& directory, const std::string& name) {
+  return !name.empty() && name[0] == '/' ? name : directory + name;
+}
+
 Pravik::FileResults Pravik::runFile(const std::string& directory, const std::string& name) {
   const VerbosityClass& verbosity = reader->verbosity;
   const TestMode mode = static_cast<TestMode>(reader->testMode);
-  const std::string dataFile = !name.empty() && name[0] == '/' ? name : directory + name;
+  const std::string dataFile = dataFileOf(directory, name);
   std::string testFile;
   if (mode == testHoldout) testFile = ChangeExtension(dataFile, "test");
   if (verbosity.configuration) std::cout << name << "\n";

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "experiments/inputtui.h"
 
@@ -40,6 +41,15 @@ class Pravik {
 
   // Runs the comparison on one listed data file.
   FileResults runFile(const std::string& directory, const std::string& name);
+  // The path of a listed name: relative to the list file's directory unless
+  // it begins with '/'.
+  static std::string dataFileOf(const std::string& directory, const std::string& name);
+  // For a run that learns decision trees: ends the process with a message
+  // when a work file of a tree of one listed data file is a file the run
+  // reads (the list file, a listed data file or a side file of one, the
+  // selection file).
+  void refuseWorkFileInputs(const std::string& listFile, const std::string& directory,
+                            const std::vector<std::string>& listed);
 
   std::unique_ptr<InputTUI> reader;
 };

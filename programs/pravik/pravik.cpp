@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/ordered_schema.h"
 #include "data/schema.h"
@@ -13,6 +15,7 @@
 #include "foundation/open_line.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
+#include "models/tree/c45.h"
 
 namespace Ondrel {
 
@@ -28,6 +31,27 @@ constexpr int kAllButTheLast = -3;
 bool isClassOfRun(int i, int classPosition, int attributes) {
   return classPosition == kEveryAttribute || classPosition == i ||
          (classPosition == kAllButTheLast && i < attributes - 1);
+}
+
+// Whether the run learns decision trees, which write their work files
+// beside the data file.
+bool growsTrees(int algorithm) { return algorithm == algC45 || algorithm == algContinuousC45; }
+
+// The files the run reads, in the order it reads them: the data file and
+// its side files, and the selection file.
+std::vector<C45::RunInput> inputsOf(const InputTUI& in) {
+  const std::string& dataFile = in.dataFileName;
+  std::vector<C45::RunInput> inputs{{dataFile, "the data file"},
+                                    {ChangeExtension(dataFile, "mas"), "the metadata file"}};
+  const std::string positionsFile = ChangeExtension(dataFile, "pos");
+  if (existFile(positionsFile)) inputs.push_back({positionsFile, "the positions file"});
+  if (in.testMode == testHoldout)
+    inputs.push_back({ChangeExtension(dataFile, "test"), "the test file"});
+  const std::string lossFile = ChangeExtension(dataFile, "los");
+  if (in.lossFunction && existFile(lossFile)) inputs.push_back({lossFile, "the loss file"});
+  if (in.selectionCode == selFromFile)
+    inputs.push_back({in.selectionFile.fileName, "the selection file"});
+  return inputs;
 }
 
 }  // namespace
@@ -54,6 +78,9 @@ Pravik::Pravik(int argc, char** argv) {
   if (v.configuration) std::cout << dataFile << "\n";
 
   requireDataFile(dataFile);
+  // A work file of the tree must not replace an input.
+  if (growsTrees(in.algorithmCode))
+    C45::refuseInputsNamedLikeWorkFiles("Pravik::Pravik", {dataFile}, inputsOf(in));
   std::unique_ptr<ListOfAttributes> schema(
       existFile(positionsFile)
           ? new ListOfOrderedAttributes(dataFile, v.attributeDescription, 1)

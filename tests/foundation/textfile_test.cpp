@@ -3,16 +3,20 @@
 #include "foundation/textfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "data/files.h"
 #include "foundation/variant.h"
 #include "support/child.h"
+#include "support/programs.h"
 
 using namespace Ondrel;
 using OndrelTest::expectExits;
@@ -339,4 +343,54 @@ TEST_F(TextFileTest, FileUtilities) {
 
   std::remove(source.c_str());
   std::remove(target.c_str());
+}
+
+// The text replaces the file whole: through a file of its own beside it,
+// renamed into place, which is gone afterwards.  An existing file keeps its
+// permissions.  What cannot be replaced (a folder, a device, a file in a
+// folder that does not exist) is left as it is, and no file of the attempt
+// stays behind.
+TEST_F(TextFileTest, ReplaceWholeFile) {
+  OndrelTest::TempDir dir;
+  const std::string file = dir.file("d.name");
+  ASSERT_TRUE(ReplaceWholeFile(file, "0, 1.\nA: 0, 1.\n"));
+  EXPECT_EQ(OndrelTest::readAll(file), "0, 1.\nA: 0, 1.\n");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(ReplaceWholeFile(file, std::string("\n\0\1", 3)));
+  EXPECT_EQ(OndrelTest::readAll(file), std::string("\n\0\1", 3));
+  struct stat info;
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  ASSERT_TRUE(ReplaceWholeFile(file, ""));
+  EXPECT_EQ(OndrelTest::readAll(file), "");
+
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
+  EXPECT_FALSE(ReplaceWholeFile(dir.file("folder"), "x"));
+  EXPECT_FALSE(ReplaceWholeFile(dir.file("full"), "x"));
+  EXPECT_FALSE(ReplaceWholeFile(dir.file("missing/d.ttt"), "x"));
+  EXPECT_EQ(OndrelTest::directoryEntries(dir.path()),
+            (std::set<std::string>{".", "..", "d.name", "folder", "full"}));
+  EXPECT_EQ(OndrelTest::directoryEntries(dir.file("folder")), (std::set<std::string>{".", ".."}));
+}
+
+// One file under two names: the same inode when both exist, else the same
+// path once each folder is resolved.
+TEST_F(TextFileTest, SameFile) {
+  OndrelTest::TempDir dir;
+  const std::string data = dir.write("d.all", "a,b\n");
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  ASSERT_EQ(link(data.c_str(), dir.file("hard").c_str()), 0);
+  ASSERT_EQ(symlink("d.all", dir.file("soft").c_str()), 0);
+  dir.write("copy", "a,b\n");
+  EXPECT_TRUE(SameFile(data, dir.path() + "/./d.all"));
+  EXPECT_TRUE(SameFile(data, dir.file("sub/../d.all")));
+  EXPECT_TRUE(SameFile(data, dir.file("hard")));
+  EXPECT_TRUE(SameFile(dir.file("soft"), data));
+  EXPECT_FALSE(SameFile(data, dir.file("copy")));
+  EXPECT_FALSE(SameFile(data, dir.file("d.ttt")));
+  EXPECT_TRUE(SameFile(dir.file("d.ttt"), dir.file("sub/../d.ttt")));
+  EXPECT_TRUE(SameFile(dir.file("d.ttt"), dir.path() + "//d.ttt"));
+  EXPECT_FALSE(SameFile(dir.file("d.ttt"), dir.file("sub/d.ttt")));
+  EXPECT_FALSE(SameFile(dir.file("d.ttt"), dir.file("d.name")));
 }

@@ -4,7 +4,9 @@
 // with its exact message, status 1 and no file written.  And the structure
 // file, read to its end: empty lines list no parents.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 namespace {
 
 using OndrelTest::ChildResult;
+using OndrelTest::directoryEntries;
 using OndrelTest::expectRefused;
 using OndrelTest::RefusedRun;
 using OndrelTest::runProgram;
+using OndrelTest::readAll;
 using OndrelTest::TempDir;
 
 // A data set of two categorical attributes, A (a, b) and the class C (y, n).
@@ -25,10 +29,12 @@ void writeTwo(const TempDir& dir, const std::string& name) {
   dir.write(name + ".all", "a,y\na,y\nb,y\nb,n\nb,n\n");
 }
 
-// A data set of four categorical attributes, the class C last.
-void writeFour(const TempDir& dir, const std::string& name) {
+// A data set of four categorical attributes, the class C last, in the data
+// file name.<extension>.
+void writeFour(const TempDir& dir, const std::string& name, const std::string& extension = "all") {
   dir.write(name + ".mas", "0 A: a, b .\n0 B: p, q .\n0 D: u, v .\n0 C: y, n .\n");
-  dir.write(name + ".all", "a,p,u,y\na,q,u,y\nb,p,v,n\nb,q,v,n\na,p,v,y\nb,q,u,n\n");
+  dir.write(name + "." + extension,
+            "a,p,u,y\na,q,u,y\nb,p,v,n\nb,q,v,n\na,p,v,y\nb,q,u,n\n");
 }
 
 const std::string kWeather = "0 outlook: sunny, rain .\n2 temperature:\n0 play: no, yes .\n";
@@ -217,6 +223,116 @@ TEST(InputFileMessages, StructureFileWithEmptyLines) {
     EXPECT_EQ(r.out.substr(0, parents.size()), parents) << what;
     EXPECT_EQ(r.status, 0) << what;
   }
+}
+
+// --- inputs named like the decision tree's work files ----------------------------
+
+// A tree learned from a data file X.<ext> writes X.ttt, X.name,
+// X.name.unpruned and X.name.tree beside it.  A run that learns trees is
+// refused before it writes anything when one of them is a file it reads, by
+// name ("./d.ttt" is d.ttt) or as the same file (a link); the inputs keep
+// their bytes.  A run that learns no tree reads them as usual.
+
+// The bytes of every file of the directory, by name.
+std::map<std::string, std::string> contents(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : directoryEntries(dir.path()))
+    if (name != "." && name != "..") files[name] = readAll(dir.file(name));
+  return files;
+}
+
+std::string overwritten(const std::string& place, const std::string& input,
+                        const std::string& workFile) {
+  return "Error in " + place + ", " + input + " is also the decision tree's " + workFile +
+         ", which the run would overwrite: give the file another name\n";
+}
+
+void writeNamedLikeWorkFiles(const TempDir& dir) {
+  // Data files named like a case file and an attribute description file.
+  writeFour(dir, "d", "ttt");
+  writeFour(dir, "e", "name");
+  // A selection file named like a dump of g.all's trees.
+  writeFour(dir, "g");
+  dir.write("g.name.unpruned", "1 2 3\n1 2 3\n1 2 3\n1 2 3\n");
+  // The case file of h.all is its test file; a dump of p.all is its
+  // positions file; the case file of l.all is its loss file.
+  writeFour(dir, "h");
+  dir.write("h.test", "a,p,u,y\nb,q,v,n\n");
+  ASSERT_EQ(link(dir.file("h.test").c_str(), dir.file("h.ttt").c_str()), 0);
+  writeFour(dir, "p");
+  dir.write("p.pos", "100\n200\n300\n400\n");
+  ASSERT_EQ(symlink("p.pos", dir.file("p.name.tree").c_str()), 0);
+  writeFour(dir, "l");
+  dir.write("l.los", "0\n1\n0.5\n1\n0\n0.5\n0.1\n");
+  ASSERT_EQ(link(dir.file("l.los").c_str(), dir.file("l.ttt").c_str()), 0);
+  // Lists: a data file listed after the one whose case file it would be
+  // (not there yet); a list file named like a description file; one data
+  // file named like a case file.
+  dir.write("cross", "g.all\ng.ttt\n");
+  dir.write("g.name", "g.all\n");
+  dir.write("one", "d.ttt\n");
+}
+
+TEST(InputsNamedLikeWorkFiles, AreRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  writeNamedLikeWorkFiles(dir);
+  const auto before = contents(dir);
+  const std::string pravik = "Pravik::Pravik";
+  expectRefused(
+      "pravik", dir.path(),
+      {
+          {{"d.ttt", "-a=4", "-v=am"}, overwritten(pravik, "the data file d.ttt", "case file")},
+          {{"./d.ttt", "-a=4", "-s=11011", "-v=a"},
+           overwritten(pravik, "the data file ./d.ttt", "case file")},
+          {{"./e.name", "-a=5", "-d=0", "-v=a"},
+           overwritten(pravik, "the data file ./e.name", "attribute description file")},
+          {{"g.all", "-a=4", "-s=210", "1", "g.name.unpruned", "-v=a"},
+           overwritten(pravik, "the selection file g.name.unpruned", "dump file")},
+          {{"h.all", "-a=4", "-t=2", "-v=a"},
+           overwritten(pravik, "the test file h.test", "case file")},
+          {{"p.all", "-a=5", "-v=a"},
+           overwritten(pravik, "the positions file p.pos", "dump file")},
+          {{"l.all", "-a=4", "-l=1", "-v=a"},
+           overwritten(pravik, "the loss file l.los", "case file")},
+      });
+  expectRefused(
+      "pravik-early", dir.path(),
+      {
+          {{"cross", "-a=4", "-v=a"},
+           overwritten(pravik, "the data file g.ttt", "case file of g.all")},
+          {{"g.name", "-a=5", "-v=a"},
+           overwritten(pravik, "the list file g.name", "attribute description file")},
+          {{"one", "-a=4", "-c=4", "-v=a"},
+           overwritten(pravik, "the data file d.ttt", "case file")},
+      });
+  const std::string brisel = "Brisel::Brisel";
+  const std::string mdl =
+      "\nAlgorithm C4.5 with MDL_GA will be used for missing data imputation\n";
+  const std::string bayes =
+      "\nAlgorithm C4.5 with Bayes_GA will be used for missing data imputation\n";
+  expectRefused(
+      "brisel", dir.path(),
+      {
+          {{"d.ttt", "3"}, mdl + overwritten(brisel, "the data file d.ttt", "case file")},
+          {{"./e.name", "4"},
+           bayes + overwritten(brisel, "the data file ./e.name", "attribute description file")},
+          {{"p.all", "3"}, mdl + overwritten(brisel, "the positions file p.pos", "dump file")},
+      });
+  EXPECT_EQ(contents(dir), before);
+}
+
+TEST(InputsNamedLikeWorkFiles, RunsWithoutTreesReadThem) {
+  TempDir dir;
+  writeFour(dir, "d", "ttt");
+  writeFour(dir, "c");
+  const std::string rows = readAll(dir.file("d.ttt"));
+  // Naive Bayes learns the same from d.ttt as from the same rows in c.all.
+  ChildResult named = runProgram("pravik", dir.path(), {"d.ttt", "-t=3", "-v=a"});
+  ChildResult plain = runProgram("pravik", dir.path(), {"c.all", "-t=3", "-v=a"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.out, plain.out);
+  EXPECT_EQ(runProgram("brisel", dir.path(), {"d.ttt", "1"}).status, 0);
+  EXPECT_EQ(readAll(dir.file("d.ttt")), rows);
 }
 
 }  // namespace
