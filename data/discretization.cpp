@@ -59,8 +59,17 @@ void SameWidthAttributeDiscretization::discretization(node*, node*) {
 
 void detail::equalWidthCuts(float first, float last, int m, Container<float, list>* cuts) {
   if (m < 2) return;
-  const float width = (last - first) / m;
-  for (int i = 0; i < m - 1; i++) cuts->insertElement(first + (i + 1) * width);
+  float width = (last - first) / m;
+  // Values of both signs near the largest real overflow their difference,
+  // and a step from the first value towards the last one may overflow on
+  // the way; in double precision neither does, and the width and the cut
+  // points, between the two values, are finite.
+  if (!std::isfinite(width)) width = static_cast<float>((static_cast<double>(last) - first) / m);
+  for (int i = 0; i < m - 1; i++) {
+    float cut = first + (i + 1) * width;
+    if (!std::isfinite(cut)) cut = static_cast<float>(first + static_cast<double>(i + 1) * width);
+    cuts->insertElement(cut);
+  }
 }
 
 SameFrequencyAttributeDiscretization::SameFrequencyAttributeDiscretization(

@@ -660,7 +660,13 @@ void TreeLearner::EvalContinuousAtt(int a, int first, int last, int mode) {
     noCut();
     return;
   }
-  Bar[ai] = (cells[chosen].value + cells[chosen + 1].value) / 2;
+  // The middle of the two values.  Two values of one sign near the largest
+  // real overflow their sum; halved first they cannot, and the result is the
+  // same rounding of the exact middle.
+  const float below = cells[chosen].value;
+  const float above = cells[chosen + 1].value;
+  const float sum = below + above;
+  Bar[ai] = std::isfinite(sum) ? sum / 2 : below / 2 + above / 2;
   Gain[ai] = static_cast<float>(chosenGain);
   EmpRisk[ai] = static_cast<float>(chosenRisk);
   Info[ai] = measures.info;

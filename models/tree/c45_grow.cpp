@@ -233,6 +233,22 @@ float TreeLearner::GreatestValueBelow(int a, float limit) const {
   return *(past - 1);
 }
 
+// Whether the known values of attribute a over first..last fall on both
+// sides of a threshold (branch 1 not above it, branch 2 above).
+bool TreeLearner::thresholdSeparates(int a, float threshold, int first, int last) const {
+  bool notAbove = false, above = false;
+  for (int i = first; i <= last; ++i) {
+    const float x = Item[static_cast<std::size_t>(i)][a].real;
+    if (isMissingTreeReal(x)) continue;
+    if (x <= threshold)
+      notAbove = true;
+    else
+      above = true;
+    if (notAbove && above) return true;
+  }
+  return false;
+}
+
 // The branch of every case of first..last under the node's test, in key_.
 void TreeLearner::setBranchKeys(const _tree_record* node, int first, int last) {
   const int a = node->testAttribute;
@@ -366,6 +382,14 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
   if (bestAtt < 0) return node;
 
   const auto att = static_cast<std::size_t>(bestAtt);
+  float threshold = 0;
+  if (!isDiscrete(bestAtt)) {
+    threshold = GreatestValueBelow(bestAtt, Bar[att]);
+    // A threshold with every known value of the range on one side would
+    // hand the same cases on to one branch, over and over: the node stays
+    // a leaf.
+    if (!thresholdSeparates(bestAtt, threshold, first, last)) return node;
+  }
   node->testAttribute = bestAtt;
   node->errorWeight = 0;
   if (isDiscrete(bestAtt)) {
@@ -374,7 +398,6 @@ std::unique_ptr<_tree_record> TreeLearner::FormTree(int first, int last, int mod
   } else {
     node->kind = _tree_record::thresholdTest;
     node->branchCount = 2;
-    float threshold = GreatestValueBelow(bestAtt, Bar[att]);
     node->threshold = node->thresholdLow = node->thresholdHigh = threshold;
   }
   node->children.resize(static_cast<std::size_t>(node->branchCount + 1));

@@ -306,6 +306,7 @@ class TreeLearner {
   std::unique_ptr<_tree_record> Leaf(const float* classFreq, int nodeClass, float cases,
                                      float errors) const;
   float GreatestValueBelow(int a, float bound) const;
+  bool thresholdSeparates(int a, float threshold, int first, int last) const;
 
   bool AllKnown = true;
   bool MultiVal = true;

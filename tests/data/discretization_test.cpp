@@ -103,6 +103,20 @@ TEST(Discretization, EqualWidth) {
   const float width = (kMissingReal - 1.0f) / 2;
   EXPECT_EQ(discretised(withMissing, std::vector<int>(10, 0), Ondrel::discEqualIntervals),
             (std::vector<float>{1.0f + width}));
+  // Values of both signs near the largest real, whose difference 6e38 is
+  // beyond it: 10 rows, m = 2, width 3e38, one cut at -3e38 + 3e38 = 0; 15
+  // rows, m = 3, width 2e38, cuts at -1e38 and 1e38 (to single precision:
+  // 3e38 is itself rounded).
+  std::vector<float> huge;
+  for (int i = 0; i < 15; i++) huge.push_back(i % 2 == 0 ? 3e38f : -3e38f);
+  EXPECT_EQ(discretised(std::vector<float>(huge.begin(), huge.begin() + 10),
+                        std::vector<int>(10, 0), Ondrel::discEqualIntervals),
+            (std::vector<float>{0.0f}));
+  const std::vector<float> cuts =
+      discretised(huge, std::vector<int>(15, 0), Ondrel::discEqualIntervals);
+  ASSERT_EQ(cuts.size(), 2u);
+  EXPECT_FLOAT_EQ(cuts[0], -1e38f);
+  EXPECT_FLOAT_EQ(cuts[1], 1e38f);
 }
 
 TEST(Discretization, EqualFrequency) {

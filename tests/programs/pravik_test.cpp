@@ -13,6 +13,7 @@
 
 #include "data/files.h"
 #include "support/child.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -288,6 +289,60 @@ TEST(PravikResults, TestPartOfOneRowHasNoSpread) {
     if (r.out == alone) ++alones;
   }
   EXPECT_EQ(alones, 8);
+}
+
+// Reals near the largest one: x is 1, -3e38, -3e38, 0, 0, -1e38, 0, -3e38,
+// the class a for the negative values and b for the others.
+//
+// The tree that cuts for itself (-a=5 -d=0) cuts a node of seven rows, all
+// known, at the middle position 2 of their sorted values (between the
+// third and the fourth), every other node of four or more rows at its own
+// middle, where two different values meet there; its bounded risk always
+// beats a leaf with an error.  In leave-one-out:
+//   - 1 or a 0 left out: the middle of -3e38 and -1e38 is -2e38, whose sum
+//     -4e38 is beyond the largest real; the threshold is -3e38 (three rows
+//     of a), the other side holds -1e38 (a) and three b, whose middle falls
+//     between two 0s: a leaf of b, 3 to 1.  The row left out is a b, right.
+//   - a -3e38 left out: the cut between -1e38 and 0 parts a from b; right.
+//   - -1e38 left out: the cut between -3e38 and 0, threshold -3e38; -1e38
+//     goes with the b rows, wrong.
+// So 7 hits of 8: accuracy 0.875, deviation over the rows sqrt((7 - 49/8) /
+// 7) = sqrt(0.125) = 0.353553 (pravik-early writes the variance 0.125).
+// The protocols that draw their folds run to the end as well.
+//
+// Equal width (-d=1) over fifteen rows, 3e38 for a and -3e38 for b: m = 3,
+// the difference 6e38 is beyond the largest real, the width 2e38 and the
+// cuts -1e38 and 1e38.  The rows of a fall in interval 2, those of b in 0:
+// naive Bayes on the training set makes no error.
+TEST(PravikResults, RealsNearTheLargestOneAreCutBetweenTheirValues) {
+  TempDir dir;
+  dir.write("d.mas", "2 x:\n0 c: a, b .\n");
+  dir.write("d.all", "1,b\n-3e38,a\n-3e38,a\n0,b\n0,b\n-1e38,a\n0,b\n-3e38,a\n");
+  dir.write("list", "d.all\n");
+  ChildResult r = pravik(dir.path(), {"d.all", "-a=5", "-d=0", "-t=0", "-v=a"});
+  EXPECT_EQ(r.out, "\n0.875\n\nTotal prueba medio: 0.875+-0.353553\n");
+  EXPECT_EQ(r.status, 0);
+  r = OndrelTest::runProgram("pravik-early", dir.path(),
+                             {"list", "-a=5", "-d=0", "-t=0", "-c=2", "-v=a"});
+  EXPECT_EQ(r.out, "0.875\n\n\nTotal prueba medio: 0.875+-0.125\n");
+  EXPECT_EQ(r.status, 0);
+  const std::regex result("\n[0-9.]+\n\nTotal prueba medio: [0-9.]+\\+-[0-9.]+\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"d.all", "-a=5", "-d=0", "-t=1", "-v=a"},
+           {"d.all", "-a=5", "-d=7", "-s=11011", "-v=a"},
+           {"d.all", "-a=5", "-d=10", "-s=11011", "-v=a"}}) {
+    r = pravik(dir.path(), args);
+    EXPECT_TRUE(std::regex_match(r.out, result)) << args[2] << " " << args[3] << "\n" << r.out;
+    EXPECT_EQ(r.status, 0) << args[2] << " " << args[3];
+  }
+
+  std::string rows;
+  for (int i = 0; i < 15; ++i) rows += i % 2 == 0 ? "3e38,a\n" : "-3e38,b\n";
+  dir.write("w.mas", "2 x:\n0 c: a, b .\n");
+  dir.write("w.all", rows);
+  r = pravik(dir.path(), {"w.all", "-d=1", "-t=3", "-v=aD"});
+  EXPECT_EQ(r.out, "\n Intervals att: 1: -1e+38,1e+38\n1\n\nTotal prueba medio: 1+-0\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(PravikResults, NearestNeighbourOnItsTrainingRowsOfASeparableSetMakesNoError) {
