@@ -675,14 +675,14 @@ bool RowCoder::tryCodeSlow(const Column& c, std::string_view text, float* value)
         *value = kMissingReal;
         return true;
       }
-      return readFiniteReal(text, value);
+      return readPresentReal(text, value);
     case discretized:
       if (c.attribute->GetIntervals() == nullptr) c.attribute->GetPureValue(text);  // its error
       if (text == "?") {
         *value = static_cast<float>(c.cuts.size() + 1);
         return true;
       }
-      if (!readFiniteReal(text, value)) return false;
+      if (!readPresentReal(text, value)) return false;
       {
         int code = 0;
         for (float cut : c.cuts) {

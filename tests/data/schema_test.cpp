@@ -604,9 +604,10 @@ TEST(OrderedSchema, Errors) {
   EXPECT_EQ(r.status, 1);
 }
 
-// A line that is not a number as a whole was once read as its leading
-// number, or 0 without one (words: tests/programs/input_file_messages_test);
-// one the conversion reads as an infinity or as no number at all is not a
+// A line that is not a number written in decimal as a whole was once read
+// as its leading number, or 0 without one (words:
+// tests/programs/input_file_messages_test), or as a hexadecimal number; one
+// the conversion reads as an infinity or as no number at all is not a
 // finite position.
 TEST(OrderedSchema, PositionsMustBeFiniteNumbersAsAWhole) {
   TempDir dir;
@@ -630,6 +631,10 @@ TEST(OrderedSchema, PositionsMustBeFiniteNumbersAsAWhole) {
                         Case{"1\n\n3\n", 2, "\"\" (an empty value) is not a number", false},
                         Case{"1\n \n3\n", 2, "\" \" is not a number", false},
                         Case{"1\n2\n12abc\n", 3, "\"12abc\" is not a number", true},
+                        // A number in decimal, as in the data file.
+                        Case{"1\n0x10\n3\n", 2, "\"0x10\" is not a number", false},
+                        Case{"0x1p3\n2\n3\n", 1, "\"0x1p3\" is not a number", true},
+                        Case{"1\n2\n3e\n", 3, "\"3e\" is not a number", false},
                         Case{"1\n\n3\n", 2, "\"\" (an empty value) is not a number", true}}) {
     dir.write("d.pos", c.file);
     auto r = runInChild([&] {
