@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "foundation/errors.h"
+#include "foundation/numbers.h"
 #include "foundation/pointers.h"
 
 namespace Ondrel {
@@ -17,48 +18,79 @@ namespace {
 const char* const kNoIntervals =
     " Attribute::GetValue. Attribute is continuous but there are not intervals";
 
-// Characters of a plain decimal number, which the fast conversion reads
-// exactly as the C library does.
-bool plainDecimal(std::string_view text) {
-  if (text.empty() || text.front() == '+') return false;
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' ||
-          c == '+'))
-      return false;
+// The characters of a plain decimal number: digits, point, e, E and signs.
+struct PlainCharacters {
+  bool is[256] = {};
+  constexpr PlainCharacters() {
+    for (char c = '0'; c <= '9'; ++c) is[static_cast<unsigned char>(c)] = true;
+    for (char c : {'.', 'e', 'E', '-', '+'}) is[static_cast<unsigned char>(c)] = true;
   }
+};
+constexpr PlainCharacters kPlain;
+
+// A text of the characters of a plain decimal number, not beginning with
+// '+', which the fast conversion reads exactly as the C library does.
+inline bool plainDecimal(std::string_view text) {
+  if (text.empty() || text.front() == '+') return false;
+  for (char c : text)
+    if (!kPlain.is[static_cast<unsigned char>(c)]) return false;
   return true;
 }
 
-// The C library's conversion of the leading number of the text; false when
-// the text has none.
-bool leadingReal(std::string_view text, double* value) {
+// The C library's conversion of a text that is a number written in decimal
+// as a whole; false for any other text.  A plain text that the fast
+// conversion reads whole is such a number (its grammar is the decimal one,
+// without a leading '+'); the rest are checked and converted by
+// readDecimalNumber.
+inline bool wholeReal(std::string_view text, double* value) {
   if (plainDecimal(text)) {
     const char* last = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), last, *value);
     if (ec == std::errc() && ptr == last) return true;
   }
-  std::string copy(text);
-  char* stop = nullptr;
-  *value = std::strtod(copy.c_str(), &stop);
-  return stop != copy.c_str();
+  return readDecimalNumber(text, value);
 }
 
-}  // namespace
-
-bool readFiniteReal(std::string_view text, float* value) {
+// readFiniteReal, the real returned.
+inline bool finiteReal(std::string_view text, float* real) {
   double d = 0;
-  if (!leadingReal(text, &d) || !std::isfinite(d)) return false;
+  if (!wholeReal(text, &d) || !std::isfinite(d)) return false;
   double magnitude = std::fabs(d);
   if (magnitude > kMissingReal) {
     // Above the largest single-precision real: what rounds down to it is
     // still that real, the rest would be infinite.
     const double halfway = static_cast<double>(kMissingReal) + std::ldexp(1.0, 103);
     if (magnitude >= halfway) return false;
-    *value = d < 0 ? -kMissingReal : kMissingReal;
+    *real = d < 0 ? -kMissingReal : kMissingReal;
     return true;
   }
-  *value = static_cast<float>(d);
+  *real = static_cast<float>(d);
   return true;
+}
+
+const char* const kMissingCodeRemark =
+    " It reads as the largest single-precision real, which is the code of a missing value (a "
+    "missing value is written ?).";
+
+}  // namespace
+
+bool readFiniteReal(std::string_view text, float* value) {
+  float real = 0;
+  if (!finiteReal(text, &real)) return false;
+  *value = real;
+  return true;
+}
+
+bool readPresentReal(std::string_view text, float* value) {
+  float real = 0;
+  if (!finiteReal(text, &real) || real == kMissingReal) return false;
+  *value = real;
+  return true;
+}
+
+bool readsAsMissingReal(std::string_view text) {
+  float real = 0;
+  return finiteReal(text, &real) && real == kMissingReal;
 }
 
 // --- Attribute ---------------------------------------------------------------
@@ -181,12 +213,14 @@ int Attribute::GetTotalIntervals() const {
 void Attribute::refuseValue(std::string_view text) const {
   std::cout << "Error in att " << atributo.name << ". Value " << text
             << " has not been refered in its domain.";
+  if (isContinuous() && readsAsMissingReal(text)) std::cout << kMissingCodeRemark;
   end();
 }
 
 void Attribute::refuseValue(std::string_view text, const std::string& file, int line) const {
   std::cout << "Error in att " << atributo.name << ". Value " << text
             << " has not been refered in its domain. File " << file << ", line " << line << ".";
+  if (isContinuous() && readsAsMissingReal(text)) std::cout << kMissingCodeRemark;
   if (atributo.values != nullptr) {
     const std::string pointed = std::string(text) + ".";
     for (auto* n = atributo.values->GetFirst(); n != nullptr; n = n->next) {
@@ -245,14 +279,14 @@ float Attribute::GetPureValue(std::string_view text) const {
     case continuous: {
       if (text == "?") return kMissingReal;
       float value = 0;
-      if (!readFiniteReal(text, &value)) refuseValue(text);
+      if (!readPresentReal(text, &value)) refuseValue(text);
       return value;
     }
     case discretized: {
       if (cutPoints == nullptr) noIntervals();
       if (text == "?") return static_cast<float>(GetTotalIntervals());
       float value = 0;
-      if (!readFiniteReal(text, &value)) refuseValue(text);
+      if (!readPresentReal(text, &value)) refuseValue(text);
       return static_cast<float>(intervalOf(value));
     }
     default:

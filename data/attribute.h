@@ -64,12 +64,21 @@ inline int intervalIn(const float* cuts, int count, bool ascending, float value)
   return code;
 }
 
-// Reads a text as a finite real the way the C library's conversion does (a
-// leading number is read, the rest ignored) and rounds it to single
-// precision.  False, with *value untouched, when the text has no leading
-// number or the number is not a finite single-precision real (nan, inf,
-// 1e39).
+// Reads a text as a finite real: the text must be a number written in
+// decimal as a whole (readDecimalNumber, foundation/numbers.h: white space
+// around it allowed, nothing else), read as the C library's conversion
+// reads it and rounded to single precision.  False, with *value untouched,
+// for any other text ("12abc", "1e", "0x10", "nan", "inf") and for a number
+// that is not a finite single-precision real (1e39).
 bool readFiniteReal(std::string_view text, float* value);
+
+// The stored real of a present continuous value: readFiniteReal, and not
+// kMissingReal, which stands for a missing value (3.4028234e38 and
+// 3.4028235e38 read as it).  False, with *value untouched, otherwise.
+bool readPresentReal(std::string_view text, float* value);
+
+// Whether a text reads (readFiniteReal) as kMissingReal.
+bool readsAsMissingReal(std::string_view text);
 
 class Attribute {
  public:
@@ -144,9 +153,12 @@ class Attribute {
   int GetPosition(const char* text) const { return GetPosition(std::string_view(text)); }
 
   // Text to stored number.  Kinds 0, 1: GetPosition.  Kind 2: "?" gives
-  // kMissingReal, other texts must read as finite reals (else the domain
-  // message above).  Kind 3: "?" gives the number of intervals, other texts
-  // are read as for kind 2 and turned into their interval code once.
+  // kMissingReal, other texts must read as present reals (readPresentReal:
+  // finite numbers written in decimal as a whole, other than kMissingReal),
+  // else the domain message above, which for a text that reads as
+  // kMissingReal goes on to say that it is the code of a missing value.
+  // Kind 3: "?" gives the number of intervals, other texts are read as for
+  // kind 2 and turned into their interval code once.
   float GetPureValue(const std::string& text) const;
   float GetPureValue(std::string_view text) const;
   float GetPureValue(const char* text) const { return GetPureValue(std::string_view(text)); }
@@ -185,12 +197,17 @@ class Attribute {
     return &cutArray_;
   }
 
-  // Writes the domain message for a text and ends the process.
+  // Writes the domain message for a text and ends the process.  For a
+  // continuous (or discretised) attribute and a text that reads as
+  // kMissingReal the message goes on with " It reads as the largest
+  // single-precision real, which is the code of a missing value (a missing
+  // value is written ?)."
   [[noreturn]] void refuseValue(std::string_view text) const;
-  // The same for a value read from a data file: the message goes on with
-  // " File <file>, line <n>." and, when the value list holds the text
-  // followed by a point (a closing point written against the last value),
-  // says that the closing point must stand apart.
+  // The same for a value read from a data file: after the domain sentence
+  // comes " File <file>, line <n>." and then the sentence on the missing
+  // code, or, when the value list holds the text followed by a point (a
+  // closing point written against the last value), the remark that the
+  // closing point must stand apart.
   [[noreturn]] void refuseValue(std::string_view text, const std::string& file, int line) const;
 
   // The difference of two values, for T = int (value codes) and T = float

@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/lines.h"
+#include "foundation/numbers.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 #include "foundation/variant.h"
@@ -25,17 +26,23 @@ constexpr double kScale = -100000.0;
   end();
 }
 
-// The position of one line: the line must be a number as a whole (blanks
-// and tabs around it allowed), as the C library reads it; an empty line, a
-// word, or a number followed by other text ends the process with a message
-// naming the file and the line.
+// The position of one line: the line must be a number written in decimal
+// as a whole (white space around it allowed), the same test as the values
+// of a data file pass (readDecimalNumber); an empty line, a word, a number
+// followed by other text or a hexadecimal number ends the process with a
+// message naming the file and the line.  An infinity or a not-a-number
+// written as a word ("inf", "nan") is returned as what the C library reads,
+// for checkFinite to refuse as not finite.
 double readPosition(const std::string& file, int line, const std::string& text) {
+  double value = 0;
+  if (readDecimalNumber(text, &value)) return value;
   const char* begin = text.c_str();
   char* stop = nullptr;
-  const double value = std::strtod(begin, &stop);
+  value = std::strtod(begin, &stop);
   const char* rest = stop;
   while (*rest == ' ' || *rest == '\t') ++rest;
-  if (stop == begin || *rest != '\0') refusePosition(file, line, text, "a number");
+  if (stop == begin || *rest != '\0' || std::isfinite(value))
+    refusePosition(file, line, text, "a number");
   return value;
 }
 

@@ -3,8 +3,10 @@
 //
 // Data file: one instance per line, values separated by tab, blank or comma
 // (every separator ends a value, so two in a row enclose an empty value),
-// "?" for a missing value, one value per attribute in column order.  A line
-// that gives no value gives no row.
+// "?" for a missing value, one value per attribute in column order (a
+// continuous value a finite number written in decimal as a whole, other
+// than the largest single-precision real, which stands for a missing
+// value).  A line that gives no value gives no row.
 //
 // Sample<T> is an owning list of rows (Row<T>: stored reals for float,
 // value codes for int, texts for std::string), with the comma as separator.

@@ -104,14 +104,28 @@ Container<Attribute, ListOfPointers>* ListOfAttributes::emptyClone() {
 }
 
 void ListOfAttributes::setDistance(Attribute* attribute, const std::string& line,
-                                   std::size_t* at) {
+                                   std::size_t* at, const std::string& file, int number) {
   std::size_t begin = 0;
   std::size_t end = 0;
   if (!nextToken(line, at, " ", &begin, &end)) throw BadFormat();
-  int kind = readKind(line.substr(begin, end - begin));
-  if (kind < 0 || kind > 2) {
+  const std::string token = line.substr(begin, end - begin);
+  // White space other than the blank (which ends the token) may stand
+  // around the number, as the C library's conversion allows before it.
+  const std::size_t from = token.find_first_not_of(" \t\r\n\v\f");
+  const std::size_t to = token.find_last_not_of(" \t\r\n\v\f");
+  const bool whole =
+      from != std::string::npos && isAWholeNumber(token.substr(from, to - from + 1));
+  const int kind = whole ? readKind(token) : 0;
+  if (!whole || kind < 0 || kind > 2) {
     std::cout << "Error in .mas file (ListOfAttributes::setDistance), distance in "
-              << line.substr(0, end) << " is " << kind;
+              << line.substr(0, end) << " is ";
+    if (whole) {
+      std::cout << kind;
+    } else {
+      std::cout << "not a whole number";
+    }
+    std::cout << ". File " << file << ", line " << number
+              << ": the kind must be 0 (categorical), 1 (ordinal) or 2 (continuous).";
     Ondrel::end();
   }
   attribute->setDistanceType(static_cast<distanceType>(kind));
@@ -148,7 +162,7 @@ void ListOfAttributes::ReadAttributes(const std::string& file) {
     Attribute attribute;
     try {
       std::size_t at = 0;
-      setDistance(&attribute, line, &at);
+      setDistance(&attribute, line, &at, file, i + 1);
       setName(&attribute, line, &at);
       if (!attribute.isContinuous()) setModalidades(&attribute, line, &at);
     } catch (BadFormat& e) {
@@ -677,14 +691,14 @@ bool RowCoder::tryCodeSlow(const Column& c, std::string_view text, float* value)
         *value = kMissingReal;
         return true;
       }
-      return readFiniteReal(text, value);
+      return readPresentReal(text, value);
     case discretized:
       if (c.attribute->GetIntervals() == nullptr) c.attribute->GetPureValue(text);  // its error
       if (text == "?") {
         *value = static_cast<float>(c.cuts.size() + 1);
         return true;
       }
-      if (!readFiniteReal(text, value)) return false;
+      if (!readPresentReal(text, value)) return false;
       {
         int code = 0;
         for (float cut : c.cuts) {

@@ -48,8 +48,14 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
 
   // The line parsers: the kind, the name and the values of one metadata
   // line.  Each continues where the previous one stopped (`at`).  A missing
-  // part throws BadFormat.
-  static void setDistance(Attribute* attribute, const std::string& line, std::size_t* at);
+  // part throws BadFormat.  A kind that is not a whole number (a word, "1x")
+  // or not 0, 1 or 2 writes "Error in .mas file
+  // (ListOfAttributes::setDistance), distance in <the line up to the end of
+  // the kind> is <the kind>" (or "is not a whole number"), then ". File
+  // <file>, line <number>: the kind must be 0 (categorical), 1 (ordinal) or
+  // 2 (continuous)." and ends the process.
+  static void setDistance(Attribute* attribute, const std::string& line, std::size_t* at,
+                          const std::string& file, int number);
   static void setName(Attribute* attribute, const std::string& line, std::size_t* at);
   static void setModalidades(Attribute* attribute, const std::string& line, std::size_t* at);
 

@@ -81,6 +81,55 @@ bool isAnInteger(const char* s) {
 
 bool isAnInteger(const std::string& s) { return isAnInteger(s.c_str()); }
 
+namespace {
+
+// The white space that may stand around a number: what the C library's
+// conversion skips before one.
+bool isWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The number of a text without its surrounding white space, when the text
+// is a number written in decimal as a whole.
+bool decimalSpan(std::string_view text, std::string_view* number) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && isWhiteSpace(text[begin])) ++begin;
+  while (end > begin && isWhiteSpace(text[end - 1])) --end;
+  std::size_t i = begin;
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < end && isDigit(text[i]); ++i) ++digits;
+  if (i < end && text[i] == '.')
+    for (++i; i < end && isDigit(text[i]); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    for (; i < end && isDigit(text[i]); ++i) ++exponent;
+    if (exponent == 0) return false;
+  }
+  if (i != end) return false;
+  *number = text.substr(begin, end - begin);
+  return true;
+}
+
+}  // namespace
+
+bool readDecimalNumber(std::string_view text, double* value) {
+  std::string_view number;
+  if (!decimalSpan(text, &number)) return false;
+  const std::string copy(number);
+  *value = std::strtod(copy.c_str(), nullptr);
+  return true;
+}
+
+bool isADecimalNumber(std::string_view text) {
+  std::string_view number;
+  return decimalSpan(text, &number);
+}
+
 bool isAWholeNumber(const char* s) {
   const char* digits = (s[0] == '-' || s[0] == '+') ? s + 1 : s;
   if (*digits == '\0') return false;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "foundation/errors.h"
 #include "foundation/variant.h"
@@ -75,6 +76,19 @@ bool isAFloat(const std::string& s);
 // else.
 bool isAWholeNumber(const char* s);
 bool isAWholeNumber(const std::string& s);
+// True for a number written in decimal as a whole: an optional sign, digits
+// with an optional point and fraction (or a point and digits), and an
+// optional exponent (e or E, an optional sign and digits), with nothing
+// around it but white space (blank, tab, carriage return, line feed,
+// vertical tab, form feed).  "12abc", "1e", "1.5.3", hexadecimal numbers
+// ("0x10"), "inf" and "nan" are not.  When it is one, *value is the number
+// as the C library's conversion reads it (an infinity, with its sign, when
+// it lies beyond the range of a double); otherwise *value is untouched.
+// The readers of data, test and positions files take their numbers through
+// it, so that they agree on what a number is.
+bool readDecimalNumber(std::string_view text, double* value);
+// The same test without the value.
+bool isADecimalNumber(std::string_view text);
 // False only for a whole number (an optional sign and at least one digit,
 // nothing else) whose value lies outside the range of an int; any other
 // text, a word or a real among them, is left to its own tests.

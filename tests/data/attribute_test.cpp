@@ -106,9 +106,23 @@ TEST(Attribute, ContinuousCoding) {
   EXPECT_EQ(kMissingReal, 3.4028235e38f);
   EXPECT_EQ(a.GetPureValue(std::string("1.5")), 1.5f);
   EXPECT_EQ(a.GetPureValue(std::string("-2")), -2.0f);
-  EXPECT_EQ(a.GetPureValue(std::string("3.5kg")), 3.5f);  // the leading number
   EXPECT_EQ(a.GetPureValue(std::string("1e3")), 1000.0f);
   EXPECT_EQ(a.GetPureValue(std::string("0.1")), static_cast<float>(0.1));
+  // Every way of writing a number in decimal, with white space around it.
+  EXPECT_EQ(a.GetPureValue(std::string(".5")), 0.5f);
+  EXPECT_EQ(a.GetPureValue(std::string("5.")), 5.0f);
+  EXPECT_EQ(a.GetPureValue(std::string("+5")), 5.0f);
+  EXPECT_EQ(a.GetPureValue(std::string("-.25")), -0.25f);
+  EXPECT_TRUE(std::signbit(a.GetPureValue(std::string("-0"))));
+  EXPECT_EQ(a.GetPureValue(std::string("1E5")), 100000.0f);
+  EXPECT_EQ(a.GetPureValue(std::string("1e-3")), 0.001f);
+  EXPECT_EQ(a.GetPureValue(std::string("2.5e+1")), 25.0f);
+  EXPECT_EQ(a.GetPureValue(std::string(" \t7 ")), 7.0f);
+  EXPECT_EQ(a.GetPureValue(std::string("7\r")), 7.0f);
+  // Below the largest real, and the largest real with its sign turned, a
+  // value is present.
+  EXPECT_EQ(a.GetPureValue(std::string("3.4028233e38")), std::nextafter(kMissingReal, 0.0f));
+  EXPECT_EQ(a.GetPureValue(std::string("-3.4028235e38")), -kMissingReal);
   EXPECT_TRUE(a.isMissing(kMissingReal));
   EXPECT_FALSE(a.isMissing(0));
   EXPECT_EQ(a.GetStringValue(kMissingReal), "?");
@@ -118,15 +132,40 @@ TEST(Attribute, ContinuousCoding) {
   EXPECT_EQ(r.out, "Error, missing value in row -1 and col w at  Attribute::GetValue. Missing value\n");
 }
 
-// A text that is not a finite number is refused rather than read as 0 or
-// infinity.
+// A text that is not a finite number written in decimal as a whole is
+// refused rather than read as 0, as infinity or as its leading number.
 TEST(Attribute, ContinuousRefusesWhatIsNotAFiniteNumber) {
-  for (const char* text : {"abc", "", "1e39", "-1e39", "nan", "inf", "-", "."}) {
+  for (const char* text : {"abc", "", "1e39", "-1e39", "nan", "inf", "-", ".", "3.4028236e38",
+                           "12abc", "3x", "1e2e", "0x10", "1.5.3", "1e", "3.5kg", "1 2", "e5",
+                           "1e+", "--1", "+-1", "0x1p3", "infinity"}) {
     auto r = runInChild([text] {
       Attribute("w", nullptr, Ondrel::continuous, 1, nullptr).GetPureValue(std::string(text));
     });
     EXPECT_EQ(r.out, domainMessage("w", text)) << text;
     EXPECT_EQ(r.status, 1) << text;
+  }
+}
+
+// The largest single-precision real is the stored form of a missing value:
+// a text that reads as it (up to the point where it would round to
+// infinity) is refused, in a continuous and in a discretised attribute,
+// and the message says why.
+TEST(Attribute, ContinuousRefusesTheMissingCode) {
+  const std::string why =
+      " It reads as the largest single-precision real, which is the code of a missing value (a "
+      "missing value is written ?).\n";
+  for (const char* text : {"3.4028234e38", "3.4028235e38", "+3.40282356e38",
+                           " 340282346638528859811704183484516925440 "}) {
+    for (bool discretised : {false, true}) {
+      auto r = runInChild([text, discretised] {
+        Attribute a = discretised ? discretisedTemp()
+                                  : Attribute("temp", nullptr, Ondrel::continuous, 1, nullptr);
+        a.GetPureValue(std::string(text));
+      });
+      const std::string message = domainMessage("temp", text);
+      EXPECT_EQ(r.out, message.substr(0, message.size() - 1) + why) << text;
+      EXPECT_EQ(r.status, 1) << text;
+    }
   }
 }
 

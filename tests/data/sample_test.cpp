@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST(DataFile, RowsOfStoredReals) {
             "green\tL\t1e3\n"
             "?,?,?\n"           // every value missing: codes, not an error
             "red,L,7,\n"        // a separator at the end adds no value
-            "green,S,3.5kg");   // the last line has no line feed
+            "green,S,3.5");     // the last line has no line feed
   MLSample<float> s(dir.file("d.all"), VerbosityClass(), nullptr);
   EXPECT_EQ(s.getSize(), 6);
   EXPECT_EQ(rowsOf(s.getSample()),
@@ -170,23 +171,68 @@ TEST(DataFile, ValuesAndSeparatorsInBothLineSplits) {
   EXPECT_EQ(rowsOf(semi.getSample()), (std::vector<std::vector<float>>{{1, 1.5f}, {0, kMissingReal}}));
 }
 
-// A continuous value that is not a finite number is refused with the
-// attribute's domain message.
+// A continuous value that is not a finite number written in decimal as a
+// whole is refused with the attribute's domain message, in both line
+// splits; so is one that reads as the largest real, the missing code, with
+// a word on why.
 TEST(DataFile, ContinuousValuesMustBeFiniteNumbers) {
   TempDir dir;
   struct Case {
     std::string line;
     std::string value;
   };
-  std::vector<Case> cases = {{"red,S,abc\n", "abc"}, {"red,S,1e39\n", "1e39"},
-                             {"red,S,nan\n", "nan"}, {"red,S,-inf\n", "-inf"}};
-  for (const Case& c : cases) {
-    auto r = readInChild(dir, c.line);
-    EXPECT_EQ(r.out, domainMessage(dir, "weight", c.value, 1)) << c.line;
-    EXPECT_EQ(r.status, 1);
+  std::vector<Case> cases = {{"red,S,abc\n", "abc"},     {"red,S,1e39\n", "1e39"},
+                             {"red,S,nan\n", "nan"},     {"red,S,-inf\n", "-inf"},
+                             {"red,S,12abc\n", "12abc"}, {"red,S,0x10\n", "0x10"},
+                             {"red,S,1.5.3\n", "1.5.3"}, {"red,S,1e\n", "1e"},
+                             {"red,S,1e2e\n", "1e2e"}};
+  const std::string why =
+      " It reads as the largest single-precision real, which is the code of a missing value (a "
+      "missing value is written ?).\n";
+  for (bool runs : {false, true}) {
+    for (const Case& c : cases) {
+      dir.write("d.mas", kMas);
+      dir.write("d.all", "blue,M,1\n" + c.line);
+      auto r = runInChild([&] {
+        if (runs) Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
+        MLSample<float> s(dir.file("d.all"), VerbosityClass(), nullptr);
+      });
+      EXPECT_EQ(r.out, domainMessage(dir, "weight", c.value, 2)) << c.line << runs;
+      EXPECT_EQ(r.status, 1);
+    }
+    for (const char* largest : {"3.4028234e38", "3.4028235e38"}) {
+      dir.write("d.mas", kMas);
+      dir.write("d.all", std::string("blue,M,1\n\nred,S,") + largest + "\n");
+      auto r = runInChild([&] {
+        if (runs) Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
+        MLSample<float> s(dir.file("d.all"), VerbosityClass(), nullptr);
+      });
+      const std::string message = domainMessage(dir, "weight", largest, 3);
+      EXPECT_EQ(r.out, message.substr(0, message.size() - 1) + why) << largest << runs;
+      EXPECT_EQ(r.status, 1);
+    }
   }
+  // What was read before stays read, whatever the split: signs, points,
+  // exponents, and the blanks and carriage return that the runs split
+  // leaves around a value.
+  dir.write("d.mas", "2 a:\n2 b:\n2 c:\n2 d:\n");
+  dir.write("d.all", ".5,5.,+5,-0\n1E5,1e-3,-3.4028235e38,3.4028233e38\n");
+  MLSample<float> plain(dir.file("d.all"), VerbosityClass(), nullptr);
+  const std::vector<std::vector<float>> expected = {
+      {0.5f, 5, 5, 0}, {100000, 0.001f, -kMissingReal, std::nextafter(kMissingReal, 0.0f)}};
+  EXPECT_EQ(rowsOf(plain.getSample()), expected);
+  dir.write("d.all", ".5;5.;+5 ;-0\r\r\n 1E5; 1e-3;-3.4028235e38 ;3.4028233e38\r\n");
+  auto r = runInChild([&] {
+    MLSample<float> semi(dir.file("d.all"), VerbosityClass(), ";");
+    std::cout << (rowsOf(semi.getSample()) == expected);
+    Ondrel::setProgramVariant(Ondrel::ProgramVariant::Brisel);
+    MLSample<float> runs(dir.file("d.all"), VerbosityClass(), ";");
+    std::cout << (rowsOf(runs.getSample()) == expected);
+  });
+  EXPECT_EQ(r.out, "11");
+  EXPECT_EQ(r.status, 0);
   // An empty value between two separators.
-  auto r = readInChild(dir, "red,,S\n", "0 colour: red .\n2 weight:\n1 size: S .\n");
+  r = readInChild(dir, "red,,S\n", "0 colour: red .\n2 weight:\n1 size: S .\n");
   EXPECT_EQ(r.out, domainMessage(dir, "weight", "", 1));
   EXPECT_EQ(r.status, 1);
 }

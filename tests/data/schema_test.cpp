@@ -78,7 +78,7 @@ TEST(MetadataFile, KindsNamesAndValues) {
                                  "0 colour: red, green, blue .\r\n"
                                  "1  size :S,,M L /comment\n"
                                  "2 weight: anything here\n"
-                                 "abc ::letters: x\ty, z.\n"
+                                 "\t0 ::letters: x\ty, z.\n"
                                  "0 dot: a,b,c,.\n"
                                  "0 none: . a b\n"
                                  "0 last: yes, no .");  // no final line feed
@@ -92,8 +92,9 @@ TEST(MetadataFile, KindsNamesAndValues) {
       {"colour", Ondrel::categorical, "red,green,blue"},
       {" size ", Ondrel::ordinal, "S,M,L"},
       {"weight", Ondrel::continuous, ""},
-      // Letters read as kind 0; colons after the blank are skipped; a tab
-      // belongs to the value; a point attached to a value is part of it.
+      // A tab before the kind is passed over; colons after the blank are
+      // skipped; a tab belongs to the value; a point attached to a value is
+      // part of it.
       {"letters", Ondrel::categorical, "x\ty,z."},
       {"dot", Ondrel::categorical, "a,b,c"},
       {"none", Ondrel::categorical, ""},
@@ -147,13 +148,28 @@ TEST(MetadataFile, Errors) {
     std::string out;
   };
   const std::string format = "Error at  ListOfAttributes::ReadAttributes, incorrect format in file " + mas + "\n";
+  // The kind message: the line up to the end of the kind, what it is, the
+  // file and the line.
+  auto kind = [&](const std::string& what, int line) {
+    return "Error in .mas file (ListOfAttributes::setDistance), distance in " + what + ". File " +
+           mas + ", line " + std::to_string(line) +
+           ": the kind must be 0 (categorical), 1 (ordinal) or 2 (continuous).\n";
+  };
   std::vector<Case> cases = {
       {"2 a:\n   \n", format},                // only blanks: no kind
       {"2 a:\n2\n", format},                   // no name part
       {"2 a:\n0 b:\n", format},                // no value after the colon
       {"2 a:\n1 b:  ,, \n", format},           // separators only
-      {"2 a:\n5 b:\n", "Error in .mas file (ListOfAttributes::setDistance), distance in 5 is 5\n"},
-      {"  -1 b:\n", "Error in .mas file (ListOfAttributes::setDistance), distance in   -1 is -1\n"},
+      {"2 a:\n5 b:\n", kind("5 is 5", 2)},
+      {"  -1 b:\n", kind("  -1 is -1", 1)},
+      // A kind that is not a whole number was read as its leading digits,
+      // or as 0 without any.
+      {"2 a:\n2 b:\nabc c: x .\n", kind("abc is not a whole number", 3)},
+      {"1x a: x .\n", kind("1x is not a whole number", 1)},
+      {"2 a:\n2.0 b:\n", kind("2.0 is not a whole number", 2)},
+      {"0x1 a: x .\n", kind("0x1 is not a whole number", 1)},
+      {"- a: x .\n", kind("- is not a whole number", 1)},
+      {"2\tb: x\n", kind("2\tb: is not a whole number", 1)},
   };
   for (const Case& c : cases) {
     dir.write("d.mas", c.content);
@@ -604,9 +620,10 @@ TEST(OrderedSchema, Errors) {
   EXPECT_EQ(r.status, 1);
 }
 
-// A line that is not a number as a whole was once read as its leading
-// number, or 0 without one (words: tests/programs/input_file_messages_test);
-// one the conversion reads as an infinity or as no number at all is not a
+// A line that is not a number written in decimal as a whole was once read
+// as its leading number, or 0 without one (words:
+// tests/programs/input_file_messages_test), or as a hexadecimal number; one
+// the conversion reads as an infinity or as no number at all is not a
 // finite position.
 TEST(OrderedSchema, PositionsMustBeFiniteNumbersAsAWhole) {
   TempDir dir;
@@ -630,6 +647,10 @@ TEST(OrderedSchema, PositionsMustBeFiniteNumbersAsAWhole) {
                         Case{"1\n\n3\n", 2, "\"\" (an empty value) is not a number", false},
                         Case{"1\n \n3\n", 2, "\" \" is not a number", false},
                         Case{"1\n2\n12abc\n", 3, "\"12abc\" is not a number", true},
+                        // A number in decimal, as in the data file.
+                        Case{"1\n0x10\n3\n", 2, "\"0x10\" is not a number", false},
+                        Case{"0x1p3\n2\n3\n", 1, "\"0x1p3\" is not a number", true},
+                        Case{"1\n2\n3e\n", 3, "\"3e\" is not a number", false},
                         Case{"1\n\n3\n", 2, "\"\" (an empty value) is not a number", true}}) {
     dir.write("d.pos", c.file);
     auto r = runInChild([&] {

@@ -140,6 +140,42 @@ TEST(NumbersText, WholeNumbersBeyondAnIntDoNotFitOne) {
   for (const Case& c : cases) EXPECT_EQ(Ondrel::fitsAnInt(c.text), c.fits) << '"' << c.text << '"';
 }
 
+// A number written in decimal as a whole: sign, digits with a point and a
+// fraction, exponent, white space around; nothing else, and nothing after.
+TEST(NumbersText, DecimalNumbersAsAWhole) {
+  struct Case {
+    const char* text;
+    double value;  // NaN: not a number written in decimal
+  };
+  const double no = std::nan("");
+  const Case cases[] = {
+      {"12", 12},        {"-0", -0.0},        {"+5", 5},          {".5", 0.5},
+      {"5.", 5},         {"-.25", -0.25},     {"1E5", 100000},    {"1e-3", 0.001},
+      {"2.5e+2", 250},   {"007", 7},          {" \t7\r\n", 7},     {"\v\f-1\r", -1},
+      {"12abc", no},     {"3x", no},          {"1e2e", no},       {"0x10", no},
+      {"1.5.3", no},     {"1e", no},          {"1e+", no},        {"e5", no},
+      {".", no},         {"-", no},           {"+", no},          {"", no},
+      {" ", no},         {"inf", no},         {"-infinity", no},  {"nan", no},
+      {"1 2", no},       {"+-1", no},         {"1,5", no},        {"0x1p3", no},
+  };
+  for (const Case& c : cases) {
+    double value = 42;
+    const bool number = Ondrel::readDecimalNumber(c.text, &value);
+    EXPECT_EQ(number, !std::isnan(c.value)) << '"' << c.text << '"';
+    EXPECT_EQ(Ondrel::isADecimalNumber(c.text), number) << '"' << c.text << '"';
+    if (number) {
+      EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+      EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << '"' << c.text << '"';
+    } else {
+      EXPECT_EQ(value, 42) << '"' << c.text << '"';  // untouched
+    }
+  }
+  // Beyond the range of a double: a number all the same, read as infinite.
+  double huge = 0;
+  EXPECT_TRUE(Ondrel::readDecimalNumber("-1e400", &huge));
+  EXPECT_EQ(huge, -HUGE_VAL);
+}
+
 // ---------------------------------------------------------------------------
 // Integer arithmetic and comparisons.
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ void writeFour(const TempDir& dir, const std::string& name, const std::string& e
 }
 
 const std::string kWeather = "0 outlook: sunny, rain .\n2 temperature:\n0 play: no, yes .\n";
+
+// Continuous values that are not numbers as a whole, and values that read
+// as the largest single-precision real.
+const std::vector<std::string> kNotNumbers = {"12abc", "3x", "1e2e", "0x10", "1.5.3", "1e"};
+const std::vector<std::string> kLargest = {"3.4028234e38", "3.4028235e38"};
 
 // The files every table reads, each data set named after what is wrong in
 // it.
@@ -76,9 +82,33 @@ void writeInputs(const TempDir& dir) {
   dir.write("le.los", "0\n\n0.5\n1\n0\n0.5\n0.1\n");
   writeTwo(dir, "ls");
   dir.write("ls.los", "0\n1\n0.5\n");
-  // A kind that does not exist.
+  // A kind that does not exist; kinds that are not whole numbers.
   dir.write("k.mas", "0 A: a, b .\n3 C:\n");
   dir.write("k.all", "a,1\n");
+  dir.write("kw.mas", "0 A: a, b .\nx C: y, n .\n");
+  dir.write("kw.all", "a,y\n");
+  dir.write("kd.mas", "1x A: a, b .\n0 C: y, n .\n");
+  dir.write("kd.all", "a,y\n");
+  // Continuous values with text after their number, and values that read
+  // as the largest real, the code of a missing value: on line 3, after an
+  // empty line.
+  for (std::size_t i = 0; i < kNotNumbers.size(); ++i) {
+    const std::string name = "n" + std::to_string(i);
+    dir.write(name + ".mas", kWeather);
+    dir.write(name + ".all", "sunny,21.5,no\n\nrain," + kNotNumbers[i] + ",yes\n");
+  }
+  for (std::size_t i = 0; i < kLargest.size(); ++i) {
+    const std::string name = "m" + std::to_string(i);
+    dir.write(name + ".mas", kWeather);
+    dir.write(name + ".all", "sunny,21.5,no\n\nrain," + kLargest[i] + ",yes\n");
+  }
+  // Hold-out test files with such values on line 2.
+  dir.write("t.mas", kWeather);
+  dir.write("t.all", "sunny,21.5,no\nrain,12,yes\n");
+  dir.write("t.test", "sunny,20,no\nrain,12abc,yes\n");
+  dir.write("tm.mas", kWeather);
+  dir.write("tm.all", "sunny,21.5,no\nrain,12,yes\n");
+  dir.write("tm.test", "sunny,20,no\nrain,3.4028235e38,yes\n");
 }
 
 const std::string kDomainHint =
@@ -102,8 +132,43 @@ const std::string kEmptyLoss =
 const std::string kShortLoss =
     "Error in LossFunction, file ls.los has 3 lines and 2 classes need 7: for each class, the "
     "loss of deciding each class and the loss of doubt, then the doubt threshold\n";
-const std::string kKind =
-    "Error in .mas file (ListOfAttributes::setDistance), distance in 3 is 3\n";
+std::string kindMessage(const std::string& file, int line, const std::string& what) {
+  return "Error in .mas file (ListOfAttributes::setDistance), distance in " + what + ". File " +
+         file + ", line " + std::to_string(line) +
+         ": the kind must be 0 (categorical), 1 (ordinal) or 2 (continuous).\n";
+}
+const std::string kKind = kindMessage("k.mas", 2, "3 is 3");
+const std::string kKindWord = kindMessage("kw.mas", 2, "x is not a whole number");
+const std::string kKindDigits = kindMessage("kd.mas", 1, "1x is not a whole number");
+
+// The domain message of a temperature value, and the same for one that
+// reads as the missing code, which says so.
+std::string temperatureRefused(const std::string& file, int line, const std::string& value) {
+  return "Error in att temperature. Value " + value + " has not been refered in its domain. File " +
+         file + ", line " + std::to_string(line) + ".\n";
+}
+std::string missingCodeRefused(const std::string& file, int line, const std::string& value) {
+  const std::string refused = temperatureRefused(file, line, value);
+  return refused.substr(0, refused.size() - 1) +
+         " It reads as the largest single-precision real, which is the code of a missing value (a "
+         "missing value is written ?).\n";
+}
+
+// Runs of a table for every value data set: args(name) are the arguments,
+// and the message is after `before`.
+using Arguments = std::function<std::vector<std::string>(const std::string&)>;
+std::vector<RefusedRun> valueRuns(const Arguments& args, const std::string& before) {
+  std::vector<RefusedRun> runs;
+  for (std::size_t i = 0; i < kNotNumbers.size(); ++i) {
+    const std::string name = "n" + std::to_string(i);
+    runs.push_back({args(name), before + temperatureRefused(name + ".all", 3, kNotNumbers[i])});
+  }
+  for (std::size_t i = 0; i < kLargest.size(); ++i) {
+    const std::string name = "m" + std::to_string(i);
+    runs.push_back({args(name), before + missingCodeRefused(name + ".all", 3, kLargest[i])});
+  }
+  return runs;
+}
 
 TEST(InputFileMessages, Pravik) {
   TempDir dir;
@@ -135,16 +200,31 @@ TEST(InputFileMessages, Pravik) {
       {{"le.all", "-l=1", "-t=3", "-v=a"}, kEmptyLoss},
       {{"ls.all", "-l=1", "-t=3", "-v=a"}, kShortLoss},
       {{"k.all", "-v=a"}, kKind},
+      {{"kw.all", "-v=a"}, kKindWord},
+      {{"kd.all", "-v=a"}, kKindDigits},
+      {{"t.all", "-t=2", "-v=a"}, temperatureRefused("t.test", 2, "12abc")},
+      {{"tm.all", "-t=2", "-v=a"}, missingCodeRefused("tm.test", 2, "3.4028235e38")},
   };
   expectRefused("pravik", dir.path(), table);
+  // The completed-sample file is not written either.
+  expectRefused("pravik", dir.path(),
+                valueRuns([](const std::string& n) {
+                  return std::vector<std::string>{n + ".all", "-t=3", "-v=am"};
+                }, ""));
 }
 
 TEST(InputFileMessages, PravikEarly) {
   TempDir dir;
   writeInputs(dir);
   // Each list names one data set.
-  for (const char* name : {"w", "v2", "nothere", "pa", "s1", "s2", "le", "ls", "k"})
+  for (const char* name : {"w", "v2", "nothere", "pa", "s1", "s2", "le", "ls", "k", "kw", "kd"})
     dir.write(std::string("list-") + name, std::string(name) + ".all\n");
+  for (std::size_t i = 0; i < kNotNumbers.size(); ++i)
+    dir.write("list-n" + std::to_string(i), "n" + std::to_string(i) + ".all\n");
+  for (std::size_t i = 0; i < kLargest.size(); ++i)
+    dir.write("list-m" + std::to_string(i), "m" + std::to_string(i) + ".all\n");
+  // Every data file of a list is read so: here the second.
+  dir.write("list-tn", "t.all\nn0.all\n");
   const std::vector<RefusedRun> table = {
       {{"list-w", "-c=3", "-v=a"},
        "Error in att outlook. Value rain has not been refered in its domain. File w.all, line 2." +
@@ -163,8 +243,15 @@ TEST(InputFileMessages, PravikEarly) {
       {{"list-le", "-l=1", "-t=3", "-c=2", "-v=a"}, kEmptyLoss},
       {{"list-ls", "-l=1", "-t=3", "-c=2", "-v=a"}, kShortLoss},
       {{"list-k", "-v=a"}, kKind},
+      {{"list-kw", "-v=a"}, kKindWord},
+      {{"list-kd", "-v=a"}, kKindDigits},
+      {{"list-tn", "-a=7", "-d=0", "-t=3", "-c=3"}, temperatureRefused("n0.all", 3, "12abc")},
   };
   expectRefused("pravik-early", dir.path(), table);
+  expectRefused("pravik-early", dir.path(),
+                valueRuns([](const std::string& n) {
+                  return std::vector<std::string>{"list-" + n, "-t=3", "-c=3", "-v=a"};
+                }, ""));
 }
 
 TEST(InputFileMessages, Brisel) {
@@ -187,8 +274,14 @@ TEST(InputFileMessages, Brisel) {
       {{"nothere.all", "1"}, own + "Error, data file nothere.all does not exist\n"},
       {{"pa.all", "1"}, own + notANumber("pa.pos", 2, "abc")},
       {{"k.all", "1"}, own + kKind},
+      {{"kw.all", "1"}, own + kKindWord},
+      {{"kd.all", "1"}, own + kKindDigits},
   };
   expectRefused("brisel", dir.path(), table);
+  expectRefused("brisel", dir.path(),
+                valueRuns([](const std::string& n) {
+                  return std::vector<std::string>{n + ".all", "1"};
+                }, own));
 }
 
 // The structure file is read to its end: a leading empty line and an empty
