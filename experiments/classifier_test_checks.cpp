@@ -38,11 +38,14 @@ void ClassifierTest::checkDiscreteClass() const {
   // training part's.
   MLSample<float>* learning = sample != nullptr ? sample : training;
   if (learning == nullptr) return;
-  if (learning->getListOfAttributes()->getAttribute(givenClass)->isContinuous()) {
-    std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << givenClass
-              << " is continuous " << " so cannot be used as a class";
-    end();
-  }
+  refuseContinuousClass(learning->getListOfAttributes(), givenClass);
+}
+
+void ClassifierTest::refuseContinuousClass(ListOfAttributes* schema, int classPosition) {
+  if (!schema->getAttribute(classPosition)->isContinuous()) return;
+  std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << classPosition
+            << " is continuous " << " so cannot be used as a class";
+  end();
 }
 
 namespace {
@@ -133,8 +136,10 @@ void ClassifierTest::checkBeforeFolds(AlgType algorithm, SelMode selection,
     }
   }
   // The selection file is read for the class once here, so that a value
-  // it cannot give stops the run before any fold.
+  // it cannot give, or a class it gives no line or block, stops the run
+  // before any fold.
   if (selection == selFromFile) {
+    Selection::checkFileCoversClass(selectionParameters, selectionFile, givenClass, schema);
     std::unique_ptr<Container<int, list>> positions(Selection::fileSelection(
         selectionParameters, selectionFile, givenClass, schema->GetSize()));
   }
