@@ -223,6 +223,13 @@ class ClassifierTest {
   // which leaves it out.
   void checkPresentAttributes() const;
 
+  // Ends the process when the attribute at classPosition of the schema is
+  // continuous: "Error in ClassifierTest::ClassifierTest, attribute at
+  // position <c> is continuous  so cannot be used as a class".  The
+  // comparison drivers ask it before they build the class's loss function,
+  // whose loss file is counted by the number of class values.
+  static void refuseContinuousClass(ListOfAttributes* schema, int classPosition);
+
   // The current parts and the sample; each writes its error line and gives
   // null when it has none to give.
   MLSample<float>* getTrainingSample();

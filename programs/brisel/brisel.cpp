@@ -21,6 +21,7 @@
 #include "foundation/container.h"
 #include "foundation/errors.h"
 #include "foundation/open_line.h"
+#include "foundation/textfile.h"
 #include "foundation/pointers.h"
 #include "models/classifier.h"
 
@@ -228,6 +229,7 @@ Brisel::Brisel(int argc, char** argv) {
 
   VerbosityClass verbosity;
   verbosity.completeSample = true;
+  requireExtension(source);
   std::unique_ptr<ListOfAttributes> schema(
       new ListOfAttributes(source, verbosity.attributeDescription, 1));
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(source, verbosity, nullptr));
