@@ -73,7 +73,16 @@ void writeInputs(const TempDir& dir) {
   // A kind that does not exist.
   dir.write("k.mas", "0 A: a, b .\n3 C:\n");
   dir.write("k.all", "a,1\n");
+  // A data file without an extension, beside the metadata file it would
+  // have with one.
+  writeTwo(dir, "noext");
+  dir.write("noext", "a,y\nb,n\n");
 }
+
+const std::string kNoExtension =
+    "Error in basic::ChangeExtension, the data file noext has no extension: its metadata file is "
+    "found by replacing the extension (noext.all would give noext.mas), so the data file needs "
+    "one\n";
 
 const std::string kDomainHint =
     " The metadata file lists the value \"rain.\": the point that closes a list of values must "
@@ -129,6 +138,8 @@ TEST(InputFileMessages, Pravik) {
       {{"le.all", "-l=1", "-t=3", "-v=a"}, kEmptyLoss},
       {{"ls.all", "-l=1", "-t=3", "-v=a"}, kShortLoss},
       {{"k.all", "-v=a"}, kKind},
+      {{"noext", "-v=a"}, kNoExtension},
+      {{"noext", "-t=2", "-v=a"}, kNoExtension},
   };
   expectRefused("pravik", dir.path(), table);
 }
@@ -139,6 +150,7 @@ TEST(InputFileMessages, PravikEarly) {
   // Each list names one data set.
   for (const char* name : {"w", "v2", "nothere", "pa", "s1", "s2", "le", "ls", "k"})
     dir.write(std::string("list-") + name, std::string(name) + ".all\n");
+  dir.write("list-noext", "noext\n");
   const std::vector<RefusedRun> table = {
       {{"list-w", "-c=3", "-v=a"},
        "Error in att outlook. Value rain has not been refered in its domain. File w.all, line 2." +
@@ -157,6 +169,8 @@ TEST(InputFileMessages, PravikEarly) {
       {{"list-le", "-l=1", "-t=3", "-c=2", "-v=a"}, kEmptyLoss},
       {{"list-ls", "-l=1", "-t=3", "-c=2", "-v=a"}, kShortLoss},
       {{"list-k", "-v=a"}, kKind},
+      // Under hold-out too, where the test file is named first.
+      {{"list-noext", "-t=2", "-v=a"}, kNoExtension},
   };
   expectRefused("pravik-early", dir.path(), table);
 }
@@ -181,6 +195,7 @@ TEST(InputFileMessages, Brisel) {
       {{"nothere.all", "1"}, own + "Error, data file nothere.all does not exist\n"},
       {{"pa.all", "1"}, own + notANumber("pa.pos", 2, "abc")},
       {{"k.all", "1"}, own + kKind},
+      {{"noext", "1"}, own + kNoExtension},
   };
   expectRefused("brisel", dir.path(), table);
 }
