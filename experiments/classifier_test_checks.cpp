@@ -204,8 +204,8 @@ void ClassifierTest::refuseNoWeight(const NoWeight& culprit, AlgType algorithm) 
     std::cout << "value " << names->GetElement(culprit.code);
   std::cout << " of the attribute at position " << dataSetPosition(culprit.position) << " ("
             << attribute->name() << ") has no weight with any class value"
-            << (culprit.alone ? "" : " that the row's earlier values have weight with") << " in the rows of "
-            << training->getFileName()
+            << (culprit.alone ? "" : " that the row's earlier values have weight with")
+            << " in the rows of " << training->getFileName()
             << " learned from, as the tables are counted with prior weight 0; a prior weight "
                "above 0 (as in -a="
             << static_cast<int>(algorithm);
