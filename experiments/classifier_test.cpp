@@ -453,6 +453,8 @@ ClassificationResults* ClassifierTest::Holdout(AlgType algorithm, DiscMode discr
   } catch (ZeroValue& e) {
     ZeroValue copy = e;
     copy.PrintMessage("ClassifierTest::Holdout");
+  } catch (const NoWeight& culprit) {
+    refuseNoWeight(culprit, algorithm);
   }
 }
 

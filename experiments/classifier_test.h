@@ -64,6 +64,8 @@
 
 namespace Ondrel {
 
+struct NoWeight;  // models/networks/junction.h
+
 // The seed of every test.
 constexpr unsigned kTestSeed = 24226616;
 
@@ -222,6 +224,25 @@ class ClassifierTest {
   // its position in the data set and its name, the data file, and -s=200,
   // which leaves it out.
   void checkPresentAttributes() const;
+  // The position in the data set of a column of the training part.
+  int dataSetPosition(int partPosition) const;
+  // Ends the process when a network learner meets a row whose value has no
+  // weight with any class value (tables counted with prior weight 0; see
+  // NoWeight), in one line: "Please, try a prior uniform: the value <v> of
+  // the attribute at position <p> (<name>) has no weight with any class
+  // value[ that the row's earlier values have weight with] in the rows of
+  // <file> learned from, as the tables are counted with prior weight 0; a
+  // prior weight above 0 (as in -a=<code> <inference> <estimator> 1)
+  // avoids it" (for an attribute cut into intervals "the interval <i>
+  // (counted from 0)").
+  [[noreturn]] void refuseNoWeight(const NoWeight& culprit, AlgType algorithm) const;
+
+  // Ends the process when the attribute at classPosition of the schema is
+  // continuous: "Error in ClassifierTest::ClassifierTest, attribute at
+  // position <c> is continuous  so cannot be used as a class".  The
+  // comparison drivers ask it before they build the class's loss function,
+  // whose loss file is counted by the number of class values.
+  static void refuseContinuousClass(ListOfAttributes* schema, int classPosition);
 
   // The current parts and the sample; each writes its error line and gives
   // null when it has none to give.

@@ -38,11 +38,14 @@ void ClassifierTest::checkDiscreteClass() const {
   // training part's.
   MLSample<float>* learning = sample != nullptr ? sample : training;
   if (learning == nullptr) return;
-  if (learning->getListOfAttributes()->getAttribute(givenClass)->isContinuous()) {
-    std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << givenClass
-              << " is continuous " << " so cannot be used as a class";
-    end();
-  }
+  refuseContinuousClass(learning->getListOfAttributes(), givenClass);
+}
+
+void ClassifierTest::refuseContinuousClass(ListOfAttributes* schema, int classPosition) {
+  if (!schema->getAttribute(classPosition)->isContinuous()) return;
+  std::cout << "Error in ClassifierTest::ClassifierTest, attribute at position " << classPosition
+            << " is continuous " << " so cannot be used as a class";
+  end();
 }
 
 namespace {
@@ -133,8 +136,10 @@ void ClassifierTest::checkBeforeFolds(AlgType algorithm, SelMode selection,
     }
   }
   // The selection file is read for the class once here, so that a value
-  // it cannot give stops the run before any fold.
+  // it cannot give, or a class it gives no line or block, stops the run
+  // before any fold.
   if (selection == selFromFile) {
+    Selection::checkFileCoversClass(selectionParameters, selectionFile, givenClass, schema);
     std::unique_ptr<Container<int, list>> positions(Selection::fileSelection(
         selectionParameters, selectionFile, givenClass, schema->GetSize()));
   }
@@ -162,8 +167,21 @@ void ClassifierTest::checkPresentAttributes() const {
     }
   }
   if (unseen == 0) return;
+  for (int c = 0; c < width; ++c) {
+    if (present[static_cast<std::size_t>(c)] != 0) continue;
+    std::cout << "Error when building probability table for the attribute at position "
+              << dataSetPosition(c) << " (" << schema->getAttribute(c)->name()
+              << "): it has no present value in the rows of " << training->getFileName()
+              << " learned from, so there are not any complete individual; leave it out with "
+                 "-s=200 and the positions to keep";
+    end();
+  }
+}
+
+int ClassifierTest::dataSetPosition(int partPosition) const {
   // The part's columns are the selected positions of the data set, in
   // ascending order (all of them without a selection).
+  const int width = training == nullptr ? 0 : training->getListOfAttributes()->GetSize();
   std::vector<int> positions;
   if (selection != nullptr)
     for (auto* n = selection->GetFirst(); n != nullptr; n = n->next)
@@ -171,16 +189,35 @@ void ClassifierTest::checkPresentAttributes() const {
   std::sort(positions.begin(), positions.end());
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   const bool selected = positions.size() == static_cast<std::size_t>(width);
-  for (int c = 0; c < width; ++c) {
-    if (present[static_cast<std::size_t>(c)] != 0) continue;
-    const int position = selected ? positions[static_cast<std::size_t>(c)] : c;
-    std::cout << "Error when building probability table for the attribute at position "
-              << position << " (" << schema->getAttribute(c)->name()
-              << "): it has no present value in the rows of " << training->getFileName()
-              << " learned from, so there are not any complete individual; leave it out with "
-                 "-s=200 and the positions to keep";
-    end();
+  if (!selected || partPosition < 0 || partPosition >= width) return partPosition;
+  return positions[static_cast<std::size_t>(partPosition)];
+}
+
+void ClassifierTest::refuseNoWeight(const NoWeight& culprit, AlgType algorithm) const {
+  ListOfAttributes* schema = training->getListOfAttributes();
+  const Attribute* attribute = schema->getAttribute(culprit.position);
+  std::cout << "Please, try a prior uniform: the ";
+  Container<std::string, list>* names = attribute->GetModalidades();
+  if (attribute->isDiscretized() || names == nullptr || culprit.code >= names->GetSize())
+    std::cout << "interval " << culprit.code << " (counted from 0)";
+  else
+    std::cout << "value " << names->GetElement(culprit.code);
+  std::cout << " of the attribute at position " << dataSetPosition(culprit.position) << " ("
+            << attribute->name() << ") has no weight with any class value"
+            << (culprit.alone ? "" : " that the row's earlier values have weight with")
+            << " in the rows of " << training->getFileName()
+            << " learned from, as the tables are counted with prior weight 0; a prior weight "
+               "above 0 (as in -a="
+            << static_cast<int>(algorithm);
+  // The inference and the estimator as given, then a weight of 1.
+  for (int i = 0; i < 2; ++i) {
+    if (algorithmParameters != nullptr && algorithmParameters->GetSize() > i)
+      std::cout << " " << algorithmParameters->GetElement(i);
+    else
+      std::cout << (i == 0 ? " 0" : " 1");
   }
+  std::cout << " 1) avoids it";
+  end();
 }
 
 }  // namespace Ondrel

@@ -720,15 +720,55 @@ Container<int, list>* SelSubmodeClass::blockSelection(int classPosition, int att
   return positionsOf({classPosition});
 }
 
+namespace {
+
+int submodeOf(Container<float, list>* parameters) {
+  return given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0;
+}
+
+// The early build does not check the name (its readers meet it).
+void refuseEmptyName(const std::string& selectionFile) {
+  if (!selectionFile.empty() || earlyBuild()) return;
+  std::cout << "Error 2 in manual selection, the name of the selection file is empty (\"\"): "
+               "-s=210 takes the mode and then the name of the file";
+  end();
+}
+
+}  // namespace
+
+void Selection::checkFileCoversClass(Container<float, list>* parameters,
+                                     const std::string& selectionFile, int classPosition,
+                                     ListOfAttributes* schema) {
+  refuseEmptyName(selectionFile);
+  const int submode = submodeOf(parameters);
+  if (submode != subRowsFrom1 && submode != subRowsFrom0 && submode != subBlocks) return;
+  std::unique_ptr<SelectionRows> read = readSelectionFile(selectionFile);
+  const std::string classAttribute = "the class attribute at position " +
+                                     std::to_string(classPosition) + " (" +
+                                     schema->getAttribute(classPosition)->name() + ")";
+  if (submode == subBlocks) {
+    for (auto* n = read->rows.GetFirst(); n != nullptr; n = n->next)
+      for (int v : *n->element)
+        if (static_cast<long long>(v) == static_cast<long long>(classPosition) + 1) return;
+    std::cout << "Error in SelSubmodeClass, file " << selectionFile
+              << " has no block that holds " << classAttribute << ": no line holds "
+              << classPosition + 1 << ", its position counted from 1 as in the blocks";
+    end();
+  }
+  const int lines = read->rows.GetSize();
+  if (classPosition < lines) return;
+  std::cout << "Error in SelSubmodeClass, file " << selectionFile << " has " << lines
+            << (lines == 1 ? " line" : " lines") << " and " << classAttribute << " needs line "
+            << classPosition + 1 << ": line i + 1 lists the positions for the class attribute "
+               "at position i";
+  end();
+}
+
 Container<int, list>* Selection::fileSelection(Container<float, list>* parameters,
                                                const std::string& selectionFile,
                                                int classPosition, int attributes) {
-  int submode = given(parameters, 0) ? truncateToInt(elementAt(parameters, 0)) : 0;
-  // The early build does not check the name (its readers meet it).
-  if (selectionFile.empty() && !earlyBuild()) {
-    std::cout << "Error 2 in manual selection";
-    stop();
-  }
+  const int submode = submodeOf(parameters);
+  refuseEmptyName(selectionFile);
   SelSubmodeClass file(static_cast<SelSubmode>(submode), selectionFile);
   switch (submode) {
     case subRowsFrom1: return file.rowSelectionStartingAt1(classPosition, attributes);

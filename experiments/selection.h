@@ -92,10 +92,26 @@ class Selection {
   // the submode, the first parameter truncated (1 rows counted from 1, 2
   // rows counted from 0, 3 blocks; null for any other), for a data set of
   // `attributes` attributes (see SelSubmodeClass).  An empty file name ends
-  // the process with "Error 2 in manual selection".
+  // the process with "Error 2 in manual selection, the name of the
+  // selection file is empty (\"\")..." (not in the early build, whose
+  // readers meet the name).
   static Container<int, list>* fileSelection(Container<float, list>* parameters,
                                              const std::string& selectionFile, int classPosition,
                                              int attributes);
+  // The check of the selection file for the class at classPosition of the
+  // schema, before the first fold: an empty name as fileSelection, then a
+  // file that leaves the class without a selection of its own ends the
+  // process with the file, the class attribute's position and name and what
+  // is missing: in submodes 1 and 2 a file of no more lines than
+  // classPosition ("Error in SelSubmodeClass, file <f> has <n> lines and
+  // the class attribute at position <c> (<name>) needs line <c + 1>..."),
+  // in submode 3 a file where no line holds classPosition + 1 ("Error in
+  // SelSubmodeClass, file <f> has no block that holds the class attribute
+  // at position <c> (<name>)...").  The values of the file are refused as
+  // the readers refuse them; other submodes pass.
+  static void checkFileCoversClass(Container<float, list>* parameters,
+                                   const std::string& selectionFile, int classPosition,
+                                   ListOfAttributes* schema);
 
   // The class-association filter (earlier null) or its second pass given
   // the earlier result, which this operation frees.

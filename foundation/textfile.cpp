@@ -118,6 +118,15 @@ std::string ChangeExtension(const std::string& source, const std::string& extens
   return source.substr(0, point) + "." + extension;
 }
 
+void requireExtension(const std::string& dataFile) {
+  if (extensionPoint(dataFile) != std::string::npos) return;
+  std::cout << "Error in basic::ChangeExtension, the data file " << dataFile
+            << " has no extension: its metadata file is found by replacing the extension ("
+            << RemoveDir(dataFile) << ".all would give " << RemoveDir(dataFile)
+            << ".mas), so the data file needs one";
+  end();
+}
+
 std::string GetFilePath(const std::string& path) { return path.substr(0, baseStart(path)); }
 
 std::string GetFileExtension(const std::string& name) {

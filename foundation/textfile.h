@@ -53,6 +53,13 @@ Container<std::string, list>* getList(const std::string& line, const char* separ
 // point writes "Error in basic::ChangeExtension" and ends the process.
 std::string ChangeExtension(const std::string& source, const std::string& extension);
 
+// The side files of a data set (its metadata file first) are named after
+// the data file by ChangeExtension: a data file whose base name has no
+// point writes "Error in basic::ChangeExtension, the data file <name> has no
+// extension: ..." and ends the process.  The programs check it before they
+// derive any name.
+void requireExtension(const std::string& dataFile);
+
 // Everything up to and including the last '/', or "" when there is none.
 std::string GetFilePath(const std::string& path);
 

@@ -1,19 +1,42 @@
 #include "models/graphs/clique.h"
 
 #include <memory>
+#include <vector>
+
+#include "foundation/numbers.h"
 
 namespace Ondrel {
 
 double* Clique::getProbs(Container<int, list>* positions) {
+  bool zeroTotal = false;
+  std::vector<double> cells;
+  double* probs = getProbs(positions, &zeroTotal, &cells);
+  // What the normalisation writes and throws for a zero total.
+  if (zeroTotal) normalize(cells.data(), static_cast<int>(cells.size()));
+  return probs;
+}
+
+double* Clique::getProbs(Container<int, list>* positions, bool* zeroTotal,
+                         std::vector<double>* cells) {
+  *zeroTotal = false;
   if (potential == nullptr) return nullptr;
   std::unique_ptr<VarsTable<double>> product(potential->productTable());
   if (product == nullptr) return nullptr;
   std::unique_ptr<VarsTable<double>> marginal(product->marginalize(positions));
-  marginal->normalize();
   const int size = marginal->getSize();
+  // The total as normalize adds it up.
+  const double* summed = marginal->getCells();
+  double total = 0;
+  for (int i = 0; i < size; i++) total = total + summed[i];
+  if (total == 0) {
+    *zeroTotal = true;
+    cells->assign(summed, summed + size);
+    return nullptr;
+  }
+  marginal->normalize();
   double* probs = new double[size > 0 ? size : 1];
-  const double* cells = marginal->getCells();
-  for (int i = 0; i < size; i++) probs[i] = cells[i];
+  const double* normalised = marginal->getCells();
+  for (int i = 0; i < size; i++) probs[i] = normalised[i];
   return probs;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "foundation/container.h"
 #include "probability/potential.h"
@@ -53,6 +54,10 @@ class Clique : public Set<Node, ListOfPointers> {
   // normalised, in the marginal table's storage order.  A zero total leaves
   // the dump of the normalisation on standard output and throws ZeroValue.
   double* getProbs(Container<int, list>* positions);
+  // getProbs, except that a zero total is neither written nor thrown: null,
+  // *zeroTotal true and the marginal's cells, as getProbs would have
+  // written them, in *cells.  (*zeroTotal is false otherwise.)
+  double* getProbs(Container<int, list>* positions, bool* zeroTotal, std::vector<double>* cells);
 
  private:
   static PotentialList* copyOf(PotentialList* p) {

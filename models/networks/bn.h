@@ -127,7 +127,8 @@ class GBN {
   double* getPosteriorProb(int classPosition, const int* codes, bool direct);
   // Direct inference: the full clique (built on first use) with the
   // evidence entered, summed onto the class and normalised; a zero total
-  // throws ZeroValue to the caller.
+  // throws the NoWeight that findNoWeight finds (junction.h), else writes
+  // the normalisation's values and throws ZeroValue to the caller.
   double* getNewPosteriorProb(int classPosition, Container<int, list>* codes);
   // The junction tree's distribution.
   double* getJunctionTreePosteriorProb(int classPosition, Container<int, list>* codes);

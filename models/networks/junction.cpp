@@ -36,7 +36,124 @@ Set<Node, ListOfPointers>* nodeSetOf(std::initializer_list<int> positions) {
   return s;
 }
 
+// Whether the table of the attribute at `position` is 0 at the row's codes
+// with the class at value y, for every value of its unobserved parents.
+// False for a table that is not there, or whose unobserved parents have
+// too many values together to go through.
+bool tableIsZero(CPT* table, int position, int classPosition, int y,
+                 const std::vector<int>& codes) {
+  VarsTable<Prob>* cells = table == nullptr ? nullptr : table->getProbabilityTable();
+  if (cells == nullptr || cells->getVarList() == nullptr || cells->getDimensionList() == nullptr)
+    return false;
+  std::vector<int> variables;
+  for (auto* q = cells->getVarList()->GetFirst(); q != nullptr; q = q->next)
+    variables.push_back(q->element);
+  std::vector<int> sizes;
+  for (auto* q = cells->getDimensionList()->GetFirst(); q != nullptr; q = q->next)
+    sizes.push_back(q->element);
+  if (sizes.size() != variables.size() || variables.empty() || variables[0] != position)
+    return false;
+  std::vector<int> coords(variables.size(), 0);
+  std::vector<std::size_t> unobserved;
+  long long combinations = 1;
+  for (std::size_t d = 0; d < variables.size(); d++) {
+    const int v = variables[d];
+    const int code = v == classPosition ? y
+                     : v >= 0 && v < static_cast<int>(codes.size())
+                         ? codes[static_cast<std::size_t>(v)]
+                         : -1;
+    if (code >= 0 && code < sizes[d]) {
+      coords[d] = code;
+    } else {
+      unobserved.push_back(d);
+      combinations *= sizes[d] > 0 ? sizes[d] : 1;
+      if (combinations > (1 << 16)) return false;
+    }
+  }
+  for (;;) {
+    if (CPT::potentialValue(cells->getValue(coords.data())) != 0) return false;
+    std::size_t j = 0;
+    for (; j < unobserved.size(); j++) {
+      int& c = coords[unobserved[j]];
+      if (++c < sizes[unobserved[j]]) break;
+      c = 0;
+    }
+    if (j == unobserved.size()) return true;
+  }
+}
+
+// Whether no row learned from has the value `code` of the attribute whose
+// table is given: every cell of the value, whatever its parents' values, is
+// 0 or 0/0 (parent values that no row has).
+bool valueIsUnseen(CPT* table, int code) {
+  VarsTable<Prob>* cells = table == nullptr ? nullptr : table->getProbabilityTable();
+  if (cells == nullptr || cells->getDimensionList() == nullptr) return false;
+  const int size = cells->getSize();
+  for (int index = 0; index < size; index++) {
+    std::vector<int> coords = cells->getPositions(index);
+    if (coords.empty() || coords[0] != code) continue;
+    const Prob cell = cells->getValue(coords.data());
+    if (!cell.isUndefined() && CPT::potentialValue(cell) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<int> codesOfRow(Container<int, list>* row, int totalAttributes) {
+  std::vector<int> codes(static_cast<std::size_t>(totalAttributes > 0 ? totalAttributes : 0), -1);
+  std::size_t i = 0;
+  for (auto* q = row->GetFirst(); q != nullptr && i < codes.size(); q = q->next, i++)
+    codes[i] = q->element;
+  return codes;
+}
+
+bool findNoWeight(ListOfAttributes* schema, CPT** cpts, int totalAttributes, int classPosition,
+                  const std::vector<int>& codes, NoWeight* found) {
+  if (schema == nullptr || cpts == nullptr || classPosition < 0 ||
+      classPosition >= totalAttributes || static_cast<int>(codes.size()) < totalAttributes)
+    return false;
+  const int classes = schema->getAttribute(classPosition)->GetTotalModalidades();
+  // The class values that the class table weighs.
+  std::vector<int> weighed;
+  for (int y = 0; y < classes; y++)
+    if (!tableIsZero(cpts[classPosition], classPosition, classPosition, y, codes))
+      weighed.push_back(y);
+  if (weighed.empty()) return false;
+  // The selected attributes with an observed value, in position order.
+  std::vector<int> observed;
+  for (int i = 0; i < totalAttributes; i++) {
+    if (i == classPosition || !schema->getAttribute(i)->isSelected()) continue;
+    const int code = codes[static_cast<std::size_t>(i)];
+    if (code >= 0 && code < schema->getAttribute(i)->GetTotalModalidades()) observed.push_back(i);
+  }
+  auto isZero = [&](int i, int y) {
+    return tableIsZero(cpts[i], i, classPosition, y, codes);
+  };
+  for (int i : observed) {
+    bool none = true;
+    for (int y : weighed) none = none && isZero(i, y);
+    if (!none) continue;
+    *found = NoWeight{i, codes[static_cast<std::size_t>(i)], true};
+    return true;
+  }
+  std::vector<int> left = weighed;
+  for (int i : observed) {
+    left.erase(std::remove_if(left.begin(), left.end(), [&](int y) { return isZero(i, y); }),
+               left.end());
+    if (!left.empty()) continue;
+    *found = NoWeight{i, codes[static_cast<std::size_t>(i)], false};
+    return true;
+  }
+  // Zeros that meet only through an unobserved parent: a value that no row
+  // has is one of them.
+  for (int i : observed) {
+    if (!valueIsUnseen(cpts[i], codes[static_cast<std::size_t>(i)])) continue;
+    *found = NoWeight{i, codes[static_cast<std::size_t>(i)], true};
+    return true;
+  }
+  return false;
+}
 
 // ===========================================================================
 // construction
@@ -477,7 +594,17 @@ double* UndirectedBN::readClass(int classPosition, Container<int, list>* row, Ju
   Container<int, list> positions(',');
   positions.insertElement(classPosition);
   try {
-    return holder->element->getProbs(&positions);
+    bool zeroTotal = false;
+    std::vector<double> cells;
+    double* probs = holder->element->getProbs(&positions, &zeroTotal, &cells);
+    if (!zeroTotal) return probs;
+    NoWeight culprit;
+    if (findNoWeight(sample->getListOfAttributes(), cpts, totalAttributes, classPosition,
+                     codesOfRow(row, totalAttributes), &culprit))
+      throw culprit;
+    // What the normalisation writes and throws for a zero total.
+    normalize(cells.data(), static_cast<int>(cells.size()));
+    return nullptr;
   } catch (const ZeroValue& e) {
     std::cout << "\nError when trying to obtain probs for atts at "
               << static_cast<list<int>&>(positions) << " from potential clique: ";

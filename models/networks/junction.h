@@ -48,6 +48,40 @@ namespace Ondrel {
 
 class FastPropagation;
 
+// The value of a row that leaves every class value without weight.  Tables
+// counted without a prior (estimator 1 or 4 with prior weight 0) hold cells
+// of 0: a value that no row learned from has with the row's values of its
+// parents, or a class value that no row has.  A class query over such a
+// row meets a zero total; it throws this, named for the row, when
+// findNoWeight finds the value to blame.
+struct NoWeight {
+  int position = 0;   // the attribute, in the rows learned from
+  int code = 0;       // its value code in the row
+  // Its table weighs that value with none of the class values that the
+  // class table weighs; otherwise, with none of those that the values of
+  // the attributes before it leave.
+  bool alone = true;
+};
+
+// The value to blame for a zero total of the class query of the row
+// `codes` (one code per attribute position; the class and the unobserved
+// attributes hold codes outside their values) over the tables of the
+// schema's selected attributes, each the table of an attribute given its
+// parents.  A table is 0 for a class value when its cell at the row's
+// values is 0 for every value of its unobserved parents.  The first
+// observed attribute whose table is 0 for every class value that the class
+// table weighs is blamed alone; failing that, the first one after whose
+// table, taken with those before it, no such class value is left; failing
+// that (zeros that meet only through an unobserved parent), the first
+// observed attribute whose value no row learned from has, alone.  False
+// when none exists (a total that underflowed, or seen values whose zeros
+// only their combination through an unobserved parent makes).
+bool findNoWeight(ListOfAttributes* schema, CPT** cpts, int totalAttributes, int classPosition,
+                  const std::vector<int>& codes, NoWeight* found);
+// The codes of a coded row, to totalAttributes positions (those the row
+// does not reach, unobserved).
+std::vector<int> codesOfRow(Container<int, list>* row, int totalAttributes);
+
 class UndirectedBN {
  public:
   using JunctionTree = Tree<Separator, Clique>;
@@ -107,8 +141,9 @@ class UndirectedBN {
   // The class distribution of a coded row (one value code per attribute
   // position, the class and unobserved attributes holding their missing
   // codes): a new normalised array of as many doubles as the class has
-  // values, which the caller frees with delete[].  A zero total writes the
-  // long message ending "\nPlease, try a prior uniform" and the ZeroValue
+  // values, which the caller frees with delete[].  A zero total throws the
+  // NoWeight that findNoWeight finds; without one it writes the long
+  // message ending "\nPlease, try a prior uniform" and the ZeroValue
   // message with "UndirectedBN::getPosteriorProb" (status 1).
   double* getPosteriorProb(int classPosition, Container<int, list>* row);
   double* getPosteriorProb(int classPosition, const int* codes);

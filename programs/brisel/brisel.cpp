@@ -22,6 +22,7 @@
 #include "foundation/errors.h"
 #include "foundation/lines.h"
 #include "foundation/open_line.h"
+#include "foundation/textfile.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 #include "models/classifier.h"
@@ -239,6 +240,7 @@ Brisel::Brisel(int argc, char** argv) {
 
   VerbosityClass verbosity;
   verbosity.completeSample = true;
+  requireExtension(source);
   std::unique_ptr<ListOfAttributes> schema(
       new ListOfAttributes(source, verbosity.attributeDescription, 1));
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(source, verbosity, nullptr));

@@ -106,11 +106,12 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
   const VerbosityClass& verbosity = reader->verbosity;
   const TestMode mode = static_cast<TestMode>(reader->testMode);
   const std::string dataFile = dataFileOf(directory, name);
-  std::string testFile;
-  if (mode == testHoldout) testFile = ChangeExtension(dataFile, "test");
   if (verbosity.configuration) std::cout << name << "\n";
 
   requireDataFile(dataFile);
+  requireExtension(dataFile);
+  std::string testFile;
+  if (mode == testHoldout) testFile = ChangeExtension(dataFile, "test");
   std::unique_ptr<ListOfAttributes> schema;
   if (existFile(ChangeExtension(dataFile, "pos"))) {
     schema.reset(new ListOfOrderedAttributes(dataFile, verbosity.attributeDescription, 1));
@@ -142,6 +143,8 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
     if (!isClass) continue;
     ++run;
     const int k = classPosition < 0 ? i : classPosition;
+    // A continuous class has no values to count the loss file by.
+    ClassifierTest::refuseContinuousClass(schema.get(), k);
     std::unique_ptr<LossFunction> loss(new LossFunction(
         reader->lossFunction, schema->getAttribute(k)->GetTotalModalidades(), dataFile));
     std::unique_ptr<ClassifierTest> test;

@@ -71,8 +71,9 @@ Pravik::Pravik(int argc, char** argv) {
   }
 
   const std::string& dataFile = in.dataFileName;
-  const std::string positionsFile = ChangeExtension(dataFile, "pos");
   if (v.configuration) std::cout << "\n";
+  requireExtension(dataFile);
+  const std::string positionsFile = ChangeExtension(dataFile, "pos");
   std::string testFile;
   if (in.testMode == testHoldout) testFile = ChangeExtension(dataFile, "test");
   if (v.configuration) std::cout << dataFile << "\n";
@@ -169,6 +170,8 @@ void Pravik::runClass(int k, ListOfAttributes* schema, MLSample<float>* sample,
   const bool userList = in.selectionCode == selUserList;
   if (userList) in.selectionParameters->insertElement(static_cast<float>(k));
 
+  // A continuous class has no values to count the loss file by.
+  ClassifierTest::refuseContinuousClass(schema, k);
   std::unique_ptr<LossFunction> loss(
       new LossFunction(in.lossFunction, schema->getTotalModalidades(k), in.dataFileName));
   const TestMode mode = static_cast<TestMode>(in.testMode);

@@ -228,7 +228,9 @@ TEST(EarlySelection, SelectionFileReaders) {
   auto unnamed = [] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, "").rowSelection(0, 5); };
   const std::string noFile = "\nFile \"\" does not exist, is damaged or cannot be created.\n";
   expectExits({
-      {"no name", throughTheCode, "Error 2 in manual selection"},
+      {"no name", throughTheCode,
+       "Error 2 in manual selection, the name of the selection file is empty (\"\"): -s=210 "
+       "takes the mode and then the name of the file\n"},
       // The early build goes on to the reader, which meets the missing file.
       early({"no name", throughTheCode, noFile}),
       {"beyond", beyond,

@@ -302,6 +302,53 @@ TEST(SelectionManual, SelectionFileThroughTheCode) {
   }
 }
 
+const char* const kEmptySelectionName =
+    "Error 2 in manual selection, the name of the selection file is empty (\"\"): -s=210 takes "
+    "the mode and then the name of the file\n";
+
+// The check before the first fold: a file that gives the class no line
+// (submodes 1 and 2: line c + 1 for the class at position c) or no block
+// (submode 3: no line holds c + 1) is refused with the file, the class and
+// what is missing; a file that gives it one passes, whatever its other
+// lines hold.
+TEST(SelectionManual, FileThatLeavesTheClassWithoutItsLineOrBlockIsRefused) {
+  OndrelTest::TempDir dir;
+  std::string two = dir.write("two.txt", "2 3\n1 3\n");
+  std::string blocks = dir.write("blocks.txt", "1\n2\n");
+  std::string one = dir.write("one.txt", "3\n");
+  std::unique_ptr<MLSample<float>> sample(determinedAndIndependent());
+  Ondrel::ListOfAttributes* schema = sample->getListOfAttributes();
+  auto check = [schema](float submode, const std::string& file, int classPosition) {
+    return [=] {
+      std::unique_ptr<Container<float, list>> parameters(floats({submode}));
+      Selection::checkFileCoversClass(parameters.get(), file, classPosition, schema);
+    };
+  };
+  const std::string rows = "line i + 1 lists the positions for the class attribute at position i\n";
+  expectExits({
+      {"from 1, the class after the last line", check(1, two, 2),
+       "Error in SelSubmodeClass, file " + two +
+           " has 2 lines and the class attribute at position 2 (class) needs line 3: " + rows},
+      {"from 0 alike", check(2, two, 2),
+       "Error in SelSubmodeClass, file " + two +
+           " has 2 lines and the class attribute at position 2 (class) needs line 3: " + rows},
+      {"one line", check(1, one, 1),
+       "Error in SelSubmodeClass, file " + one +
+           " has 1 line and the class attribute at position 1 (b) needs line 2: " + rows},
+      {"no block holds the class", check(3, blocks, 2),
+       "Error in SelSubmodeClass, file " + blocks +
+           " has no block that holds the class attribute at position 2 (class): no line holds "
+           "3, its position counted from 1 as in the blocks\n"},
+      {"no name", check(1, "", 0), kEmptySelectionName},
+  });
+  for (auto passes : {check(1, two, 1), check(2, two, 0), check(3, blocks, 1), check(1, one, 0),
+                      check(4, two, 2)}) {
+    OndrelTest::ChildResult r = runInChild(passes);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
 TEST(SelectionManual, RefusalsEndTheRun) {
   OndrelTest::TempDir dir;
   std::string rows = dir.write("rows.txt", "0 1\n1 2\n2\n");
@@ -341,7 +388,7 @@ TEST(SelectionManual, RefusalsEndTheRun) {
       {"user list without parameters", [&] { run(Ondrel::selUserList, {}, ""); },
        "Error 1 in manual selection"},
       {"selection file without a name", [&] { run(Ondrel::selFromFile, {1}, ""); },
-       "Error 2 in manual selection"},
+       kEmptySelectionName},
       {"a class beyond the lines",
        [&] { Ondrel::SelSubmodeClass(Ondrel::subRowsFrom0, rows).rowSelection(4, 5); },
        "Error 2 in SelSubmodeClass::rowSelection, i=4 is greater than 3\nKernels: 0,1\n1,2\n2\n"},

@@ -218,6 +218,29 @@ TEST_F(TextFileTest, ChangeExtensionLooksOnlyAtTheBaseName) {
   }
 }
 
+// The programs' check of the data file before any side file is named: the
+// message names the file as given and shows the replacement on its base
+// name; a name that ChangeExtension takes passes.
+TEST_F(TextFileTest, DataFileWithoutAnExtensionIsNamed) {
+  const std::string why =
+      " has no extension: its metadata file is found by replacing the extension (";
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"data", "data" + why + "data.all would give data.mas), so the data file needs one\n"},
+      {"dir.old/data",
+       "dir.old/data" + why + "data.all would give data.mas), so the data file needs one\n"},
+  };
+  for (const auto& c : refused) {
+    auto r = runInChild([&] { requireExtension(c.first); });
+    EXPECT_EQ(r.out, "Error in basic::ChangeExtension, the data file " + c.second) << c.first;
+    EXPECT_EQ(r.status, 1) << c.first;
+  }
+  for (const std::string name : {"data.all", "dir/data.", "a.b.c"}) {
+    auto r = runInChild([&] { requireExtension(name); });
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.status, 0) << name;
+  }
+}
+
 TEST_F(TextFileTest, FileNameParts) {
   EXPECT_EQ(GetFilePath("a/b/c.txt"), "a/b/");
   EXPECT_EQ(GetFilePath("c.txt"), "");

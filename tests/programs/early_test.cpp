@@ -244,7 +244,10 @@ TEST(EarlyProgram, Failures) {
       {{"list", "-t=4"},
        "Error in Pravik::Pravik, test mode 4 does not exist: it must be 0 (leave one out), 1 "
        "(cross-validation), 2 (hold-out) or 3 (training)\n"},
-      {{"nopoint", "-t=3"}, "Error in basic::ChangeExtension\n"},
+      {{"nopoint", "-t=3"},
+       "Error in basic::ChangeExtension, the data file five has no extension: its metadata file "
+       "is found by replacing the extension (five.all would give five.mas), so the data file "
+       "needs one\n"},
       // Nor do the filters weighted with distances.
       {{"list", "-t=3", "-c=2", "-s=3242"},
        "Error in InputTUI::readSelection, -s=3242: there is no selection algorithm of code "

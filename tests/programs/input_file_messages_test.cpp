@@ -109,7 +109,16 @@ void writeInputs(const TempDir& dir) {
   dir.write("tm.mas", kWeather);
   dir.write("tm.all", "sunny,21.5,no\nrain,12,yes\n");
   dir.write("tm.test", "sunny,20,no\nrain,3.4028235e38,yes\n");
+  // A data file without an extension, beside the metadata file it would
+  // have with one.
+  writeTwo(dir, "noext");
+  dir.write("noext", "a,y\nb,n\n");
 }
+
+const std::string kNoExtension =
+    "Error in basic::ChangeExtension, the data file noext has no extension: its metadata file is "
+    "found by replacing the extension (noext.all would give noext.mas), so the data file needs "
+    "one\n";
 
 const std::string kDomainHint =
     " The metadata file lists the value \"rain.\": the point that closes a list of values must "
@@ -204,6 +213,8 @@ TEST(InputFileMessages, Pravik) {
       {{"kd.all", "-v=a"}, kKindDigits},
       {{"t.all", "-t=2", "-v=a"}, temperatureRefused("t.test", 2, "12abc")},
       {{"tm.all", "-t=2", "-v=a"}, missingCodeRefused("tm.test", 2, "3.4028235e38")},
+      {{"noext", "-v=a"}, kNoExtension},
+      {{"noext", "-t=2", "-v=a"}, kNoExtension},
   };
   expectRefused("pravik", dir.path(), table);
   // The completed-sample file is not written either.
@@ -225,6 +236,7 @@ TEST(InputFileMessages, PravikEarly) {
     dir.write("list-m" + std::to_string(i), "m" + std::to_string(i) + ".all\n");
   // Every data file of a list is read so: here the second.
   dir.write("list-tn", "t.all\nn0.all\n");
+  dir.write("list-noext", "noext\n");
   const std::vector<RefusedRun> table = {
       {{"list-w", "-c=3", "-v=a"},
        "Error in att outlook. Value rain has not been refered in its domain. File w.all, line 2." +
@@ -246,6 +258,8 @@ TEST(InputFileMessages, PravikEarly) {
       {{"list-kw", "-v=a"}, kKindWord},
       {{"list-kd", "-v=a"}, kKindDigits},
       {{"list-tn", "-a=7", "-d=0", "-t=3", "-c=3"}, temperatureRefused("n0.all", 3, "12abc")},
+      // Under hold-out too, where the test file is named first.
+      {{"list-noext", "-t=2", "-v=a"}, kNoExtension},
   };
   expectRefused("pravik-early", dir.path(), table);
   expectRefused("pravik-early", dir.path(),
@@ -276,6 +290,7 @@ TEST(InputFileMessages, Brisel) {
       {{"k.all", "1"}, own + kKind},
       {{"kw.all", "1"}, own + kKindWord},
       {{"kd.all", "1"}, own + kKindDigits},
+      {{"noext", "1"}, own + kNoExtension},
   };
   expectRefused("brisel", dir.path(), table);
   expectRefused("brisel", dir.path(),

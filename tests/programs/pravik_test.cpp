@@ -395,7 +395,9 @@ TEST(PravikMessages, EveryFailureWritesItsMessageAndEndsWithStatusOne) {
        "(cross-validation), 2 (hold-out) or 3 (training)\n"},
       {"no data file", {"nothing.all"}, "Error, data file nothing.all does not exist\n"},
       {"no metadata file", {"nometa.all"}, "Error, file nometa.mas does not exist\n"},
-      {"data file name without extension", {"d"}, "Error in basic::ChangeExtension\n"},
+      {"data file name without extension", {"d"},
+       "Error in basic::ChangeExtension, the data file d has no extension: its metadata file is "
+       "found by replacing the extension (d.all would give d.mas), so the data file needs one\n"},
       {"no test file", {"d.all", "-t=2"},
        "\nFile \"d.test\" does not exist, is damaged or cannot be created.\n"},
       {"empty data file", {"empty.all"}, "\nFile empty.all does not have data.\n"},

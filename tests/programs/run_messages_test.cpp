@@ -1,8 +1,9 @@
 // The messages of a run that cannot go on, in the three built programs: an
 // option that needs the positions file, a continuous class under every
-// protocol, an attribute without any present value under the network
-// learners, and messages that start on a line of their own after a line
-// left open.  Also the figure after "+-" when losses exceed 1, worked by
+// protocol (with a loss file too), an attribute without any present value
+// under the network learners, a selection file that leaves a class without
+// its line or block, a value without weight under tables without prior,
+// and messages that start on a line of their own after a line left open.  Also the figure after "+-" when losses exceed 1, worked by
 // hand.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,6 +74,16 @@ std::string noPresentValue(const std::string& attribute, const std::string& file
          "the positions to keep\n";
 }
 
+// The message of a value without weight under tables without prior.
+std::string noWeight(const std::string& value, const std::string& attribute,
+                     const std::string& file, const std::string& option) {
+  return "Please, try a prior uniform: the value " + value + " of the attribute at position " +
+         attribute + " has no weight with any class value in the rows of " + file +
+         " learned from, as the tables are counted with prior weight 0; a prior weight above 0 "
+         "(as in " +
+         option + ") avoids it\n";
+}
+
 // The data sets of the tables, in one directory (with a copy of the five
 // rows in sub/).
 void writeSets(const TempDir& dir) {
@@ -84,6 +95,8 @@ void writeSets(const TempDir& dir) {
   dir.write("k.mas", kContinuousMeta);
   dir.write("k.all", kContinuousRows);
   dir.write("k.test", kContinuousRows);
+  // A loss file for two classes: read for A, never for the continuous X.
+  dir.write("k.los", "0\n1\n0.5\n1\n0\n0.5\n0.1\n");
   dir.write("e.mas", kEmptyMeta);
   dir.write("e.all", kEmptyRows);
   dir.write("e.mod", "1 2\n0 2\n");
@@ -112,6 +125,14 @@ TEST(RunMessages, Pravik) {
       {{"k.all", "-t=2", "-d=1", "-v=a"}, kNotAClass},
       {{"k.all", "-t=3", "-v=a"}, kNotAClass},
       {{"k.all", "-t=3", "-d=1", "-v=at"}, kNotAClass},
+      // The loss file is counted by the class's values: a continuous class
+      // is refused before it is read.
+      {{"k.all", "-t=0", "-l=1"}, kNotAClass},
+      {{"k.all", "-t=1", "-l=1", "-v=a"}, kNotAClass},
+      {{"k.all", "-t=2", "-l=1", "-v=a"}, kNotAClass},
+      {{"k.all", "-t=3", "-l=1", "-v=a"}, kNotAClass},
+      {{"k.all", "-c=0", "-t=3", "-d=1", "-l=1", "-v=D"},
+       "\n Intervals att: 2: 5.5\n" + kNotAClass},
       // Every attribute in turn: after A's run (its cut points, a line left
       // open), X's message on a line of its own.
       {{"k.all", "-c=0", "-t=3", "-d=1", "-v=D"},
@@ -150,6 +171,9 @@ TEST(RunMessages, PravikEarly) {
       {{"cont", "-c=2", "-t=1"}, kNotAClass},
       {{"cont", "-c=2", "-t=2"}, kNotAClass},
       {{"cont", "-c=2", "-t=3", "-d=1"}, kNotAClass},
+      {{"cont", "-c=2", "-t=1", "-l=1"}, kNotAClass},
+      {{"cont", "-c=2", "-t=2", "-l=1"}, kNotAClass},
+      {{"cont", "-c=2", "-t=3", "-l=1"}, kNotAClass},
       {{"cont", "-c=0", "-t=3", "-d=1", "-v=D"},
        "\n Intervals att: 2: 5.5\n" + kNotAClass},
       {{"empty", "-c=3", "-t=3"}, noPresentValue("1 (E)", "e.all")},
@@ -174,6 +198,110 @@ TEST(RunMessages, Brisel) {
   expectRefused("brisel", dir.path(),
                 {{{"b.all", "1"}, "\nAlgorithm NB1 with MDL_GA" + after},
                  {{"b.all", "2"}, "\nAlgorithm NB1 with Bayes_GA" + after}});
+}
+
+// A selection file that leaves a class without its line (submodes 1 and
+// 2) or its block (submode 3) stops the run before that class's first
+// fold, after the results of the classes before it.  On the training set
+// of the five rows, A from C is right for 4 rows of 5 (0.8: the row (b,y)
+// is decided a); A alone in its block is decided from its prior, b for
+// every row, right for 3 of 5 (0.6).
+TEST(RunMessages, SelectionFileThatLeavesAClassWithoutAttributes) {
+  TempDir dir;
+  writeSets(dir);
+  dir.write("one.sel", "1 2\n");
+  dir.write("zero.sel", "0 1\n");
+  dir.write("block.sel", "1\n");
+  dir.write("five", "d.all\n");
+  const std::string noLine =
+      " has 1 line and the class attribute at position 1 (C) needs line 2: line i + 1 lists "
+      "the positions for the class attribute at position i\n";
+  const std::string noBlock =
+      "Error in SelSubmodeClass, file block.sel has no block that holds the class attribute at "
+      "position 1 (C): no line holds 2, its position counted from 1 as in the blocks\n";
+  const std::string noName =
+      "Error 2 in manual selection, the name of the selection file is empty (\"\"): -s=210 "
+      "takes the mode and then the name of the file\n";
+  expectRefused(
+      "pravik", dir.path(),
+      {
+          {{"d.all", "-s=210", "1", "one.sel", "-c=0", "-t=3", "-v=a"},
+           "\n0.8\nError in SelSubmodeClass, file one.sel" + noLine},
+          {{"d.all", "-s=210", "2", "zero.sel", "-c=0", "-t=3", "-v=a"},
+           "\n0.8\nError in SelSubmodeClass, file zero.sel" + noLine},
+          {{"d.all", "-s=210", "1", "one.sel", "-t=1", "-v=a"},
+           "Error in SelSubmodeClass, file one.sel" + noLine},
+          {{"d.all", "-s=210", "3", "block.sel", "-c=0", "-t=3", "-v=a"}, "\n0.6\n" + noBlock},
+          {{"d.all", "-s=210", "3", "block.sel", "-t=0", "-v=a"}, noBlock},
+          {{"d.all", "-s=210", "1", "", "-c=0", "-v=a"}, noName},
+      });
+  expectRefused("pravik-early", dir.path(),
+                {
+                    {{"five", "-s=210", "1", "one.sel", "-c=0", "-t=3"},
+                     "Error in SelSubmodeClass, file one.sel" + noLine},
+                    {{"five", "-s=210", "3", "block.sel", "-c=0", "-t=1"}, noBlock},
+                });
+}
+
+// Tables without prior (estimator 1, prior weight 0) meet a value that no
+// row learned from has: the run ends with one line that names it.  The
+// rows of z: (a,u,y), (a,v,y), (b,u,y), (b,v,n), (b,u,n); A's value c and
+// B's value w have none.  The test row (c,u,y) of z, (a,w,y) of zw; zc
+// holds the rows of z twice and (c,u,y): leaving one row out, only the
+// fold of (c,u,y) learns from rows that lack a value or a pair of values
+// of its test row.  The network of z.mod: B given A and C, A given C.
+// On its training set, where every value has rows, naive Bayes without
+// prior decides y for (a,*) and n for (b,*): the row (b,u,y) alone is
+// wrong (y 3/5 1/3 2/3 = 0.133 against n 2/5 1 1/2 = 0.2).
+TEST(RunMessages, ValueWithoutWeight) {
+  TempDir dir;
+  const std::string meta = "0 A: a, b, c .\n0 B: u, v, w .\n0 C: y, n .\n";
+  const std::string rows = "a,u,y\na,v,y\nb,u,y\nb,v,n\nb,u,n\n";
+  for (const char* name : {"z", "zw", "zc"}) dir.write(std::string(name) + ".mas", meta);
+  dir.write("z.all", rows);
+  dir.write("z.test", "c,u,y\n");
+  dir.write("z.mod", "1 0 2\n0 2\n");
+  dir.write("zw.all", rows);
+  dir.write("zw.test", "a,w,y\n");
+  dir.write("zc.all", rows + rows + "c,u,y\n");
+  dir.write("zlist", "z.all\n");
+  const std::string c = "c", a = "0 (A)";
+  expectRefused(
+      "pravik", dir.path(),
+      {
+          // Naive Bayes, tree-augmented and user networks, junction tree and
+          // direct inference.
+          {{"z.all", "-t=2", "-a=0", "0", "1", "0", "-v=a"}, noWeight(c, a, "z.all", "-a=0 0 1 1")},
+          // Under i the heading of the scores, a line left open, is no
+          // failure's.
+          {{"z.all", "-t=2", "-a=0", "1", "1", "0", "-v=ai"},
+           "\np(C=0)\tp(C=1)\tp(doubt)\t\n" + noWeight(c, a, "z.all", "-a=0 1 1 1")},
+          {{"z.all", "-t=2", "-a=1", "0", "1", "0", "-v=a"}, noWeight(c, a, "z.all", "-a=1 0 1 1")},
+          {{"z.all", "-t=2", "-a=1", "1", "1", "0", "-v=a"}, noWeight(c, a, "z.all", "-a=1 1 1 1")},
+          {{"z.all", "-t=2", "-a=8", "0", "1", "0", "-v=a"}, noWeight(c, a, "z.all", "-a=8 0 1 1")},
+          {{"z.all", "-t=2", "-a=8", "1", "1", "0", "-v=a"}, noWeight(c, a, "z.all", "-a=8 1 1 1")},
+          // Through a selection B keeps its position in the data set.
+          {{"zw.all", "-t=2", "-s=200", "1", "-a=0", "0", "1", "0", "-v=a"},
+           noWeight("w", "1 (B)", "zw.all", "-a=0 0 1 1")},
+          // A fold whose rows learned from have no c.
+          {{"zc.all", "-t=0", "-a=0", "0", "1", "0", "-v=a"},
+           noWeight(c, a, "zc.all", "-a=0 0 1 1")},
+          {{"zc.all", "-t=0", "-a=1", "0", "1", "0", "-v=at"},
+           noWeight(c, a, "zc.all", "-a=1 0 1 1")},
+      });
+  expectRefused("pravik-early", dir.path(),
+                {
+                    {{"zlist", "-c=3", "-t=2", "-a=0", "0", "1", "0", "-v=a"},
+                     noWeight(c, a, "z.all", "-a=0 0 1 1")},
+                    {{"zlist", "-c=3", "-t=2", "-a=0", "1", "1", "0", "-v=a"},
+                     noWeight(c, a, "z.all", "-a=0 1 1 1")},
+                });
+
+  // Where every value has rows, a weight of 0 runs as ever.
+  ChildResult r =
+      runProgram("pravik", dir.path(), {"z.all", "-t=3", "-a=0", "0", "1", "0", "-v=a"});
+  EXPECT_EQ(r.out, "\n0.8\n\nTotal prueba medio: 0.8+-0.447214\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 // Losses above 1 take the hits of a test below 0, where the hit indicator

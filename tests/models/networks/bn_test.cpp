@@ -820,44 +820,108 @@ TEST(StructureFile, CyclesAreFoundAlongParents) {
   EXPECT_EQ(UAN::findCycle(Parents{{}, {}, {2}}), std::vector<int>{2});
 }
 
-// Two attributes and the class at position 2, without prior: rows (a,a,y)
-// and (b,b,n) give P(a|y) = P(b|n) = 1 and P(b|y) = P(a|n) = 0, so the row
-// (a, b) has probability 0 under both classes.  The working clique 0
-// (over A and C) ends all 0; the junction tree is printed with the tables
-// as placed: clique 0 holds P(A|C) P(C), clique 1 P(B|C).
-TEST(Messages, ZeroPosteriorThroughTheJunctionTree) {
-  auto body = [] {
-    MLSample<float>* s = OndrelTest::sampleOf(
-        OndrelTest::schemaOf({discreteAttribute("A", {"a", "b"}), discreteAttribute("B", {"a", "b"}),
-                              discreteAttribute("C", {"y", "n"})}),
-        {{0, 0, 0}, {1, 1, 1}});
-    LossFunction loss(false, 2, "d.all");
-    Container<float, list>* parameters = OndrelTest::floats({0, 1, 0});
-    NB nb(s, 2, parameters, VerbosityClass(), &loss);
-    Row<float> row(std::vector<float>{0, 1});
-    nb.GetClassFrequencies(&row);
+// Tables without prior (estimator 1, prior weight 0) and a row whose
+// values have probability 0 under every class: the query throws the value
+// to blame, through the junction tree and through direct inference alike.
+// Class C at position 2.
+//   Unseen: rows (a,a,y), (b,b,n), (a,b,y); the row (c,a): no row has A = c,
+//   so P(c|y) = 0/2 and P(c|n) = 0/1: A's value c (code 2), alone.
+//   Together: rows (a,a,y), (b,b,n); the row (a,b): P(a|n) = 0 and
+//   P(b|y) = 0, but A's a has weight with y and B's b with n: after A only
+//   y is left, and B's b leaves none: B's value b (code 1), not alone.
+//   Blamed first alone: the same rows and the row (c,b): A's c has no
+//   weight alone, though B's b would be blamed after A's a.
+TEST(Messages, ValueWithoutWeightIsNamed) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<float>> rows;
+    std::vector<float> row;
+    NoWeight expected;
+  } cases[] = {
+      {"unseen", {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}}, {2, 0}, {0, 2, true}},
+      {"together", {{0, 0, 0}, {1, 1, 1}}, {0, 1}, {1, 1, false}},
+      {"alone first", {{0, 0, 0}, {1, 1, 1}}, {2, 1}, {0, 2, true}},
   };
-  const std::string clique0 =
-      "2 ; 0 \nPotentials:\n"
-      "\nPot (var 0= 0, var 2= 0, ) = 0.5\nPot (var 0= 0, var 2= 1, ) = 0"
-      "\nPot (var 0= 1, var 2= 0, ) = 0\nPot (var 0= 1, var 2= 1, ) = 0.5";
-  const std::string clique1 =
-      "2 ; 1 \nPotentials:\n"
-      "\nPot (var 1= 0, var 2= 0, ) = 1\nPot (var 1= 0, var 2= 1, ) = 0"
-      "\nPot (var 1= 1, var 2= 0, ) = 0\nPot (var 1= 1, var 2= 1, ) = 1";
-  expectExits({{"zero posterior", body,
-                "\nvalues[0]=0\nvalues[1]=0"
-                "\nError when trying to obtain probs for atts at 2 from potential clique: "
-                "\nPot (var 0= 0, var 2= 0, ) = 0\nPot (var 0= 0, var 2= 1, ) = 0"
-                "\nPot (var 0= 1, var 2= 0, ) = 0\nPot (var 0= 1, var 2= 1, ) = 0"
-                "\ninput pattern is 0,1,2 and clique with inconsistencies is "
-                "\nfirst element: " +
-                    clique0 + "\nsecond element: " + clique1 + "\nweight: 1\nCommon nodes:2 " +
-                    clique0 + "; " + clique1 +
-                    "\nPlease, try a prior uniform"
-                    "Error, value is zero at normalize() called from UndirectedBN::getPosteriorProb\n"}});
+  for (const Case& c : cases) {
+    for (float inference : {0.0f, 1.0f}) {
+      std::unique_ptr<MLSample<float>> s(OndrelTest::sampleOf(
+          OndrelTest::schemaOf({discreteAttribute("A", {"a", "b", "c"}),
+                                discreteAttribute("B", {"a", "b"}),
+                                discreteAttribute("C", {"y", "n"})}),
+          c.rows));
+      LossFunction loss(false, 2, "d.all");
+      auto parameters = parametersOf({inference, 1, 0});
+      NB nb(s.get(), 2, parameters.get(), VerbosityClass(), &loss);
+      Row<float> row(c.row);
+      const std::string what = std::string(c.what) + (inference == 1 ? ", direct" : ", junction");
+      try {
+        std::unique_ptr<double[]> scores(nb.GetClassFrequencies(&row));
+        ADD_FAILURE() << what << ": no NoWeight";
+      } catch (const NoWeight& e) {
+        EXPECT_EQ(e.position, c.expected.position) << what;
+        EXPECT_EQ(e.code, c.expected.code) << what;
+        EXPECT_EQ(e.alone, c.expected.alone) << what;
+      }
+    }
+  }
 }
 
+// Zeros that meet only through an unobserved parent, in a user network
+// without prior where the class C is the last attribute, A's only parent
+// is C and every other attribute's parents are A and C; the row leaves A
+// unobserved.
+//   Three attributes, rows (b,b,y) and (a,b,n): P(a|y) = P(b|n) = 0.  The
+//   row with B = a has probability 0 under y (through A = b, where B = a
+//   has no row) and under n (through A = a), yet B's table is 1 (0/0) at
+//   the parent values that no row has: B's value a, which no row has, is
+//   blamed.
+//   Four attributes A, B, D, C, rows (a,a,b,y), (b,b,a,y), (a,a,b,n),
+//   (b,b,a,n): the row with B = a and D = a has probability 0 under both
+//   classes (A = a gives D = a no row, A = b gives B = a none), though
+//   each value has rows: nothing is blamed, and the query ends with the
+//   long message of the junction tree.
+TEST(Messages, ZerosThroughAnUnobservedParent) {
+  TempDir dir;
+  dir.write("three.mod", "0 2\n1 0 2\n");
+  dir.write("four.mod", "0 3\n1 0 3\n2 0 3\n");
+  auto query = [&](const std::string& name, std::initializer_list<Attribute> attributes,
+                   const std::vector<std::vector<float>>& rows, std::vector<float> row) {
+    std::unique_ptr<MLSample<float>> s(
+        sampleNamed(dir.file(name + ".all"), OndrelTest::schemaOf(attributes), rows));
+    const int classPosition = static_cast<int>(attributes.size()) - 1;
+    LossFunction loss(false, 2, "d.all");
+    auto parameters = parametersOf({0, 1, 0});
+    UAN uan(s.get(), classPosition, parameters.get(), VerbosityClass(), &loss);
+    Row<float> r(row);
+    std::unique_ptr<double[]> scores(uan.GetClassFrequencies(&r));
+  };
+  const Attribute A = discreteAttribute("A", {"a", "b"});
+  const Attribute B = discreteAttribute("B", {"a", "b"});
+  const Attribute D = discreteAttribute("D", {"a", "b"});
+  const Attribute C = discreteAttribute("C", {"y", "n"});
+  try {
+    query("three", {A, B, C}, {{1, 1, 0}, {0, 1, 1}}, {2, 0});
+    ADD_FAILURE() << "no NoWeight";
+  } catch (const NoWeight& e) {
+    EXPECT_EQ(e.position, 1);
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(e.alone);
+  }
+  OndrelTest::ChildResult r = runInChild([&] {
+    query("four", {A, B, D, C}, {{0, 0, 1, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {1, 1, 0, 1}},
+          {2, 0, 0});
+  });
+  const std::string start =
+      "\nvalues[0]=0\nvalues[1]=0\nError when trying to obtain probs for atts at 3 from "
+      "potential clique: ";
+  const std::string close =
+      "\nPlease, try a prior uniformError, value is zero at normalize() called from "
+      "UndirectedBN::getPosteriorProb\n";
+  EXPECT_EQ(r.out.substr(0, start.size()), start);
+  ASSERT_GE(r.out.size(), close.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - close.size()), close);
+  EXPECT_EQ(r.status, 1);
+}
 
 // Generated structure files, good and bad, through the reader in a child
 // each: a file is either read into a network (every parent list sorted,
