@@ -3,18 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/numbers.h"
 
 namespace Ondrel {
-
-double* Clique::getProbs(Container<int, list>* positions) {
-  bool zeroTotal = false;
-  std::vector<double> cells;
-  double* probs = getProbs(positions, &zeroTotal, &cells);
-  // What the normalisation writes and throws for a zero total.
-  if (zeroTotal) normalize(cells.data(), static_cast<int>(cells.size()));
-  return probs;
-}
 
 double* Clique::getProbs(Container<int, list>* positions, bool* zeroTotal,
                          std::vector<double>* cells) {

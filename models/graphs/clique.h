@@ -51,12 +51,9 @@ class Clique : public Set<Node, ListOfPointers> {
 
   // Null without a potential.  Otherwise a new array (delete[]) holding the
   // product of the potential's tables summed onto the listed variables and
-  // normalised, in the marginal table's storage order.  A zero total leaves
-  // the dump of the normalisation on standard output and throws ZeroValue.
-  double* getProbs(Container<int, list>* positions);
-  // getProbs, except that a zero total is neither written nor thrown: null,
-  // *zeroTotal true and the marginal's cells, as getProbs would have
-  // written them, in *cells.  (*zeroTotal is false otherwise.)
+  // normalised, in the marginal table's storage order.  A zero total is
+  // neither written nor thrown: null, *zeroTotal true and the marginal's
+  // cells in *cells.  (*zeroTotal is false otherwise.)
   double* getProbs(Container<int, list>* positions, bool* zeroTotal, std::vector<double>* cells);
 
  private:

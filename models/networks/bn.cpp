@@ -280,17 +280,8 @@ double* GBN::getNewPosteriorProb(int classPosition, Container<int, list>* codes)
   std::unique_ptr<Clique> copy(new Clique(*fullClique));
   copy->getPotential()->removeInconsistenciesWithEvidence(codes);
   std::unique_ptr<IntList> positions(listOf({classPosition}));
-  bool zeroTotal = false;
-  std::vector<double> cells;
-  double* probs = copy->getProbs(positions.get(), &zeroTotal, &cells);
-  if (!zeroTotal) return probs;
-  NoWeight culprit;
-  if (findNoWeight(discreteSample->getListOfAttributes(), cpts, totalAttributes, classPosition,
-                   codesOfRow(codes, totalAttributes), &culprit))
-    throw culprit;
-  // What the normalisation writes and throws for a zero total.
-  normalize(cells.data(), static_cast<int>(cells.size()));
-  return nullptr;
+  return classQuery(copy.get(), positions.get(), discreteSample->getListOfAttributes(), cpts,
+                    totalAttributes, classPosition, codes);
 }
 
 double* GBN::getJunctionTreePosteriorProb(int classPosition, Container<int, list>* codes) {

@@ -155,6 +155,22 @@ bool findNoWeight(ListOfAttributes* schema, CPT** cpts, int totalAttributes, int
   return false;
 }
 
+double* classQuery(Clique* clique, Container<int, list>* positions, ListOfAttributes* schema,
+                   CPT** cpts, int totalAttributes, int classPosition,
+                   Container<int, list>* row) {
+  bool zeroTotal = false;
+  std::vector<double> cells;
+  double* probs = clique->getProbs(positions, &zeroTotal, &cells);
+  if (!zeroTotal) return probs;
+  NoWeight culprit;
+  if (findNoWeight(schema, cpts, totalAttributes, classPosition, codesOfRow(row, totalAttributes),
+                   &culprit))
+    throw culprit;
+  // What the normalisation writes and throws for a zero total.
+  normalize(cells.data(), static_cast<int>(cells.size()));
+  return nullptr;
+}
+
 // ===========================================================================
 // construction
 
@@ -594,17 +610,8 @@ double* UndirectedBN::readClass(int classPosition, Container<int, list>* row, Ju
   Container<int, list> positions(',');
   positions.insertElement(classPosition);
   try {
-    bool zeroTotal = false;
-    std::vector<double> cells;
-    double* probs = holder->element->getProbs(&positions, &zeroTotal, &cells);
-    if (!zeroTotal) return probs;
-    NoWeight culprit;
-    if (findNoWeight(sample->getListOfAttributes(), cpts, totalAttributes, classPosition,
-                     codesOfRow(row, totalAttributes), &culprit))
-      throw culprit;
-    // What the normalisation writes and throws for a zero total.
-    normalize(cells.data(), static_cast<int>(cells.size()));
-    return nullptr;
+    return classQuery(holder->element, &positions, sample->getListOfAttributes(), cpts,
+                      totalAttributes, classPosition, row);
   } catch (const ZeroValue& e) {
     std::cout << "\nError when trying to obtain probs for atts at "
               << static_cast<list<int>&>(positions) << " from potential clique: ";

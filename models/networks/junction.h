@@ -78,6 +78,13 @@ struct NoWeight {
 // only their combination through an unobserved parent makes).
 bool findNoWeight(ListOfAttributes* schema, CPT** cpts, int totalAttributes, int classPosition,
                   const std::vector<int>& codes, NoWeight* found);
+// The class distribution of a clique that holds the row's evidence, summed
+// onto the listed positions (Clique::getProbs); a zero total throws the
+// NoWeight that findNoWeight finds for the row, else writes the
+// normalisation's values and throws ZeroValue.
+double* classQuery(Clique* clique, Container<int, list>* positions, ListOfAttributes* schema,
+                   CPT** cpts, int totalAttributes, int classPosition,
+                   Container<int, list>* row);
 // The codes of a coded row, to totalAttributes positions (those the row
 // does not reach, unobserved).
 std::vector<int> codesOfRow(Container<int, list>* row, int totalAttributes);

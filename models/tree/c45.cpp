@@ -113,6 +113,18 @@ std::vector<C45::WorkFile> C45::workFilesOf(const std::string& dataFile) {
           {description + ".tree", "dump file"}};
 }
 
+std::vector<C45::RunInput> C45::dataSetInputs(const std::string& dataFile, bool testFile,
+                                              bool lossFile) {
+  std::vector<RunInput> inputs{{dataFile, "the data file"},
+                               {ChangeExtension(dataFile, "mas"), "the metadata file"}};
+  const std::string positions = ChangeExtension(dataFile, "pos");
+  if (existFile(positions)) inputs.push_back({positions, "the positions file"});
+  if (testFile) inputs.push_back({ChangeExtension(dataFile, "test"), "the test file"});
+  const std::string loss = ChangeExtension(dataFile, "los");
+  if (lossFile && existFile(loss)) inputs.push_back({loss, "the loss file"});
+  return inputs;
+}
+
 void C45::refuseInputsNamedLikeWorkFiles(const std::string& place,
                                          const std::vector<std::string>& dataFiles,
                                          const std::vector<RunInput>& inputs,

@@ -94,6 +94,17 @@ class C45 : public Classifier {
     std::string name;
     std::string what;
   };
+  // Whether a learning algorithm code grows decision trees (4 and 5),
+  // which write their work files beside the data file.
+  static bool growsTrees(int algorithm) {
+    return algorithm == algC45 || algorithm == algContinuousC45;
+  }
+  // The files of a data set that a run reads, in the order it reads them:
+  // the data file, its metadata file, its positions file when there is one,
+  // the test file with `testFile`, and the loss file with `lossFile` when
+  // there is one.
+  static std::vector<RunInput> dataSetInputs(const std::string& dataFile, bool testFile,
+                                             bool lossFile);
   // For a run that learns trees from the data files: when a work file of
   // one of them is one of the inputs (SameFile), the tree would replace it,
   // so the process ends with "Error in <place>, <what> <name> is also the

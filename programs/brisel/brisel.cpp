@@ -20,9 +20,7 @@
 #include "experiments/classifier_test.h"
 #include "foundation/container.h"
 #include "foundation/errors.h"
-#include "foundation/lines.h"
 #include "foundation/open_line.h"
-#include "foundation/textfile.h"
 #include "foundation/pointers.h"
 #include "foundation/textfile.h"
 #include "models/classifier.h"
@@ -229,11 +227,8 @@ Brisel::Brisel(int argc, char** argv) {
   requireDataFile(source);
   // Then, for the decision tree, a work file that would replace an input.
   if (method.algorithm == algC45) {
-    std::vector<C45::RunInput> inputs{{source, "the data file"},
-                                      {ChangeExtension(source, "mas"), "the metadata file"}};
-    const std::string positionsFile = ChangeExtension(source, "pos");
-    if (existFile(positionsFile)) inputs.push_back({positionsFile, "the positions file"});
-    C45::refuseInputsNamedLikeWorkFiles("Brisel::Brisel", {source}, inputs);
+    C45::refuseInputsNamedLikeWorkFiles("Brisel::Brisel", {source},
+                                        C45::dataSetInputs(source, false, false));
   }
   const std::string completedName = source + "Completed";
   checkWritable(completedName);

@@ -21,14 +21,6 @@
 
 namespace Ondrel {
 
-namespace {
-
-// Whether the run learns decision trees, which write their work files
-// beside each data file.
-bool growsTrees(int algorithm) { return algorithm == algC45 || algorithm == algContinuousC45; }
-
-}  // namespace
-
 Pravik::Pravik(int argc, char** argv) {
   reader = std::make_unique<InputTUI>(argc, argv, "Pravik");
   const VerbosityClass& verbosity = reader->verbosity;
@@ -53,7 +45,7 @@ Pravik::Pravik(int argc, char** argv) {
   std::string name;
   while (names >> name) listed.push_back(name);
   names.close();
-  if (growsTrees(reader->algorithmCode)) refuseWorkFileInputs(listFile, directory, listed);
+  if (C45::growsTrees(reader->algorithmCode)) refuseWorkFileInputs(listFile, directory, listed);
   std::vector<float> accuracies;
   std::vector<float> variances;
   for (const std::string& each : listed) {
@@ -81,17 +73,14 @@ void Pravik::refuseWorkFileInputs(const std::string& listFile, const std::string
   std::vector<C45::RunInput> inputs{{listFile, "the list file"}};
   for (const std::string& name : listed) {
     const std::string dataFile = dataFileOf(directory, name);
-    inputs.push_back({dataFile, "the data file"});
-    if (RemoveDir(dataFile).find('.') == std::string::npos) continue;
+    if (RemoveDir(dataFile).find('.') == std::string::npos) {
+      inputs.push_back({dataFile, "the data file"});
+      continue;
+    }
     if (existFile(dataFile)) dataFiles.push_back(dataFile);
-    inputs.push_back({ChangeExtension(dataFile, "mas"), "the metadata file"});
-    const std::string positionsFile = ChangeExtension(dataFile, "pos");
-    if (existFile(positionsFile)) inputs.push_back({positionsFile, "the positions file"});
-    if (reader->testMode == testHoldout)
-      inputs.push_back({ChangeExtension(dataFile, "test"), "the test file"});
-    const std::string lossFile = ChangeExtension(dataFile, "los");
-    if (reader->lossFunction && existFile(lossFile))
-      inputs.push_back({lossFile, "the loss file"});
+    for (C45::RunInput& input :
+         C45::dataSetInputs(dataFile, reader->testMode == testHoldout, reader->lossFunction))
+      inputs.push_back(std::move(input));
   }
   if (reader->selectionCode == selFromFile)
     inputs.push_back({reader->selectionFile.fileName, "the selection file"});

@@ -33,22 +33,11 @@ bool isClassOfRun(int i, int classPosition, int attributes) {
          (classPosition == kAllButTheLast && i < attributes - 1);
 }
 
-// Whether the run learns decision trees, which write their work files
-// beside the data file.
-bool growsTrees(int algorithm) { return algorithm == algC45 || algorithm == algContinuousC45; }
-
 // The files the run reads, in the order it reads them: the data file and
 // its side files, and the selection file.
 std::vector<C45::RunInput> inputsOf(const InputTUI& in) {
-  const std::string& dataFile = in.dataFileName;
-  std::vector<C45::RunInput> inputs{{dataFile, "the data file"},
-                                    {ChangeExtension(dataFile, "mas"), "the metadata file"}};
-  const std::string positionsFile = ChangeExtension(dataFile, "pos");
-  if (existFile(positionsFile)) inputs.push_back({positionsFile, "the positions file"});
-  if (in.testMode == testHoldout)
-    inputs.push_back({ChangeExtension(dataFile, "test"), "the test file"});
-  const std::string lossFile = ChangeExtension(dataFile, "los");
-  if (in.lossFunction && existFile(lossFile)) inputs.push_back({lossFile, "the loss file"});
+  std::vector<C45::RunInput> inputs =
+      C45::dataSetInputs(in.dataFileName, in.testMode == testHoldout, in.lossFunction);
   if (in.selectionCode == selFromFile)
     inputs.push_back({in.selectionFile.fileName, "the selection file"});
   return inputs;
@@ -80,7 +69,7 @@ Pravik::Pravik(int argc, char** argv) {
 
   requireDataFile(dataFile);
   // A work file of the tree must not replace an input.
-  if (growsTrees(in.algorithmCode))
+  if (C45::growsTrees(in.algorithmCode))
     C45::refuseInputsNamedLikeWorkFiles("Pravik::Pravik", {dataFile}, inputsOf(in));
   std::unique_ptr<ListOfAttributes> schema(
       existFile(positionsFile)
