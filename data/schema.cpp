@@ -613,7 +613,8 @@ std::string ListOfAttributes::CrearFicheroNombres(const std::string& file, int c
   std::string text = out.str();
   // Written whole under a name of its own and renamed into place: the file
   // of this name never holds a part of it, or of another program's.
-  if (!ReplaceWholeFile(file, text)) ErrorFile().PrintMessage(file.c_str());
+  std::string cause;
+  if (!ReplaceWholeFile(file, text, &cause)) ErrorFile().PrintWriteFailure(file, cause);
   return text;
 }
 

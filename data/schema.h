@@ -166,7 +166,7 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
   // "continuous".  The file is written whole under a name of its own and
   // renamed into place (ReplaceWholeFile).  Returns the text written.  A
   // file that cannot be written ends the process with the ErrorFile
-  // message.
+  // message of a write failure, which tells why.
   std::string CrearFicheroNombres(const std::string& file, int classPosition, bool discrete,
                                   bool selectedOnly);
 

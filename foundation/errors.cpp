@@ -102,6 +102,11 @@ void ErrorFile::PrintMessage(const char* file, const char* place) const {
   fail();
 }
 
+void ErrorFile::PrintWriteFailure(const std::string& file, const std::string& cause) const {
+  std::cout << "\nFile \"" << file << "\" cannot be written: " << cause << ".\n";
+  fail();
+}
+
 void BadSize::PrintMessage(const char* name, int a, int b) const {
   std::cout << "\nDifferent size in " << name << ": " << a << ":" << b
             << ".\n";

@@ -101,6 +101,10 @@ class ErrorFile {
   ErrorFile() = default;
   [[noreturn]] void PrintMessage(const char* file) const;
   [[noreturn]] void PrintMessage(const char* file, const char* place) const;
+  // For a file that was to be written whole and could not be: "\nFile
+  // \"<file>\" cannot be written: <cause>.\n" (the cause as ReplaceWholeFile
+  // gives it).
+  [[noreturn]] void PrintWriteFailure(const std::string& file, const std::string& cause) const;
 
  private:
   std::string text_;  // never set, never printed

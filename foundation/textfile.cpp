@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -231,11 +232,36 @@ bool writeAll(int fd, const std::string& text) {
   while (left > 0) {
     const ssize_t n = write(fd, at, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     at += n;
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// The kind of a folder entry that is no regular file, with its article.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a fifo";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Whether a regular file of these permissions may be written: someone has
+// the right to, and this process may.
+bool mayBeWritten(const std::string& file, mode_t mode) {
+  return (mode & static_cast<mode_t>(0222)) != 0 && access(file.c_str(), W_OK) == 0;
+}
+
+// The folder of a name as written: what comes before its last slash ("/"
+// for a name right under the root), "." for a name without one.
+std::string folderOf(const std::string& name) {
+  const std::string::size_type slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
 }
 
 // The name with its folder resolved (the name itself may not exist), or the
@@ -254,16 +280,56 @@ std::string resolvedFolder(const std::string& name) {
 
 }  // namespace
 
-bool ReplaceWholeFile(const std::string& file, const std::string& text) {
-  struct stat existing;
-  mode_t mode;
-  if (stat(file.c_str(), &existing) == 0) {
-    // What could not be opened for writing is not replaced either.
-    if (!S_ISREG(existing.st_mode) || access(file.c_str(), W_OK) != 0) return false;
-    mode = existing.st_mode & static_cast<mode_t>(0777);
-  } else {
-    mode = createdFileMode();
+FileObstacle ObstacleToReplacing(const std::string& file) {
+  FileObstacle obstacle;
+  auto found = [&](FileObstacle::Kind kind, const std::string& cause) {
+    obstacle.kind = kind;
+    obstacle.cause = cause;
+    return obstacle;
+  };
+  auto system = [](int error) { return std::string(" (") + std::strerror(error) + ")"; };
+  struct stat entry;
+  const bool exists = lstat(file.c_str(), &entry) == 0;
+  const int lookError = exists ? 0 : errno;
+  if (exists && !S_ISLNK(entry.st_mode)) {
+    if (!S_ISREG(entry.st_mode))
+      return found(FileObstacle::notAFile, "it is " + kindOf(entry.st_mode));
+    if (!mayBeWritten(file, entry.st_mode)) return found(FileObstacle::readOnly, "it is read-only");
   }
+  // The folder must take a file of a name of its own and the rename.
+  const std::string folder = folderOf(file);
+  const std::string itsFolder = "its folder " + folder;
+  struct stat place;
+  if (stat(folder.c_str(), &place) != 0) {
+    if (errno == ENOENT) return found(FileObstacle::folder, itsFolder + " does not exist");
+    if (errno == ENOTDIR) return found(FileObstacle::folder, itsFolder + " is not a folder");
+    return found(FileObstacle::folder, itsFolder + " cannot be reached" + system(errno));
+  }
+  if (!S_ISDIR(place.st_mode)) return found(FileObstacle::folder, itsFolder + " is not a folder");
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (errno == EACCES || errno == EROFS || errno == EPERM)
+      return found(FileObstacle::folder, itsFolder + " is read-only");
+    return found(FileObstacle::folder, itsFolder + " cannot be written" + system(errno));
+  }
+  if (!exists && lookError != ENOENT)
+    return found(FileObstacle::other, "it cannot be reached" + system(lookError));
+  return obstacle;
+}
+
+bool ReplaceWholeFile(const std::string& file, const std::string& text, std::string* cause) {
+  auto fail = [&](const std::string& why) {
+    if (cause != nullptr) *cause = why;
+    return false;
+  };
+  const FileObstacle obstacle = ObstacleToReplacing(file);
+  if (obstacle.kind != FileObstacle::none) return fail(obstacle.cause);
+  // The permissions of the file of the name, or of the regular file a link
+  // names when it may be written; else those of a file created now.
+  mode_t mode = createdFileMode();
+  struct stat existing;
+  if (stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      mayBeWritten(file, existing.st_mode))
+    mode = existing.st_mode & static_cast<mode_t>(0777);
   // A name of its own in the same folder (so that the rename stays within
   // one file system): the file's name and six random characters, the
   // name cut short where that would be longer than a folder entry may be.
@@ -276,14 +342,26 @@ bool ReplaceWholeFile(const std::string& file, const std::string& text) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) return fail(std::string("creating it failed (") + std::strerror(errno) + ")");
   // (A file system without permissions keeps its own.)
   if (fchmod(fd, mode) != 0) errno = 0;
-  bool written = writeAll(fd, text);
-  written = close(fd) == 0 && written;
-  if (!written || std::rename(name.data(), file.c_str()) != 0) {
+  const char* step = nullptr;
+  int error = 0;
+  if (!writeAll(fd, text)) {
+    step = "writing it";
+    error = errno;
+  }
+  if (close(fd) != 0 && step == nullptr) {
+    step = "writing it";
+    error = errno;
+  }
+  if (step == nullptr && std::rename(name.data(), file.c_str()) != 0) {
+    step = "putting it in place";
+    error = errno;
+  }
+  if (step != nullptr) {
     unlink(name.data());
-    return false;
+    return fail(std::string(step) + " failed (" + std::strerror(error) + ")");
   }
   return true;
 }

@@ -113,16 +113,44 @@ void FileAppend(const std::string& source, const std::string& target);
 // The size of the file in bytes, -1 when it cannot be opened.
 long GetFileSize(const std::string& file);
 
+// What keeps ReplaceWholeFile from putting a text in place of a file, as far
+// as can be told without writing anything.  `cause` says it in words that
+// follow the file's name and a colon: "it is read-only", "it is a
+// directory" (a fifo, a character device, a block device, a socket, "not a
+// regular file"), "its folder F is read-only", "its folder F does not
+// exist", "its folder F is not a folder" (F the name's folder as written,
+// "." for a name without one), or what else is wrong with the system's
+// words in parentheses.
+//   - An existing regular file is read-only when no one may write it by its
+//     permissions, whoever runs the program (root too: whoever took the
+//     rights away wants the file kept), or when this process may not write
+//     it.
+//   - A symbolic link is no obstacle: the rename replaces the link and leaves
+//     the file it points at alone.
+//   - The folder must let this process create files in it (root may create
+//     files in any folder of a file system not mounted read-only).
+struct FileObstacle {
+  enum Kind { none, readOnly, notAFile, folder, other };
+  Kind kind = none;
+  std::string cause;
+};
+FileObstacle ObstacleToReplacing(const std::string& file);
+
 // Makes the text the whole content of the file: it is written to a new file
 // of a name of its own beside it (in the same folder), closed and checked,
 // and then renamed onto the file's name, so that the name holds either what
 // it held before or the whole text, never a part of it, and two programs
 // writing the same name at once never mix their texts.  A file of the name
-// keeps its permissions; a new one gets those of a file created there.  An
-// existing entry of the name that is no regular file (a folder, a device)
-// or that cannot be written is not replaced.  False when the text could not
-// be put in place; nothing of the attempt is then left behind.
-bool ReplaceWholeFile(const std::string& file, const std::string& text);
+// keeps its permissions; a new one, or one that replaces a symbolic link,
+// gets those of a file created there (a link to a regular file that may be
+// written lends that file's).  Nothing is replaced where ObstacleToReplacing
+// finds an obstacle.  False when the text could not be put in place; nothing
+// of the attempt is then left behind, and `cause`, when given, receives why
+// in the words of ObstacleToReplacing or as "creating it failed (...)",
+// "writing it failed (...)" or "putting it in place failed (...)" with the
+// system's words.
+bool ReplaceWholeFile(const std::string& file, const std::string& text,
+                      std::string* cause = nullptr);
 
 // Whether the two names are one file: the same device and inode when both
 // exist; when neither does, the same path once the folder of each is

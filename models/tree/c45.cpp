@@ -141,6 +141,24 @@ void C45::refuseInputsNamedLikeWorkFiles(const std::string& place,
       }
 }
 
+void C45::refuseUnwritableWorkFiles(const std::string& place,
+                                    const std::vector<std::string>& dataFiles,
+                                    bool nameDataFile) {
+  for (const std::string& dataFile : dataFiles)
+    for (const WorkFile& work : workFilesOf(dataFile)) {
+      const FileObstacle obstacle = ObstacleToReplacing(work.name);
+      if (obstacle.kind == FileObstacle::none) continue;
+      std::cout << "Error in " << place << ", the decision tree's " << work.what << " "
+                << work.name;
+      if (nameDataFile) std::cout << " of " << dataFile;
+      std::cout << " cannot be written: " << obstacle.cause << ", so ";
+      // Whoever made it read-only wants it as it is.
+      if (obstacle.kind == FileObstacle::readOnly) std::cout << "it is kept and ";
+      std::cout << "the run writes no file";
+      end();
+    }
+}
+
 std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
   ListOfAttributes* schema = sample->getListOfAttributes();
   // The discrete view refuses a continuous attribute without cut points.
@@ -333,7 +351,8 @@ std::string C45::writeCaseFile(const std::string& file, CaseCells* coded) {
   if (coded != nullptr && !keepCells) coded->cells.reset();
   // Written whole under a name of its own and renamed into place: the case
   // file never holds a part of this text, or of another program's.
-  if (!ReplaceWholeFile(file, text)) ErrorFile().PrintMessage(file.c_str());
+  std::string cause;
+  if (!ReplaceWholeFile(file, text, &cause)) ErrorFile().PrintWriteFailure(file, cause);
   return text;
 }
 

@@ -116,6 +116,17 @@ class C45 : public Classifier {
                                              const std::vector<std::string>& dataFiles,
                                              const std::vector<RunInput>& inputs,
                                              bool nameDataFile = false);
+  // For a run that learns trees from the data files, before it writes
+  // anything: when a work file of one of them could not be put in place
+  // (ObstacleToReplacing), the process ends with "Error in <place>, the
+  // decision tree's <work file> <name> cannot be written: <cause>, so the
+  // run writes no file" (" of <data file>" after the name when
+  // `nameDataFile`), where a work file that is read-only is kept: "...: it
+  // is read-only, so it is kept and the run writes no file".  The first
+  // such work file in the order written, data file by data file, is named.
+  static void refuseUnwritableWorkFiles(const std::string& place,
+                                        const std::vector<std::string>& dataFiles,
+                                        bool nameDataFile = false);
 
  private:
   // The cells of the case file's values in the discrete mode, row by row

@@ -245,7 +245,8 @@ class TreeLearner {
   // Writes FileName followed by the suffix: a line feed, then the tree in
   // preorder.  The file is written whole under a name of its own and
   // renamed into place, so that it never holds a part of a dump.  A file
-  // that cannot be written is the message of type 0; a field that does not
+  // that cannot be written is the message of type 0 with the value " for
+  // writing: " and why (as ReplaceWholeFile tells it); a field that does not
   // fit its two bytes ends the process with a message.
   void SaveTree(const _tree_record* tree, const std::string& suffix);
   // Writes the bytes of the last SaveTree again, to FileName followed by

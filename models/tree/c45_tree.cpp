@@ -180,7 +180,8 @@ void TreeLearner::SaveTree(const _tree_record* tree, const std::string& suffix) 
 
 void TreeLearner::writeDump(const std::string& suffix) {
   const std::string file = FileName + suffix;
-  if (!ReplaceWholeFile(file, lastDump_)) Error(0, file, " for writing");
+  std::string cause;
+  if (!ReplaceWholeFile(file, lastDump_, &cause)) Error(0, file, " for writing: " + cause);
 }
 
 // --- listing -----------------------------------------------------------------

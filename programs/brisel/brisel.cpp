@@ -225,10 +225,12 @@ Brisel::Brisel(int argc, char** argv) {
   // completed-sample file, written only at the end, cannot be written,
   // before anything is read.
   requireDataFile(source);
-  // Then, for the decision tree, a work file that would replace an input.
+  // Then, for the decision tree, a work file that would replace an input
+  // or that could not be put in place.
   if (method.algorithm == algC45) {
     C45::refuseInputsNamedLikeWorkFiles("Brisel::Brisel", {source},
                                         C45::dataSetInputs(source, false, false));
+    C45::refuseUnwritableWorkFiles("Brisel::Brisel", {source});
   }
   const std::string completedName = source + "Completed";
   checkWritable(completedName);

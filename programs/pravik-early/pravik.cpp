@@ -85,6 +85,8 @@ void Pravik::refuseWorkFileInputs(const std::string& listFile, const std::string
   if (reader->selectionCode == selFromFile)
     inputs.push_back({reader->selectionFile.fileName, "the selection file"});
   C45::refuseInputsNamedLikeWorkFiles("Pravik::Pravik", dataFiles, inputs, listed.size() > 1);
+  // Nor may a work file be one that a tree could not put in place.
+  C45::refuseUnwritableWorkFiles("Pravik::Pravik", dataFiles, listed.size() > 1);
 }
 
 std::string Pravik::dataFileOf(const std::string& directory, const std::string& name) {

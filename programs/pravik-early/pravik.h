@@ -47,7 +47,7 @@ class Pravik {
   // For a run that learns decision trees: ends the process with a message
   // when a work file of a tree of one listed data file is a file the run
   // reads (the list file, a listed data file or a side file of one, the
-  // selection file).
+  // selection file), or one that the tree could not put in place.
   void refuseWorkFileInputs(const std::string& listFile, const std::string& directory,
                             const std::vector<std::string>& listed);
 

@@ -68,9 +68,12 @@ Pravik::Pravik(int argc, char** argv) {
   if (v.configuration) std::cout << dataFile << "\n";
 
   requireDataFile(dataFile);
-  // A work file of the tree must not replace an input.
-  if (C45::growsTrees(in.algorithmCode))
+  // A work file of the tree must not replace an input, and each must be
+  // one that the tree can put in place.
+  if (C45::growsTrees(in.algorithmCode)) {
     C45::refuseInputsNamedLikeWorkFiles("Pravik::Pravik", {dataFile}, inputsOf(in));
+    C45::refuseUnwritableWorkFiles("Pravik::Pravik", {dataFile});
+  }
   std::unique_ptr<ListOfAttributes> schema(
       existFile(positionsFile)
           ? new ListOfOrderedAttributes(dataFile, v.attributeDescription, 1)

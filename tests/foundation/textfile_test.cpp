@@ -370,9 +370,10 @@ TEST_F(TextFileTest, FileUtilities) {
 
 // The text replaces the file whole: through a file of its own beside it,
 // renamed into place, which is gone afterwards.  An existing file keeps its
-// permissions.  What cannot be replaced (a folder, a device, a file in a
-// folder that does not exist) is left as it is, and no file of the attempt
-// stays behind.
+// permissions; a symbolic link is replaced by a file, and what it pointed at
+// is left alone.  What cannot be replaced (a folder, a fifo, a file that
+// nobody may write, a file in a folder that does not exist) is left as it
+// is, the cause is told, and no file of the attempt stays behind.
 TEST_F(TextFileTest, ReplaceWholeFile) {
   OndrelTest::TempDir dir;
   const std::string file = dir.file("d.name");
@@ -387,13 +388,40 @@ TEST_F(TextFileTest, ReplaceWholeFile) {
   ASSERT_TRUE(ReplaceWholeFile(file, ""));
   EXPECT_EQ(OndrelTest::readAll(file), "");
 
-  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
   ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
-  EXPECT_FALSE(ReplaceWholeFile(dir.file("folder"), "x"));
-  EXPECT_FALSE(ReplaceWholeFile(dir.file("full"), "x"));
-  EXPECT_FALSE(ReplaceWholeFile(dir.file("missing/d.ttt"), "x"));
+  ASSERT_EQ(symlink("folder", dir.file("to-folder").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+  for (const char* link : {"full", "to-folder"}) {
+    ASSERT_TRUE(ReplaceWholeFile(dir.file(link), "x")) << link;
+    ASSERT_EQ(lstat(dir.file(link).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << link;
+    EXPECT_EQ(OndrelTest::readAll(dir.file(link)), "x") << link;
+  }
+
+  const std::string kept = dir.write("kept", "earlier");
+  ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  const struct {
+    std::string name;
+    std::string cause;
+  } refused[] = {
+      {"folder", "it is a directory"},
+      {"fifo", "it is a fifo"},
+      {"kept", "it is read-only"},
+      {"missing/d.ttt", "its folder " + dir.file("missing") + " does not exist"},
+      {"kept/d.ttt", "its folder " + kept + " is not a folder"},
+  };
+  for (const auto& c : refused) {
+    std::string cause;
+    EXPECT_FALSE(ReplaceWholeFile(dir.file(c.name), "x", &cause)) << c.name;
+    EXPECT_EQ(cause, c.cause);
+  }
+  EXPECT_EQ(OndrelTest::readAll(kept), "earlier");
+  ASSERT_EQ(stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
   EXPECT_EQ(OndrelTest::directoryEntries(dir.path()),
-            (std::set<std::string>{".", "..", "d.name", "folder", "full"}));
+            (std::set<std::string>{".", "..", "d.name", "folder", "full", "to-folder", "kept",
+                                   "fifo"}));
   EXPECT_EQ(OndrelTest::directoryEntries(dir.file("folder")), (std::set<std::string>{".", ".."}));
 }
 

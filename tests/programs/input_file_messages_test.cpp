@@ -4,6 +4,7 @@
 // with its exact message, status 1 and no file written.  And the structure
 // file, read to its end: empty lines list no parents.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -338,14 +339,21 @@ TEST(InputFileMessages, StructureFileWithEmptyLines) {
 // A tree learned from a data file X.<ext> writes X.ttt, X.name,
 // X.name.unpruned and X.name.tree beside it.  A run that learns trees is
 // refused before it writes anything when one of them is a file it reads, by
-// name ("./d.ttt" is d.ttt) or as the same file (a link); the inputs keep
+// name ("./d.ttt" is d.ttt) or as the same file (a link), or one it could not
+// put in place (a read-only file, which is kept; a directory); the inputs keep
 // their bytes.  A run that learns no tree reads them as usual.
 
-// The bytes of every file of the directory, by name.
+// The bytes of every file of the directory, by name (the number of entries
+// of a directory in it).
 std::map<std::string, std::string> contents(const TempDir& dir) {
   std::map<std::string, std::string> files;
-  for (const std::string& name : directoryEntries(dir.path()))
-    if (name != "." && name != "..") files[name] = readAll(dir.file(name));
+  for (const std::string& name : directoryEntries(dir.path())) {
+    if (name == "." || name == "..") continue;
+    struct stat entry;
+    const bool folder = stat(dir.file(name).c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+    files[name] = folder ? std::to_string(directoryEntries(dir.file(name)).size()) + " entries"
+                         : readAll(dir.file(name));
+  }
   return files;
 }
 
@@ -353,6 +361,11 @@ std::string overwritten(const std::string& place, const std::string& input,
                         const std::string& workFile) {
   return "Error in " + place + ", " + input + " is also the decision tree's " + workFile +
          ", which the run would overwrite: give the file another name\n";
+}
+
+std::string unwritable(const std::string& workFile, const std::string& cause) {
+  return "Error in Pravik::Pravik, the decision tree's " + workFile + " cannot be written: " +
+         cause + "\n";
 }
 
 void writeNamedLikeWorkFiles(const TempDir& dir) {
@@ -379,6 +392,14 @@ void writeNamedLikeWorkFiles(const TempDir& dir) {
   dir.write("cross", "g.all\ng.ttt\n");
   dir.write("g.name", "g.all\n");
   dir.write("one", "d.ttt\n");
+  // Work files that cannot be put in place: the case file of r.all left
+  // read-only, a directory named like a dump of t.all's trees.
+  writeFour(dir, "r");
+  ASSERT_EQ(chmod(dir.write("r.ttt", "1,1,1,1").c_str(), 0444), 0);
+  writeFour(dir, "u");
+  writeFour(dir, "t");
+  ASSERT_EQ(mkdir(dir.file("t.name.tree").c_str(), 0755), 0);
+  dir.write("trees", "u.all\nt.all\n");
 }
 
 TEST(InputsNamedLikeWorkFiles, AreRefusedBeforeAnythingIsWritten) {
@@ -402,6 +423,9 @@ TEST(InputsNamedLikeWorkFiles, AreRefusedBeforeAnythingIsWritten) {
            overwritten(pravik, "the positions file p.pos", "dump file")},
           {{"l.all", "-a=4", "-l=1", "-v=a"},
            overwritten(pravik, "the loss file l.los", "case file")},
+          {{"r.all", "-a=4", "-v=am"},
+           unwritable("case file r.ttt",
+                      "it is read-only, so it is kept and the run writes no file")},
       });
   expectRefused(
       "pravik-early", dir.path(),
@@ -412,6 +436,9 @@ TEST(InputsNamedLikeWorkFiles, AreRefusedBeforeAnythingIsWritten) {
            overwritten(pravik, "the list file g.name", "attribute description file")},
           {{"one", "-a=4", "-c=4", "-v=a"},
            overwritten(pravik, "the data file d.ttt", "case file")},
+          {{"trees", "-a=5", "-v=a"},
+           unwritable("dump file t.name.tree of t.all",
+                      "it is a directory, so the run writes no file")},
       });
   const std::string brisel = "Brisel::Brisel";
   const std::string mdl =

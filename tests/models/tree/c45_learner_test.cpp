@@ -660,7 +660,8 @@ TEST(TreeDump, FieldsThatDoNotFitEndTheRun) {
   l.FileName = dir.file("no/t.name");
   OndrelTest::expectExits({{"cannot create", [&] { l.SaveTree(root.get(), ".tree"); },
                             "\nERROR:  cannot open file " + dir.file("no/t.name.tree") +
-                                " for writing\n"}});
+                                " for writing: its folder " + dir.file("no") +
+                                " does not exist\n"}});
 }
 
 // --- sorting -------------------------------------------------------------------

@@ -389,21 +389,19 @@ TEST(C45Failures, FilesThatCannotBeWritten) {
   LossFunction loss(false, 2, "d.all");
   std::unique_ptr<MLSample<float>> s(middleClassSample(dir, false));
   auto build = [&] { C45 tree(s.get(), 1, nullptr, VerbosityClass(), &loss); };
-  auto message = [](const std::string& file) {
-    return "\nFile \"" + file + "\" does not exist, is damaged or cannot be created.\n";
+  auto message = [](const std::string& file, const std::string& cause) {
+    return "\nFile \"" + file + "\" cannot be written: " + cause + ".\n";
   };
   // An earlier run left a description file; this one cannot rewrite it.
   build();
   ASSERT_EQ(unlink(dir.file("d.name").c_str()), 0);
   ASSERT_EQ(mkdir(dir.file("d.name").c_str(), 0755), 0);
-  OndrelTest::expectExits({{"description file is a directory", build, message(dir.file("d.name"))}});
+  OndrelTest::expectExits({{"description file is a directory", build,
+                            message(dir.file("d.name"), "it is a directory")}});
   rmdir(dir.file("d.name").c_str());
-  ASSERT_EQ(symlink("/dev/full", dir.file("d.name").c_str()), 0);
-  OndrelTest::expectExits({{"description file cannot be written", build, message(dir.file("d.name"))}});
-  unlink(dir.file("d.name").c_str());
-  ASSERT_EQ(unlink(dir.file("d.ttt").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/full", dir.file("d.ttt").c_str()), 0);
-  OndrelTest::expectExits({{"case file cannot be written", build, message(dir.file("d.ttt"))}});
+  ASSERT_EQ(chmod(dir.file("d.ttt").c_str(), 0444), 0);
+  OndrelTest::expectExits(
+      {{"case file is read-only", build, message(dir.file("d.ttt"), "it is read-only")}});
 }
 
 TEST(C45Failures, DiscreteModeNeedsDiscreteAttributes) {
