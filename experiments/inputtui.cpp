@@ -52,6 +52,23 @@ bool isNumberText(const char* text) {
 // optional sign.  An empty text passes: it reads 0.
 bool isWholeText(const char* text) { return text[0] == '\0' || isAWholeNumber(text); }
 
+// Whether the text is a real parameter (a prior weight, ReliefF's
+// threshold): a number written in decimal as a data value is, with an
+// optional sign, point and exponent ("1e-3" is 0.001, "2147483648" a real
+// like any other).  Words, "inf" and "nan" are not.  An empty text passes:
+// it reads 0.
+bool isRealText(const char* text) { return text[0] == '\0' || isADecimalNumber(text); }
+
+// The value of a real parameter (0 for the empty text).
+double realValue(const char* text) {
+  double value = 0;
+  readDecimalNumber(text, &value);
+  return value;
+}
+
+// Whether the text is a number that some option may take as a parameter.
+bool isParameterNumber(const char* text) { return isNumberText(text) || isRealText(text); }
+
 // A value as the messages quote it: as written, or "" when it is empty.
 std::string shown(const char* text) { return text[0] == '\0' ? std::string("\"\"") : text; }
 
@@ -78,6 +95,32 @@ bool bayesianScoreFilter(int code) {
 bool bayesianNetwork(int code) {
   return code == algNaiveBayes || code == algTAN || code == algSAN || code == algUserBN ||
          code == algFuncDep;
+}
+
+// Whether the build has a learning algorithm of the code: 0 to 10, but EM
+// (9) in the early build.  Codes 2, 3, 6 and 10 are accepted and have no
+// working learner (each ends the run with its own message).
+bool algorithmExists(int code) {
+  return code >= algNaiveBayes && code <= algContinuousEM && !(earlyBuild() && code == algEM);
+}
+
+// The learning algorithms that work, for the message that refuses another
+// code.
+std::string workingAlgorithms() {
+  return std::string(
+             "0 (naive Bayes), 1 (tree-augmented naive Bayes), 4 (decision tree on discretised "
+             "data), 5 (decision tree on continuous data), 7 (k nearest neighbours)") +
+         (earlyBuild() ? " or 8 (Bayesian network of the structure file)"
+                       : ", 8 (Bayesian network of the structure file) or 9 (EM classifier)");
+}
+
+// The learning algorithms that read the sample cut into intervals, and so
+// cannot run on a continuous attribute that -d=0 leaves uncut: every one
+// but the tree that cuts them itself (5) and the nearest neighbours (7),
+// and the codes that stop the run without a learner (3, 6, 10).
+bool learnsFromCutAttributes(int code) {
+  return code == algNaiveBayes || code == algTAN || code == algSAN || code == algC45 ||
+         code == algUserBN || code == algEM;
 }
 
 // The selections that read no parameter: the wrappers and the forward
@@ -123,11 +166,17 @@ std::string spacedLetters(const char* letters) {
 }
 
 // Writes the usage text under `name`.  Every code it offers runs.  The
-// early build's text has its own heading of -a, no EM, eight verbosity
-// letters, its own -c text and no -D.
+// early build's text names its list file, and has its own heading of -a,
+// no EM, eight verbosity letters, its own -c text and no -D.
 void writeUsage(std::ostream& out, const char* name) {
   const bool early = earlyBuild();
-  out << "\nUsage: " << name << " [<INPUTFILE>] [<OPTION>] ...";
+  if (early) {
+    out << "\nUsage: " << name << " <LISTFILE> [<OPTION>] ..."
+        << "\n\n <LISTFILE>\t the names of the data files, one per line (each read from the "
+           "list file's folder)";
+  } else {
+    out << "\nUsage: " << name << " [<INPUTFILE>] [<OPTION>] ...";
+  }
   out << "\n\nOPTIONS:";
   out << (early ? "\n\n -a=[0..8]\t LEARNING ALGORITHM \n\t\t"
                 : "\n\n -a=[0..9]\tLEARNING ALGORITHM \n\t\t");
@@ -294,7 +343,8 @@ void InputTUI::argumentError(const char* argument) {
 
 void InputTUI::argumentError(const char* argument, const std::string& reason) {
   std::cout << "Error in argument for " << argument << ". " << reason << " \n";
-  printHelp("InputTUI");
+  // The early build's usage names the program and its list file.
+  printHelp(earlyBuild() ? programName.c_str() : "InputTUI");
   end();
 }
 
@@ -313,7 +363,7 @@ void InputTUI::checkLeftOverArguments() {
   for (int i = 2; i < argc; i++) {
     const char* a = argv[i];
     if (taken[static_cast<std::size_t>(i)] || isAModifier(a)) continue;
-    if (!isNumberText(a)) argumentError(a, "It is neither an option nor a number.");
+    if (!isParameterNumber(a)) argumentError(a, "It is neither an option nor a number.");
     // A number that no option took: the option before it takes no more.
     int option = i - 1;
     while (option >= 2 && !isAModifier(argv[option])) option--;
@@ -481,13 +531,15 @@ void InputTUI::readSelection() {
     static const char* const kNames[] = {"m (the rows sampled)", "k (the nearest neighbours)",
                                          "t (the quality threshold)"};
     for (int i = 0; i < total; i++) {
-      if (!isNumberText(after[i])) {
+      if (!isParameterNumber(after[i])) {
         refuse("readSelection", std::string("the parameter ") + kNames[i] + " of " + option +
                                     " must be a number, not " + shown(after[i]));
       }
-      // m and k are counted as ints.
+      // t is a real, written as a data value is; m and k are whole numbers,
+      // counted as ints.
+      if (i == 2) break;
       if (!fitsAnInt(after[i])) argumentError(after[i]);
-      if (i < 2 && !isWholeText(after[i])) {
+      if (!isWholeText(after[i])) {
         refuse("readSelection", std::string("the parameter ") + kNames[i] + " of " + option +
                                     " must be a whole number, not " + shown(after[i]));
       }
@@ -501,19 +553,21 @@ void InputTUI::readSelection() {
         total > 0 ? static_cast<float>(std::atof(after[0])) : 0.0f);
     selectionParameters->insertElement(
         total > 1 ? static_cast<float>(std::atof(after[1])) : 10.0f);
-    if (total > 2) {
-      selectionParameters->insertElement(static_cast<float>(std::atof(after[2])));
-    }
+    if (total > 2) selectionParameters->insertElement(static_cast<float>(realValue(after[2])));
     return;
   }
-  // Every parameter is a number; positions, codes and counts among them are
-  // read as ints, so a whole number beyond that range is refused with the
-  // number message.
-  for (int i = 0; i < total; i++)
-    if (!isNumberText(after[i]) || !fitsAnInt(after[i])) argumentError(after[i]);
+  // Every parameter is a number: a filter's prior weight a real, written as
+  // a data value is; positions and estimators are whole numbers (another
+  // number is refused below, named with the option) read as ints, so a
+  // whole number beyond that range is refused with the number message.
   const bool filter = SelModeClass::isFilter(static_cast<SelMode>(code));
   for (int i = 0; i < total; i++) {
-    const double value = std::atof(after[i]);
+    const bool real = filter && i == 1;
+    if (real ? !isRealText(after[i]) : (!isParameterNumber(after[i]) || !fitsAnInt(after[i])))
+      argumentError(after[i]);
+  }
+  for (int i = 0; i < total; i++) {
+    const double value = filter && i == 1 ? realValue(after[i]) : std::atof(after[i]);
     // The listed positions are whole numbers (their range is checked with
     // the data set, before the first fold).
     if (code == selUserList && !isWholeText(after[i])) {
@@ -538,7 +592,7 @@ void InputTUI::readSelection() {
   if (filter) {
     // The estimator, then the prior weight (0 when absent).
     const char* weight = total > 1 ? after[1] : nullptr;
-    const double alpha = weight == nullptr ? 0.0 : std::atof(weight);
+    const double alpha = weight == nullptr ? 0.0 : realValue(weight);
     if (bayesianScoreFilter(code) && !(alpha > 0)) {
       refuse("readSelection",
              option + " needs an estimator and a prior weight above 0, as in " + option +
@@ -560,6 +614,10 @@ void InputTUI::readAlgorithm() {
     return;
   }
   const std::string option = optionText('a', code);
+  if (!algorithmExists(code)) {
+    refuse("readAlgorithm",
+           "learning algorithm " + option + " does not exist: it must be " + workingAlgorithms());
+  }
   if (code == algUserBN) refuseStructureUnderSelection();
   algorithmParameters->insertElement(static_cast<float>(code));
   // The parameters the learner reads; the numbers after them are refused
@@ -573,8 +631,16 @@ void InputTUI::readAlgorithm() {
        i < argc && !looksLikeOption(argv[i]) && (most < 0 || read < most); i++, read++) {
     taken[static_cast<std::size_t>(i)] = true;
     const char* text = argv[i];
-    if (!isNumberText(text) || !fitsAnInt(text)) argumentError(text);
-    const double value = std::atof(text);
+    // The prior weight of a network is a real, written as a data value is;
+    // the other parameters count or code something and are read as ints (a
+    // number that is not whole is refused below, named with the option; the
+    // codes without a learner check no parameter).
+    const bool weight = bayesian && read == 2;
+    const bool checked = bayesian || code == algKNN;
+    if (weight ? !isRealText(text)
+               : (!(checked ? isParameterNumber(text) : isNumberText(text)) || !fitsAnInt(text)))
+      argumentError(text);
+    const double value = weight ? realValue(text) : std::atof(text);
     const bool whole = isWholeText(text);
     algorithmParameters->insertElement(static_cast<float>(value));
     // The inference of the Bayesian networks: 0 junction tree, 1 direct.
@@ -593,7 +659,7 @@ void InputTUI::readAlgorithm() {
       }
     }
     // Their prior weight, read by every estimator but the first.
-    if (bayesian && read == 2 && estimator != 0 && value < 0) {
+    if (weight && estimator != 0 && value < 0) {
       refuse("readAlgorithm",
              "the prior weight of " + option + " must be 0 or more, not " + shown(text));
     }
@@ -691,8 +757,9 @@ void InputTUI::readVerbosity() {
   for (char c : letters) {
     // The usage text writes the letters as a list: commas are allowed.
     if (c == ',' || std::strchr(known, c) != nullptr) continue;
-    refuse("readVerbosity", "-v=" + letters + ": there is no verbosity letter " +
-                                std::string(1, c) + "; the letters are " + spacedLetters(known));
+    // The letter is quoted, so that a blank or a tab can be seen.
+    refuse("readVerbosity", "-v=" + letters + ": there is no verbosity letter '" +
+                                std::string(1, c) + "'; the letters are " + spacedLetters(known));
   }
   setVerbosityLetters(verbosity, letters);
 }
@@ -758,20 +825,30 @@ void InputTUI::buildModes() {
                                selectionParameters);
 }
 
-void InputTUI::refuseUncutSelection(ListOfAttributes* schema, int onlyClass,
-                                    const std::string& dataFile) const {
-  if (discretizationCode != discNone || selectionCode == selNone || schema == nullptr) return;
-  // A continuous attribute that is not the class: the selection's
-  // discrete view of the sample cannot code it.
+void InputTUI::refuseUncutAttributes(ListOfAttributes* schema, int onlyClass,
+                                     const std::string& dataFile) const {
+  if (discretizationCode != discNone || schema == nullptr) return;
+  // The selection runs first, so it is named first.
+  const bool selects = selectionCode != selNone;
+  if (!selects && !learnsFromCutAttributes(algorithmCode)) return;
+  // A continuous attribute that is not the class: the discrete view of the
+  // sample that the selection or the learner reads cannot code it.
   const int attributes = schema->GetSize();
   for (int i = 0; i < attributes; i++) {
     Attribute* attribute = schema->getAttribute(i);
     if (i == onlyClass || !attribute->isContinuous()) continue;
     std::cout << "Error in Pravik::Pravik, -d=0 leaves the continuous attribute at position " << i
-              << " (" << attribute->name() << ") of " << dataFile
-              << " uncut, and the selection " << optionText('s', selectionCode)
-              << " works on attributes cut into intervals: give a -d code that cuts them, such "
-                 "as -d=7 (the default), or run without -s";
+              << " (" << attribute->name() << ") of " << dataFile << " uncut, and ";
+    if (selects) {
+      std::cout << "the selection " << optionText('s', selectionCode)
+                << " works on attributes cut into intervals: give a -d code that cuts them, "
+                   "such as -d=7 (the default), or run without -s";
+    } else {
+      std::cout << "the learning algorithm " << optionText('a', algorithmCode)
+                << " works on attributes cut into intervals: give a -d code that cuts them, "
+                   "such as -d=7 (the default), or a learning algorithm that takes them uncut, "
+                   "-a=5 or -a=7";
+    }
     end();
   }
 }

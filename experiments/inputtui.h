@@ -32,23 +32,26 @@
 // both give the default (-v=-1 too).  Whole-number parameters (k, the
 // distance method, the inference and estimators, the folds, the -s=200
 // positions, the -s=210 mode, ReliefF's m and k) are written the same way;
-// the others (prior weights, ReliefF's threshold) are any decimal number.
+// the others (prior weights, ReliefF's threshold) are reals written as a
+// data value is (an optional sign, digits with an optional point, an
+// optional exponent: "1e-3" reads as "0.001" does).
 // A whole number that does not fit an int, as an option's value or as a
 // parameter, is refused with the number message rather than read as
 // another number.  Values outside their meaning are refused with the
 // option and the value: -l and -D other than 0 and 1; a -v letter this
-// build does not have; a selection code this build does not have, -s=200
-// without a position, a selection-file mode other than 1, 2 and 3, a
-// filter's estimator other than 0, 1 and 4, a ReliefF k below 0, a prior
-// weight below 0 (and, for the Bayesian-score selections 325, 345, 355,
-// 3251 and 3252, not above 0); a Bayesian network's inference other than 0
-// and 1, its estimator other than 0, 1 and 4, its prior weight below 0
-// under an estimator that reads it; a k-nearest-neighbour k below 1 (and,
-// in the early build, a distance method other than 0 and 2); -a=8 under a
-// selection (the structure file names the data set's positions); and a
-// cross-validation fold count below 1 (a single fold is refused by the
-// protocol).  An empty parameter keeps the meaning it has always had (it
-// reads 0).
+// build does not have; a learning algorithm this build does not have (it
+// has the codes 0 to 10, but for 9 in the early build); a selection code
+// this build does not have, -s=200 without a position, a selection-file
+// mode other than 1, 2 and 3, a filter's estimator other than 0, 1 and 4,
+// a ReliefF k below 0, a prior weight below 0 (and, for the
+// Bayesian-score selections 325, 345, 355, 3251 and 3252, not above 0); a
+// Bayesian network's inference other than 0 and 1, its estimator other
+// than 0, 1 and 4, its prior weight below 0 under an estimator that reads
+// it; a k-nearest-neighbour k below 1 (and, in the early build, a distance
+// method other than 0 and 2); -a=8 under a selection (the structure file
+// names the data set's positions); and a cross-validation fold count below
+// 1 (a single fold is refused by the protocol).  An empty parameter keeps
+// the meaning it has always had (it reads 0).
 #ifndef ONDREL_EXPERIMENTS_INPUTTUI_H
 #define ONDREL_EXPERIMENTS_INPUTTUI_H
 
@@ -108,12 +111,13 @@ class InputTUI {
   int getTotalArguments(char letter);
 
   // Ends the process when -d=0 leaves a continuous attribute of the data set
-  // uncut under a selection (its code other than 0): the selection works on
-  // the attributes cut into intervals.  onlyClass is the position of the
-  // class when the run has one class attribute, -1 when it has several
-  // (each continuous attribute is then an attribute of another class's run).
-  void refuseUncutSelection(ListOfAttributes* schema, int onlyClass,
-                            const std::string& dataFile) const;
+  // uncut under a selection (its code other than 0) or a learning algorithm
+  // that works on the attributes cut into intervals (-a=0, 1, 2, 4, 8 and
+  // 9); the selection is named when there is one.  onlyClass is the position of the class when the run has
+  // one class attribute, -1 when it has several (each continuous attribute
+  // is then an attribute of another class's run).
+  void refuseUncutAttributes(ListOfAttributes* schema, int onlyClass,
+                             const std::string& dataFile) const;
 
   // Whether the text is an option.
   static bool isAModifier(const char* text);

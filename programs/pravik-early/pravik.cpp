@@ -22,7 +22,7 @@
 namespace Ondrel {
 
 Pravik::Pravik(int argc, char** argv) {
-  reader = std::make_unique<InputTUI>(argc, argv, "Pravik");
+  reader = std::make_unique<InputTUI>(argc, argv, "pravik-early");
   const VerbosityClass& verbosity = reader->verbosity;
   // Only the four protocols evaluate anything; any other code would report
   // accuracies of 0 that no test measured.
@@ -119,7 +119,7 @@ Pravik::FileResults Pravik::runFile(const std::string& directory, const std::str
               << " attributes, numbered from 1 to " << attributes;
     end();
   }
-  reader->refuseUncutSelection(schema.get(), classPosition >= 0 ? classPosition : -1, dataFile);
+  reader->refuseUncutAttributes(schema.get(), classPosition >= 0 ? classPosition : -1, dataFile);
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(dataFile, verbosity, nullptr));
   std::unique_ptr<MLSample<float>> testSample;
   if (mode == testHoldout) testSample.reset(new MLSample<float>(testFile, verbosity, nullptr));

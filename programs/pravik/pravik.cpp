@@ -80,7 +80,7 @@ Pravik::Pravik(int argc, char** argv) {
           : new ListOfAttributes(dataFile, v.attributeDescription, 1));
   const int attributes = schema->GetTotalAttributes();
   const int classPosition = resolveClassPosition(attributes);
-  in.refuseUncutSelection(schema.get(), classPosition >= 0 ? classPosition : -1, dataFile);
+  in.refuseUncutAttributes(schema.get(), classPosition >= 0 ? classPosition : -1, dataFile);
 
   std::unique_ptr<MLSample<float>> sample(new MLSample<float>(dataFile, v, nullptr));
   std::unique_ptr<MLSample<float>> testSample;

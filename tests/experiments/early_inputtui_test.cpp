@@ -23,9 +23,12 @@ using OndrelTest::ExitCase;
 using OndrelTest::expectExits;
 using OndrelTest::UsingVariant;
 
-// The early usage text written for `name`: every code it offers runs.
+// The early usage text written for `name`: it names the list file, and
+// every code it offers runs.
 std::string earlyUsage(const std::string& name) {
-  return std::string("\nUsage: ") + name + " [<INPUTFILE>] [<OPTION>] ..." +
+  return std::string("\nUsage: ") + name + " <LISTFILE> [<OPTION>] ..." +
+         "\n\n <LISTFILE>\t the names of the data files, one per line (each read from the list "
+         "file's folder)" +
          "\n\nOPTIONS:" + "\n\n -a=[0..8]\t LEARNING ALGORITHM \n\t\t" +
          "0 (default): NB (modifiers: <inference (0 (default): junction tree, 1: direct)>, "
          "<estimationMethod (0 (default): MLE, uniform Bayes: 1, Uniform Bayes with distance: "
@@ -108,7 +111,7 @@ ExitCase readerCase(const std::vector<std::string>& args, const std::string& out
             Args a(all);
             Ondrel::runGuarded(
                 [](int argc, char** argv) {
-                  InputTUI reader(argc, argv, "Pravik");
+                  InputTUI reader(argc, argv, "pravik-early");
                   return 0;
                 },
                 a.argc(), a.argv());
@@ -118,12 +121,12 @@ ExitCase readerCase(const std::vector<std::string>& args, const std::string& out
 
 std::string numberError(const std::string& argument) {
   return "Error in argument for " + argument + ". It should be a number. \n" +
-         earlyUsage("InputTUI") + "\n";
+         earlyUsage("pravik-early") + "\n";
 }
 
 std::string noOption(const std::string& argument, const std::string& option) {
   return "Error in argument for " + argument + ". There is no option " + option + ". \n" +
-         earlyUsage("InputTUI") + "\n";
+         earlyUsage("pravik-early") + "\n";
 }
 
 // The echo pieces of a run with no options but -v=c.
@@ -137,7 +140,8 @@ const std::string kVerbosity = "\nVerbosity values:\t\tConfiguration,";
 
 TEST(EarlyInputTUI, UsageWithoutDataFile) {
   expectExits(
-      {readerCase({}, earlyUsage("Pravik"), 0), readerCase({"-v=c"}, earlyUsage("Pravik"), 0)});
+      {readerCase({}, earlyUsage("pravik-early"), 0),
+       readerCase({"-v=c"}, earlyUsage("pravik-early"), 0)});
 }
 
 TEST(EarlyInputTUI, Failures) {
@@ -231,7 +235,6 @@ TEST(EarlyInputTUI, ConfigurationEcho) {
           "TAN Bayes, MAP estimator with criterion uniform and alpha= 2.5"),
       alg({"-a=7"}, "k-nearest neighbour, k=1, distance method=Euclidean"),
       alg({"-a=7", "3", "2"}, "k-nearest neighbour, k=3, distance method=2"),
-      alg({"-a=9"}, ""),
       alg({"-a=10"}, ""),
       // The estimator of the Bayesian scores only; the prior weight always.
       sel({"-s=325", "0", "1"}, "OneByOne Bayes score with Bayes type 0 and alpha 1"),

@@ -607,7 +607,6 @@ TEST(InputTUIEcho, EveryCodeOfEveryMode) {
       alg({"-a=7", "3", "2"}, "k-nearest neighbour, k=3, distance method=2"),
       alg({"-a=9"}, "EM classifier"),
       alg({"-a=10"}, "EM continuous classifier"),
-      alg({"-a=11"}, ""),
       // Test modes.
       test({"-t=0"}, "Leave one out"),
       test({"-t=1", "10"}, "CrossValidation fold=10"),

@@ -82,7 +82,11 @@ const std::string kTotal = "\n\nTotal prueba medio: ";
 TEST(EarlyProgram, UsageWithoutArguments) {
   TempDir dir;
   ChildResult r = runEarly(dir.path(), {});
-  EXPECT_EQ(r.out.rfind("\nUsage: Pravik [<INPUTFILE>] [<OPTION>] ...\n\nOPTIONS:", 0), 0u);
+  EXPECT_EQ(r.out.rfind("\nUsage: pravik-early <LISTFILE> [<OPTION>] ...\n\n <LISTFILE>\t the "
+                        "names of the data files, one per line (each read from the list file's "
+                        "folder)\n\nOPTIONS:",
+                        0),
+            0u);
   EXPECT_EQ(r.out.find("-D=[0..1]"), std::string::npos);
   EXPECT_EQ(r.status, 0);
 }
@@ -257,7 +261,10 @@ TEST(EarlyProgram, Failures) {
        "Error in UAN::setParents. File five.mod, line 2: parent 0 of attribute 1 closes the "
        "cycle 1 <- 0 <- 1\n"},
       {{"list", "-t=3", "-c=2", "-a=9"},
-       "\nThis learning algorithmParameters is not implemented yet.\n"},
+       "Error in InputTUI::readAlgorithm, learning algorithm -a=9 does not exist: it must be 0 "
+       "(naive Bayes), 1 (tree-augmented naive Bayes), 4 (decision tree on discretised data), 5 "
+       "(decision tree on continuous data), 7 (k nearest neighbours) or 8 (Bayesian network of "
+       "the structure file)\n"},
       // A selected position outside the schema, once dropped without a word.
       {{"list", "-t=3", "-c=2", "-s=210", "1", "high.sel"},
        "Error in SelSubmodeClass, file high.sel, line 2: \"3\" names no attribute; the data set "

@@ -33,9 +33,10 @@ void writeData(const TempDir& dir) {
 }
 
 // The usage text the program shows without arguments, under the name the
-// argument messages give it.
+// argument messages give it (pravik-early's names the program itself).
 std::string usageAfterArgumentError(const std::string& program, const std::string& dir) {
   std::string usage = runProgram(program, dir, {}).out;
+  if (program == "pravik-early") return usage;
   const std::string shown = "Usage: Pravik ";
   const std::size_t at = usage.find(shown);
   EXPECT_NE(at, std::string::npos);
@@ -137,9 +138,9 @@ std::vector<RefusedRun> sharedRefusals(const std::string& data, const std::strin
       {{data, "-s=367", "10", "nan", "-v=a"},
        reader("readSelection",
               "the parameter k (the nearest neighbours) of -s=367 must be a number, not nan")},
-      {{data, "-s=367", "10", "3", "1e-2", "-v=a"},
+      {{data, "-s=367", "10", "3", "inf", "-v=a"},
        reader("readSelection",
-              "the parameter t (the quality threshold) of -s=367 must be a number, not 1e-2")},
+              "the parameter t (the quality threshold) of -s=367 must be a number, not inf")},
       {{data, "-s=367", "10", "-3", "-v=a"},
        reader("readSelection",
               "the number of nearest neighbours k of -s=367 must be 0 (for 10) or more, not -3")},
@@ -247,6 +248,31 @@ std::string uncut(const std::string& selection) {
          "(the default), or run without -s\n";
 }
 
+// -d=0 under a learner that reads the attributes cut into intervals, on a
+// data set with a continuous attribute.
+std::string uncutLearner(const std::string& algorithm) {
+  return "Error in Pravik::Pravik, -d=0 leaves the continuous attribute at position 0 (x) of "
+         "c.all uncut, and the learning algorithm " +
+         algorithm +
+         " works on attributes cut into intervals: give a -d code that cuts them, such as -d=7 "
+         "(the default), or a learning algorithm that takes them uncut, -a=5 or -a=7\n";
+}
+
+// A learning algorithm that does not exist, with the codes that work in
+// each program.
+const std::string kAlgorithms =
+    "0 (naive Bayes), 1 (tree-augmented naive Bayes), 4 (decision tree on discretised data), 5 "
+    "(decision tree on continuous data), 7 (k nearest neighbours), 8 (Bayesian network of the "
+    "structure file) or 9 (EM classifier)";
+const std::string kEarlyAlgorithms =
+    "0 (naive Bayes), 1 (tree-augmented naive Bayes), 4 (decision tree on discretised data), 5 "
+    "(decision tree on continuous data), 7 (k nearest neighbours) or 8 (Bayesian network of the "
+    "structure file)";
+std::string noAlgorithm(const std::string& option, const std::string& codes) {
+  return "Error in InputTUI::readAlgorithm, learning algorithm " + option +
+         " does not exist: it must be " + codes + "\n";
+}
+
 // -a=8 under a selection, for the structure file as each program names it.
 std::string structureUnderSelection(const std::string& selection, const std::string& file) {
   return "Error in InputTUI::readAlgorithm, -a=8 with " + selection + ": " + file +
@@ -267,11 +293,18 @@ TEST(OptionRefusals, Pravik) {
        "as in -s=3252 1 1, and no prior weight is given\n"},
       // Its verbosity letters.
       {{"d.all", "-v=A"},
-       "Error in InputTUI::readVerbosity, -v=A: there is no verbosity letter A; the letters are "
-       "a S r p c d D s i t e o m\n"},
-      {{"d.all", "-v=xyz"},
-       "Error in InputTUI::readVerbosity, -v=xyz: there is no verbosity letter x; the letters "
+       "Error in InputTUI::readVerbosity, -v=A: there is no verbosity letter 'A'; the letters "
        "are a S r p c d D s i t e o m\n"},
+      {{"d.all", "-v=xyz"},
+       "Error in InputTUI::readVerbosity, -v=xyz: there is no verbosity letter 'x'; the letters "
+       "are a S r p c d D s i t e o m\n"},
+      {{"d.all", "-v=a b"},
+       "Error in InputTUI::readVerbosity, -v=a b: there is no verbosity letter ' '; the letters "
+       "are a S r p c d D s i t e o m\n"},
+      // Learning algorithms that do not exist, before the echo.
+      {{"d.all", "-a=99", "-v=ca"}, noAlgorithm("-a=99", kAlgorithms)},
+      {{"d.all", "-a=-2", "-v=a"}, noAlgorithm("-a=-2", kAlgorithms)},
+      {{"d.all", "-a=2147483647", "1", "-v=a"}, noAlgorithm("-a=2147483647", kAlgorithms)},
       // EM reads no parameter.
       {{"d.all", "-a=9", "20", "-v=a"},
        "Error in argument for 20. -a=9 takes no parameter. \n" + usage + "\n"},
@@ -285,6 +318,9 @@ TEST(OptionRefusals, Pravik) {
       // leaves it out; the class is the last attribute or each in turn.
       {{"c.all", "-d=0", "-a=7", "-s=200", "1", "-v=a"}, uncut("-s=200")},
       {{"c.all", "-d=0", "-a=5", "-s=323", "-c=0", "-v=a"}, uncut("-s=323")},
+      // A continuous attribute left uncut under a learner that reads the
+      // attributes cut into intervals.
+      {{"c.all", "-d=0", "-a=0", "-v=a"}, uncutLearner("-a=0")},
   };
   table.insert(table.end(), own.begin(), own.end());
   expectRefused("pravik", dir.path(), table);
@@ -309,11 +345,17 @@ TEST(OptionRefusals, PravikEarly) {
        "3252\n"},
       // Its eight verbosity letters.
       {{"list", "-v=A"},
-       "Error in InputTUI::readVerbosity, -v=A: there is no verbosity letter A; the letters are "
-       "a S p c d D s i\n"},
-      {{"list", "-v=at"},
-       "Error in InputTUI::readVerbosity, -v=at: there is no verbosity letter t; the letters "
+       "Error in InputTUI::readVerbosity, -v=A: there is no verbosity letter 'A'; the letters "
        "are a S p c d D s i\n"},
+      {{"list", "-v=at"},
+       "Error in InputTUI::readVerbosity, -v=at: there is no verbosity letter 't'; the letters "
+       "are a S p c d D s i\n"},
+      {{"list", "-v=a\tS"},
+       "Error in InputTUI::readVerbosity, -v=a\tS: there is no verbosity letter '\t'; the "
+       "letters are a S p c d D s i\n"},
+      // Learning algorithms that do not exist: this build has no EM.
+      {{"list", "-a=99", "-v=ca"}, noAlgorithm("-a=99", kEarlyAlgorithms)},
+      {{"list", "-a=9", "-v=a"}, noAlgorithm("-a=9", kEarlyAlgorithms)},
       // Its distance methods of the nearest neighbours: 1 does not exist, and
       // any other value ran as 2.
       {{"list", "-t=3", "-c=3", "-a=7", "3", "1"}, distance("1")},
@@ -326,6 +368,7 @@ TEST(OptionRefusals, PravikEarly) {
                                "name with the extension mod)")},
       {{"clist", "-d=0", "-a=7", "-s=200", "1", "2", "-c=3", "-v=a"}, uncut("-s=200")},
       {{"clist", "-d=0", "-a=5", "-s=323", "-v=a"}, uncut("-s=323")},
+      {{"clist", "-d=0", "-a=0", "-c=3", "-v=a"}, uncutLearner("-a=0")},
   };
   table.insert(table.end(), own.begin(), own.end());
   expectRefused("pravik-early", dir.path(), table);
@@ -349,6 +392,41 @@ TEST(OptionRefusals, UncutSelectionOfCategoricalDataRuns) {
       EXPECT_EQ(byDefault.status, 0) << program << " " << selection[0];
       EXPECT_EQ(uncut.out, byDefault.out) << program << " " << selection[0];
       EXPECT_NE(uncut.out.find("Total prueba medio"), std::string::npos) << uncut.out;
+    }
+  }
+}
+
+// A real parameter (a network's prior weight, a filter's, ReliefF's
+// threshold) is a number written as a data value is: in every decimal form
+// it runs as its plain form does, to the byte.
+TEST(OptionRefusals, RealParametersInEveryDecimalForm) {
+  TempDir dir;
+  writeData(dir);
+  struct Form {
+    std::string written;
+    std::string plain;
+  };
+  const std::vector<Form> forms = {
+      {"1e-3", "0.001"}, {"5e-1", "0.5"}, {"2147483648", "2147483648.0"}, {"+25E-1", "2.5"}};
+  const std::vector<std::vector<std::string>> options = {
+      {"-a=0", "0", "1"}, {"-s=325", "1"}, {"-s=367", "6", "3"}};
+  for (const std::string program : {"pravik", "pravik-early"}) {
+    const std::string data = program == "pravik" ? "d.all" : "list";
+    for (const std::vector<std::string>& option : options) {
+      for (const Form& form : forms) {
+        std::vector<std::string> args{data, "-t=3", "-c=3", "-v=ca"};
+        args.insert(args.end(), option.begin(), option.end());
+        std::vector<std::string> plain = args;
+        args.push_back(form.written);
+        plain.push_back(form.plain);
+        const std::string what = program + " " + option[0] + " " + form.written;
+        OndrelTest::ChildResult written = runProgram(program, dir.path(), args);
+        OndrelTest::ChildResult asPlain = runProgram(program, dir.path(), plain);
+        EXPECT_EQ(written.status, 0) << what << "\n" << written.out;
+        EXPECT_EQ(asPlain.status, 0) << what << "\n" << asPlain.out;
+        EXPECT_EQ(written.out, asPlain.out) << what;
+        EXPECT_NE(written.out.find("Total prueba medio"), std::string::npos) << what;
+      }
     }
   }
 }
