@@ -107,7 +107,8 @@ void ListOfAttributes::setDistance(Attribute* attribute, const std::string& line
                                    std::size_t* at, const std::string& file, int number) {
   std::size_t begin = 0;
   std::size_t end = 0;
-  if (!nextToken(line, at, " ", &begin, &end)) throw BadFormat();
+  if (!nextToken(line, at, " ", &begin, &end))
+    throw BadFormat("the line holds only blanks, without a kind and a name");
   const std::string token = line.substr(begin, end - begin);
   // White space other than the blank (which ends the token) may stand
   // around the number, as the C library's conversion allows before it.
@@ -134,7 +135,7 @@ void ListOfAttributes::setDistance(Attribute* attribute, const std::string& line
 void ListOfAttributes::setName(Attribute* attribute, const std::string& line, std::size_t* at) {
   std::size_t begin = 0;
   std::size_t end = 0;
-  if (!nextToken(line, at, ":", &begin, &end)) throw BadFormat();
+  if (!nextToken(line, at, ":", &begin, &end)) throw BadFormat("no name after the kind");
   attribute->SetName(line.substr(begin, end - begin));
 }
 
@@ -142,7 +143,16 @@ void ListOfAttributes::setModalidades(Attribute* attribute, const std::string& l
                                       std::size_t* at) {
   std::size_t begin = 0;
   std::size_t end = 0;
-  if (!nextToken(line, at, ", ", &begin, &end)) throw BadFormat();
+  // The name ends at its colon, which is consumed, or else at the end of
+  // the line.
+  const bool colon = *at > 0 && line[*at - 1] == ':';
+  if (!nextToken(line, at, ", ", &begin, &end)) {
+    if (!colon)
+      throw BadFormat("no colon after the name \"" + attribute->name() +
+                      "\": a categorical or ordinal attribute lists its values after it");
+    throw BadFormat("no value after the colon: a categorical or ordinal attribute lists its "
+                    "values there");
+  }
   auto* values = new Container<std::string, list>(',');
   do {
     char first = line[begin];
@@ -166,7 +176,9 @@ void ListOfAttributes::ReadAttributes(const std::string& file) {
       setName(&attribute, line, &at);
       if (!attribute.isContinuous()) setModalidades(&attribute, line, &at);
     } catch (BadFormat& e) {
-      e.PrintMessage(file.c_str(), " ListOfAttributes::ReadAttributes");
+      // The line and what it lacks follow the file's name.
+      e.PrintMessage((file + ", line " + std::to_string(i + 1) + ": " + e.name()).c_str(),
+                     " ListOfAttributes::ReadAttributes");
     }
     insertElement(&attribute);
     if (verbose) std::cout << "\n " << attribute;

@@ -228,10 +228,11 @@ class ClassifierTest {
   int dataSetPosition(int partPosition) const;
   // Ends the process when a network learner meets a row whose value has no
   // weight with any class value (tables counted with prior weight 0; see
-  // NoWeight), in one line: "Please, try a prior uniform: the value <v> of
-  // the attribute at position <p> (<name>) has no weight with any class
-  // value[ that the row's earlier values have weight with] in the rows of
-  // <file> learned from, as the tables are counted with prior weight 0; a
+  // NoWeight), in one line of its own (a line feed first where the output
+  // before it ends inside a line): "Please, try a prior uniform: the value
+  // <v> of the attribute at position <p> (<name>) has no weight with any
+  // class value[ that the row's earlier values have weight with] in the rows
+  // of <file> learned from, as the tables are counted with prior weight 0; a
   // prior weight above 0 (as in -a=<code> <inference> <estimator> 1)
   // avoids it" (for an attribute cut into intervals "the interval <i>
   // (counted from 0)").

@@ -196,6 +196,9 @@ int ClassifierTest::dataSetPosition(int partPosition) const {
 void ClassifierTest::refuseNoWeight(const NoWeight& culprit, AlgType algorithm) const {
   ListOfAttributes* schema = training->getListOfAttributes();
   const Attribute* attribute = schema->getAttribute(culprit.position);
+  // After a table line of -v=s or a decision of -v=t, left without its line
+  // feed.
+  startFailureLine();
   std::cout << "Please, try a prior uniform: the ";
   Container<std::string, list>* names = attribute->GetModalidades();
   if (attribute->isDiscretized() || names == nullptr || culprit.code >= names->GetSize())

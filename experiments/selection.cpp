@@ -606,12 +606,14 @@ std::string quoted(const std::string& text) {
 }
 
 // One value of the selection file: an optional sign and digits (the empty
-// text and a lone sign read 0), within the range of an int.
+// text reads 0; a lone sign, without digits, is no integer), within the
+// range of an int.
 int selectionValue(const std::string& text, const std::string& file, int line) {
   const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
   for (std::size_t i = digits; i < text.size(); ++i)
     if (text[i] < '0' || text[i] > '9') refuseSelectionValue(file, line, text, "is not an integer");
-  if (digits == text.size()) return 0;
+  if (text.empty()) return 0;
+  if (digits == text.size()) refuseSelectionValue(file, line, text, "is not an integer");
   errno = 0;
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
   if (errno == ERANGE || value < std::numeric_limits<int>::min() ||

@@ -36,6 +36,11 @@ class HoldingBuffer : public std::streambuf {
     open_ = false;
   }
 
+  void startFailureLine() {
+    const bool inLine = held_.empty() ? written_ && last_ != '\n' : held_.back() != '\n';
+    if (inLine) xsputn("\n", 1);
+  }
+
   void continued() {
     release();
     open_ = false;
@@ -125,6 +130,10 @@ void releaseHeldOutput() {
 
 void continueOutsideStream() {
   if (current != nullptr) current->buffer.continued();
+}
+
+void startFailureLine() {
+  if (current != nullptr) current->buffer.startFailureLine();
 }
 
 void writeHeldOutputOfFailure() {

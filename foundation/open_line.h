@@ -42,6 +42,12 @@ void releaseHeldOutput();
 // the held output unchanged, and the open line counts as continued.
 void continueOutsideStream();
 
+// A failure message follows, to start on a line of its own: when the output
+// written so far (held output included) ends inside a line, a line feed is
+// written.  Only a failure calls it, so the outputs that a successful run
+// ends without a line feed keep their bytes.
+void startFailureLine();
+
 // A failure ends the process: writes a line feed and the held output, and
 // flushes standard output.  Writes nothing when nothing is held.  Allocates
 // nothing.

@@ -37,18 +37,23 @@ LossFunction::~LossFunction() { zap(lossTable); }
 namespace {
 
 // The value of one line of the loss file: its first token, which must be a
-// number as a whole, finite as a single-precision real (nan, inf and
-// anything beyond the largest real are not) and, for a loss, not negative.
-// Anything else ends the process with a message naming the file, the line,
-// what the line holds and the text read.
+// number written in decimal as a whole, as a continuous value of a data file
+// must (readDecimalNumber: a word, "0x10", nan and inf are not), finite as a
+// single-precision real and, for a loss, not negative.  A real that rounds
+// to the largest single-precision real, as 3.4028235e38 (its usual text)
+// does, is read as it; beyond that it is not finite.  Anything else ends the
+// process with a message naming the file, the line, what the line holds and
+// the text read.
 float lossFileValue(const std::string& text, const std::string& file, int line,
                     const std::string& what, bool loss) {
-  const char* begin = text.c_str();
-  char* stop = nullptr;
-  const double value = std::strtod(begin, &stop);
-  const bool number = stop != begin && *stop == '\0';
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  double value = 0;
+  const bool number = readDecimalNumber(text, &value);
   const std::string quoted = text.empty() ? "\"\" (an empty value)" : "\"" + text + "\"";
-  if (!number || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+  const bool finite =
+      number && std::isfinite(value) &&
+      (std::fabs(value) <= kLargest || std::isfinite(std::strtof(text.c_str(), nullptr)));
+  if (!finite) {
     std::cout << "Error in LossFunction, file " << file << ", line " << line << ", " << what
               << ": " << quoted << " is not a finite number";
     end();
@@ -58,6 +63,7 @@ float lossFileValue(const std::string& text, const std::string& file, int line,
               << ": " << quoted << " is negative";
     end();
   }
+  if (std::fabs(value) > kLargest) return static_cast<float>(std::copysign(kLargest, value));
   return static_cast<float>(value);
 }
 

@@ -47,10 +47,11 @@ namespace Ondrel {
 // flag asks for it and the file exists.  For a class values it has exactly
 // a(a + 1) + 1 lines, each read by its first token (split at tab, blank,
 // comma, line feed, carriage return; the rest of the line is ignored).  The
-// token must be a number as a whole that a single-precision real holds, and
-// a loss must not be negative: anything else (a word, an empty token, nan,
-// inf, 1e39, -1) ends the process with a message naming the file, the line
-// and the text.  Line i < a(a + 1) is the loss of
+// token must be a number written in decimal as a whole that a
+// single-precision real holds (3.4028235e38, which rounds to the largest
+// one, is read as it), and a loss must not be negative: anything else (a
+// word, an empty token, 0x10, nan, inf, 1e39, -1) ends the process with a
+// message naming the file, the line and the text.  Line i < a(a + 1) is the loss of
 // deciding class i mod (a + 1) for a row of true class i div (a + 1), the
 // last of each group of a + 1 being the loss of doubt; the last line is the
 // doubt threshold.  The file is read to its end; its lines are those up to

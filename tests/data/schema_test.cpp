@@ -147,7 +147,19 @@ TEST(MetadataFile, Errors) {
     std::string content;  // null-free; "" means no file
     std::string out;
   };
-  const std::string format = "Error at  ListOfAttributes::ReadAttributes, incorrect format in file " + mas + "\n";
+  // The format message: the file, the line and what the line lacks.
+  auto format = [&](int line, const std::string& what) {
+    return "Error at  ListOfAttributes::ReadAttributes, incorrect format in file " + mas +
+           ", line " + std::to_string(line) + ": " + what + "\n";
+  };
+  const std::string blanks = "the line holds only blanks, without a kind and a name";
+  const std::string noName = "no name after the kind";
+  const std::string noValue =
+      "no value after the colon: a categorical or ordinal attribute lists its values there";
+  auto noColon = [](const std::string& name) {
+    return "no colon after the name \"" + name +
+           "\": a categorical or ordinal attribute lists its values after it";
+  };
   // The kind message: the line up to the end of the kind, what it is, the
   // file and the line.
   auto kind = [&](const std::string& what, int line) {
@@ -156,10 +168,14 @@ TEST(MetadataFile, Errors) {
            ": the kind must be 0 (categorical), 1 (ordinal) or 2 (continuous).\n";
   };
   std::vector<Case> cases = {
-      {"2 a:\n   \n", format},                // only blanks: no kind
-      {"2 a:\n2\n", format},                   // no name part
-      {"2 a:\n0 b:\n", format},                // no value after the colon
-      {"2 a:\n1 b:  ,, \n", format},           // separators only
+      {"2 a:\n   \n", format(2, blanks)},
+      {"2 a:\n2\n", format(2, noName)},
+      {"2 a:\n2 :\n", format(2, noName)},
+      {"2 a:\n0 b:\n", format(2, noValue)},
+      {"2 a:\n1 b:  ,, \n", format(2, noValue)},  // separators only
+      // Without its colon the name runs to the end of the line.
+      {"0 colour red, green .\n2 a:\n", format(1, noColon("colour red, green ."))},
+      {"2 a:\n1 b\n", format(2, noColon("b"))},
       {"2 a:\n5 b:\n", kind("5 is 5", 2)},
       {"  -1 b:\n", kind("  -1 is -1", 1)},
       // A kind that is not a whole number was read as its leading digits,

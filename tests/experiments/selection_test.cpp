@@ -361,6 +361,9 @@ TEST(SelectionManual, RefusalsEndTheRun) {
   std::string past = dir.write("past.txt", "0 3\n");
   std::string gap = dir.write("gap.txt", "1, 3\n");  // an empty value between , and blank
   std::string blocks = dir.write("blocks.txt", "1 2\n3 4\n");
+  // A sign without digits, on a line that is not the class's.
+  std::string minus = dir.write("minus.txt", "1 2\n-\n");
+  std::string plus = dir.write("plus.txt", "0 1\n0 +\n");
   auto reader = [](Ondrel::SelSubmode submode, const std::string& file, int classPosition) {
     return [=] {
       Ondrel::SelSubmodeClass selection(submode, file);
@@ -405,6 +408,14 @@ TEST(SelectionManual, RefusalsEndTheRun) {
       {"an empty value, counted from 1", reader(Ondrel::subRowsFrom1, gap, 0),
        refusal(gap, "line 1: \"\" (an empty value) names no attribute; the data set has 3, "
                     "numbered from 1 to 3")},
+      {"a lone minus, counted from 1", reader(Ondrel::subRowsFrom1, minus, 0),
+       refusal(minus, "line 2: \"-\" is not an integer")},
+      {"a lone minus, counted from 0", reader(Ondrel::subRowsFrom0, minus, 0),
+       refusal(minus, "line 2: \"-\" is not an integer")},
+      {"a lone plus, counted from 1", reader(Ondrel::subRowsFrom1, plus, 0),
+       refusal(plus, "line 2: \"+\" is not an integer")},
+      {"a lone plus, counted from 0", reader(Ondrel::subRowsFrom0, plus, 0),
+       refusal(plus, "line 2: \"+\" is not an integer")},
       {"the class's block", reader(Ondrel::subBlocks, blocks, 2),
        refusal(blocks, "line 2: \"4\" names no attribute; the data set has 3, numbered from 1 to "
                        "3")},

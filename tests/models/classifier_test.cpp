@@ -467,6 +467,8 @@ TEST(LossFunction, DefaultTableWithoutAFile) {
   }
 }
 
+constexpr float kLargestReal = std::numeric_limits<float>::max();
+
 TEST(LossFunction, FileIsReadByTheFirstTokenOfEachLine) {
   TempDir dir;
   struct Case {
@@ -487,6 +489,11 @@ TEST(LossFunction, FileIsReadByTheFirstTokenOfEachLine) {
       {"0\n1\n0.5\n2\n0\n0.5\n0.4", {0, 1, 0.5f, 2, 0, 0.5f}, 0.4f},
       // Empty lines at the end do not count.
       {"0\n1\n0.5\n2\n0\n0.5\n0.3\n\n\r\n\n", {0, 1, 0.5f, 2, 0, 0.5f}, 0.3f},
+      // The largest single-precision real, written as it usually is
+      // (3.4028235e38, a little above it) and a little below it: the same
+      // real.
+      {"3.4028235e38\n3.4028234e38\n0\n0\n3.4028234e38\n3.4028235e38\n-3.4028235e38\n",
+       {kLargestReal, kLargestReal, 0, 0, kLargestReal, kLargestReal}, -kLargestReal},
   };
   for (const Case& c : cases) {
     dir.write("d.los", c.bytes);
@@ -562,6 +569,17 @@ TEST(LossFunction, CellThatIsNoFiniteNumberOrANegativeLossEndsTheRun) {
        "a finite number"},
       {"0\n1\n1\n1\n0\n1\n-inf\n", "line 7, the doubt threshold: \"-inf\" is not a finite number"},
       {"0\n1\n1\n1\n0\n1\nhalf\n", "line 7, the doubt threshold: \"half\" is not a finite number"},
+      // Numbers are written in decimal, as in the data and positions files.
+      {"0x10\n1\n1\n1\n0\n1\n0\n",
+       "line 1, the loss of deciding class 0 for a row of class 0: \"0x10\" is not a finite "
+       "number"},
+      {"0\n1\n1\n1\n0x1p3\n1\n0\n",
+       "line 5, the loss of deciding class 1 for a row of class 1: \"0x1p3\" is not a finite "
+       "number"},
+      {"0\n1\n1\n1\n0\n1\n0X1\n", "line 7, the doubt threshold: \"0X1\" is not a finite number"},
+      // Beyond what rounds to the largest single-precision real.
+      {"0\n1\n3.4028236e38\n1\n0\n1\n0\n",
+       "line 3, the loss of doubt for a row of class 0: \"3.4028236e38\" is not a finite number"},
   };
   std::vector<OndrelTest::ExitCase> cases;
   for (const Case& c : table) {

@@ -297,6 +297,28 @@ TEST(RunMessages, ValueWithoutWeight) {
                      noWeight(c, a, "z.all", "-a=0 1 1 1")},
                 });
 
+  // Under -v=s the network's last table line ends without a line feed; the
+  // message starts a line of its own after it.  A from C on the rows (a,y)
+  // and (b,n): the junction tree has one clique, of A (var 0) and C (var
+  // 1), whose table counted with prior weight 0 is the share of the rows of
+  // each pair of values: 1/2 for (a,y) and (b,n), 0 for the rest.
+  dir.write("m.mas", "0 A: a, b, c .\n0 C: y, n .\n");
+  dir.write("m.all", "a,y\nb,n\n");
+  dir.write("m.test", "c,y\n");
+  dir.write("mlist", "m.all\n");
+  const std::string tables =
+      "\nParents for attribute 1 (A) are: 2 (C).\nParents for attribute 2 (C) are: \n1 ; 0 "
+      "\nPotentials:\n\n"
+      "Pot (var 0= 0, var 1= 0, ) = 0.5\nPot (var 0= 0, var 1= 1, ) = 0\n"
+      "Pot (var 0= 1, var 1= 0, ) = 0\nPot (var 0= 1, var 1= 1, ) = 0.5\n"
+      "Pot (var 0= 2, var 1= 0, ) = 0\nPot (var 0= 2, var 1= 1, ) = 0\n";
+  expectRefused("pravik", dir.path(),
+                {{{"m.all", "-t=2", "-a=0", "0", "1", "0", "-v=sa"},
+                  tables + noWeight(c, a, "m.all", "-a=0 0 1 1")}});
+  expectRefused("pravik-early", dir.path(),
+                {{{"mlist", "-c=2", "-t=2", "-a=0", "0", "1", "0", "-v=s"},
+                  tables + noWeight(c, a, "m.all", "-a=0 0 1 1")}});
+
   // Where every value has rows, a weight of 0 runs as ever.
   ChildResult r =
       runProgram("pravik", dir.path(), {"z.all", "-t=3", "-a=0", "0", "1", "0", "-v=a"});
