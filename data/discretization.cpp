@@ -21,19 +21,13 @@ constexpr double kNoScore = 3.4028234663852886e38;
 constexpr int kPartRows = 5;
 
 // The number of present values among the n sorted values of a column: a
-// missing value is the largest real, so the missing ones come last.  The
-// equal-size discretisers cut between present values only, so that a
-// missing value stays missing and no cut point lies beyond the column's
-// largest present value.
+// missing value is the largest real, so the missing ones come last.  Equal
+// width spans the present values only, so that no cut point lies beyond the
+// column's largest present value.
 int presentValues(const float* sorted, int n) {
   while (n > 0 && sorted[n - 1] == kMissingReal) n--;
   return n;
 }
-
-// Whether a cut may fall between two neighbouring sorted values: they
-// differ, and the upper one is present (the missing values, sorted last,
-// are never cut off from the present ones).
-bool separable(float value, float next) { return value != next && next != kMissingReal; }
 
 }  // namespace
 
@@ -104,14 +98,11 @@ void SameFrequencyAttributeDiscretization::discretization(node*, node*) {
   std::vector<float> values;
   values.reserve(static_cast<std::size_t>(sample_->getSize()));
   for (node* n = sample_->sample->GetFirst(); n != nullptr; n = n->next) values.push_back(valueOf(n));
-  const int present = presentValues(values.data(), static_cast<int>(values.size()));
-  detail::equalFrequencyCuts(values.data(), present, m_, cutPoints_.get());
+  detail::equalFrequencyCuts(values.data(), static_cast<int>(values.size()), m_, cutPoints_.get());
 }
 
-// The m groups part the present rows; with fewer rows than groups the last
-// groups are empty and their cut points repeat the largest value.
 void detail::equalFrequencyCuts(const float* values, int rows, int m, Container<float, list>* cuts) {
-  if (m < 2 || rows < 1) return;
+  if (m < 2) return;
   const int q = rows / m;
   const int r = rows % m;
   int total = 0;
@@ -228,7 +219,7 @@ IterativeDiscretization::node* IterativeDiscretization::getCutPair(node* first, 
   int p = from;
   for (node* row = first; row != last && row != nullptr; row = row->next, p++) {
     lastRead_ = row;
-    if (!separable(valueOf(row), valueOf(row->next))) continue;
+    if (!(valueOf(row) != valueOf(row->next))) continue;
     if (!(p - from > k_ && to - p > k_)) continue;
     const double score = getMargen2(classes.get(), p);
     if (best > score) {
@@ -385,7 +376,7 @@ void detail::SplitScores::build(const float* values, const int* code, int n, int
       }
     }
     completeLeft[static_cast<std::size_t>(p)] = completeSoFar;
-    const bool cut = p + 1 < n && separable(values[p], values[p + 1]);
+    const bool cut = p + 1 < n && values[p] != values[p + 1];
     if (cut) previous = p;
     previousCut[static_cast<std::size_t>(p)] = previous;
     if (!cut || completeSoFar == 0 || completeSoFar == complete) continue;
@@ -399,8 +390,7 @@ void detail::SplitScores::build(const float* values, const int* code, int n, int
   }
   for (int p = n - 1; p >= 0; p--)
     nextCut[static_cast<std::size_t>(p)] =
-        p + 1 < n && separable(values[p], values[p + 1]) ? p
-                                                         : nextCut[static_cast<std::size_t>(p) + 1];
+        p + 1 < n && values[p] != values[p + 1] ? p : nextCut[static_cast<std::size_t>(p) + 1];
 
   leaves = 1;
   while (leaves < static_cast<std::size_t>(n)) leaves <<= 1;
@@ -702,8 +692,7 @@ Container<float, list>* FlatColumns::cutPoints(int position) {
       break;
     }
     case discEqualFrequency:
-      detail::equalFrequencyCuts(sortedValues_.data(), presentValues(sortedValues_.data(), n), m,
-                                 cuts.get());
+      detail::equalFrequencyCuts(sortedValues_.data(), n, m, cuts.get());
       break;
     default: {
       // One row is never split (and no rows make no part).

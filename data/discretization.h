@@ -17,24 +17,20 @@
 // values and class codes; the cut points are the same.
 //
 // The two-column sample holds the values as read (a missing value is the
-// largest single-precision real, so it sorts last) and the class codes;
-// each discretiser sorts its rows at construction, by value and then by
-// class.  The rows with a missing value count in the number of intervals
-// and in the splitter's scores, but no cut point is taken from the missing
-// code: the cuts lie between present values, and a missing value stays
-// missing.  The discretisers, by method code:
-//   1        equal width: m = rows / 5 intervals between the smallest and
-//            the largest present value, m - 1 cut points first + i * width
-//            (single precision), none when m < 2 or no value is present;
-//   10       equal frequency: m = rows / 5 groups of planned sizes over the
-//            present values (the first present % m groups one row larger);
-//            after each group but the last the cut point lies midway
-//            between the group's last value and the next different present
-//            value (the value itself when none follows); none when m < 2 or
-//            no value is present;
+// largest single-precision real, so it sorts last and counts as a value) and
+// the class codes; each discretiser sorts its rows at construction, by value
+// and then by class.  The discretisers, by method code:
+//   1        equal width: m = rows / 5 intervals (the rows with a missing
+//            value counted) between the smallest and the largest present
+//            value, m - 1 cut points first + i * width (single precision),
+//            none when m < 2 or no value is present;
+//   10       equal frequency: m = rows / 5 groups of planned sizes (the
+//            first rows % m groups one row larger); after each group but the
+//            last the cut point lies midway between the group's last value
+//            and the next different value (the value itself when none
+//            follows); none when m < 2;
 //   4, 7, 18 the recursive two-way splitter scored by class entropy
-//            (EntropyAttributeDiscretization), which never cuts between the
-//            largest present value and the missing ones;
+//            (EntropyAttributeDiscretization);
 //   other    "discr method not implemented yet", and the process ends.
 #ifndef ONDREL_DATA_DISCRETIZATION_H
 #define ONDREL_DATA_DISCRETIZATION_H
@@ -108,7 +104,7 @@ class SameFrequencyAttributeDiscretization : public AttributeDiscretization {
 //
 // A candidate cut row p of a part lies more than k rows after its first row
 // and more than k rows before its last row, and its value differs from the
-// next row's, which is present.  Scores come from getMargen1 (the whole class column, no cut)
+// next row's.  Scores come from getMargen1 (the whole class column, no cut)
 // and getMargen2 (a cut after row p of the whole class column); the lowest
 // score wins, the leftmost among equal ones, and only when it is strictly
 // below the class column's score (in the top call, below the largest

@@ -143,22 +143,6 @@ TEST(Discretization, EqualFrequency) {
             (std::vector<float>{7.0f}));
   // Fewer rows than one group: no cut point (and no division by zero).
   EXPECT_EQ(discretised({3, 1, 2}, {0, 1, 0}, Ondrel::discEqualFrequency), (std::vector<float>{}));
-  // Missing values count in m, and the groups part the present values: 10
-  // rows, m = 2, the four present values in groups of 2, cut at (2 + 3) /
-  // 2.  20 rows with two present values: m = 4, groups of 1, 1, 0 and 0,
-  // boundaries at rows 0, 1 and 1.  None present: no cut point.
-  const float q = kMissingReal;
-  EXPECT_EQ(discretised({q, 4, q, 1, q, 3, q, q, 2, q}, std::vector<int>(10, 0),
-                        Ondrel::discEqualFrequency),
-            (std::vector<float>{2.5f}));
-  std::vector<float> twoPresent(20, q);
-  twoPresent[5] = 2;
-  twoPresent[11] = 1;
-  EXPECT_EQ(discretised(twoPresent, std::vector<int>(20, 0), Ondrel::discEqualFrequency),
-            (std::vector<float>{1.5f, 2, 2}));
-  EXPECT_EQ(discretised(std::vector<float>(10, q), std::vector<int>(10, 0),
-                        Ondrel::discEqualFrequency),
-            (std::vector<float>{}));
 }
 
 // ---------------------------------------------------------------------------
@@ -177,26 +161,6 @@ TEST(Discretization, SplitterSmallSamples) {
   std::vector<float> tied = upTo(13);
   tied[7] = 7;
   EXPECT_EQ(discretised(tied, mixed, Ondrel::discMDL), (std::vector<float>{}));
-}
-
-TEST(Discretization, SplitterNeverCutsOffTheMissingValues) {
-  // 1 .. 8 of class 0, then six missing values of class 1: the candidates
-  // are rows 6 and 7 (5 < p < 14 - 1 - 5).  Row 7 parts the classes, but
-  // the value after it is missing: row 6 is the only cut, at 7.5, and no
-  // part left has a candidate.  With one present value fewer no candidate
-  // is left at all.
-  const float q = kMissingReal;
-  std::vector<float> x = upTo(8);
-  std::vector<int> classes(8, 0);
-  for (int i = 0; i < 6; i++) {
-    x.push_back(q);
-    classes.push_back(1);
-  }
-  for (DiscMode mode : {Ondrel::discPRPEME, Ondrel::discMDL, Ondrel::discPEPRME})
-    EXPECT_EQ(discretised(x, classes, mode), (std::vector<float>{7.5f}));
-  x.erase(x.begin());
-  classes.erase(classes.begin());
-  EXPECT_EQ(discretised(x, classes, Ondrel::discMDL), (std::vector<float>{}));
 }
 
 TEST(Discretization, SplitterOneClassTakesLeftmostCuts) {
