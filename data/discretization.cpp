@@ -20,6 +20,15 @@ constexpr double kNoScore = 3.4028234663852886e38;
 // Every discretiser is built with k = -1, which stands for 5.
 constexpr int kPartRows = 5;
 
+// The number of present values among the n sorted values of a column: a
+// missing value is the largest real, so the missing ones come last.  Equal
+// width spans the present values only, so that no cut point lies beyond the
+// column's largest present value.
+int presentValues(const float* sorted, int n) {
+  while (n > 0 && sorted[n - 1] == kMissingReal) n--;
+  return n;
+}
+
 }  // namespace
 
 namespace detail {
@@ -53,8 +62,14 @@ SameWidthAttributeDiscretization::SameWidthAttributeDiscretization(MLSample<floa
 
 void SameWidthAttributeDiscretization::discretization(node*, node*) {
   if (m_ < 2) return;
-  detail::equalWidthCuts(valueOf(sample_->sample->GetFirst()), valueOf(sample_->sample->GetLast()),
-                         m_, cutPoints_.get());
+  // From the smallest to the largest present value (the last row before
+  // the missing ones); a column without a present value gets no cut point.
+  node* first = sample_->sample->GetFirst();
+  node* last = nullptr;
+  for (node* n = first; n != nullptr; n = n->next)
+    if (valueOf(n) != kMissingReal) last = n;
+  if (last == nullptr) return;
+  detail::equalWidthCuts(valueOf(first), valueOf(last), m_, cutPoints_.get());
 }
 
 void detail::equalWidthCuts(float first, float last, int m, Container<float, list>* cuts) {
@@ -669,9 +684,13 @@ Container<float, list>* FlatColumns::cutPoints(int position) {
   sortColumn(position);
   const int m = n / kPartRows;
   switch (mode_) {
-    case discEqualIntervals:
-      if (m >= 2) detail::equalWidthCuts(sortedValues_.front(), sortedValues_.back(), m, cuts.get());
+    case discEqualIntervals: {
+      const int present = presentValues(sortedValues_.data(), n);
+      if (m >= 2 && present > 0)
+        detail::equalWidthCuts(sortedValues_.front(),
+                               sortedValues_[static_cast<std::size_t>(present - 1)], m, cuts.get());
       break;
+    }
     case discEqualFrequency:
       detail::equalFrequencyCuts(sortedValues_.data(), n, m, cuts.get());
       break;

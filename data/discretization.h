@@ -20,9 +20,10 @@
 // largest single-precision real, so it sorts last and counts as a value) and
 // the class codes; each discretiser sorts its rows at construction, by value
 // and then by class.  The discretisers, by method code:
-//   1        equal width: m = rows / 5 intervals between the smallest and
-//            the largest value, m - 1 cut points first + i * width (single
-//            precision), none when m < 2;
+//   1        equal width: m = rows / 5 intervals (the rows with a missing
+//            value counted) between the smallest and the largest present
+//            value, m - 1 cut points first + i * width (single precision),
+//            none when m < 2 or no value is present;
 //   10       equal frequency: m = rows / 5 groups of planned sizes (the
 //            first rows % m groups one row larger); after each group but the
 //            last the cut point lies midway between the group's last value

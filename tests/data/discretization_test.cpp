@@ -97,12 +97,16 @@ TEST(Discretization, EqualWidth) {
   y[14] = 3;
   EXPECT_EQ(discretised(y, std::vector<int>(15, 0), Ondrel::discEqualIntervals),
             (std::vector<float>{1, 2}));
-  // A missing value sorts last and is the largest value.
+  // A missing value counts in m but not in the span: 10 rows, m = 2,
+  // present values from 1 to 10, one cut at (1 + 10) / 2.  Without a
+  // present value there is no span and no cut point.
   std::vector<float> withMissing = upTo(10);
   withMissing[3] = kMissingReal;
-  const float width = (kMissingReal - 1.0f) / 2;
   EXPECT_EQ(discretised(withMissing, std::vector<int>(10, 0), Ondrel::discEqualIntervals),
-            (std::vector<float>{1.0f + width}));
+            (std::vector<float>{5.5f}));
+  EXPECT_EQ(discretised(std::vector<float>(10, kMissingReal), std::vector<int>(10, 0),
+                        Ondrel::discEqualIntervals),
+            (std::vector<float>{}));
   // Values of both signs near the largest real, whose difference 6e38 is
   // beyond it: 10 rows, m = 2, width 3e38, one cut at -3e38 + 3e38 = 0; 15
   // rows, m = 3, width 2e38, cuts at -1e38 and 1e38 (to single precision:

@@ -345,6 +345,41 @@ TEST(PravikResults, RealsNearTheLargestOneAreCutBetweenTheirValues) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Equal width over a column with a missing value: x is 1 .. 10 with the
+// third value missing, the class n up to 5 and y from 6.  The ten rows give
+// m = 10 / 5 = 2 intervals, and the present values run from 1 to 10: one
+// cut at (1 + 10) / 2 = 5.5, in both programs.  Trained so and tested
+// against the ten rows with every value present, each row falls in the
+// interval of its own class alone (x < 5.5 holds four n rows, the other
+// five y rows): accuracy 1, no spread.  (On the training set itself the
+// row without x is a tie, which is drawn.)
+TEST(PravikResults, EqualWidthSpansThePresentValues) {
+  TempDir dir;
+  std::string rows, test;
+  for (int x = 1; x <= 10; ++x) {
+    const std::string c = x <= 5 ? ",n\n" : ",y\n";
+    rows += (x == 3 ? "?" : std::to_string(x)) + c;
+    test += std::to_string(x) + c;
+  }
+  dir.write("d.mas", "2 x:\n0 c: n, y .\n");
+  dir.write("d.all", rows);
+  dir.write("d.test", test);
+  dir.write("list", "d.all\n");
+  ChildResult r = pravik(dir.path(), {"d.all", "-d=1", "-t=3", "-v=D"});
+  EXPECT_EQ(r.out, "\n Intervals att: 1: 5.5\n");
+  EXPECT_EQ(r.status, 0);
+  r = pravik(dir.path(), {"d.all", "-d=1", "-t=2", "-v=aD"});
+  EXPECT_EQ(r.out, "\n Intervals att: 1: 5.5\n1\n\nTotal prueba medio: 1+-0\n");
+  EXPECT_EQ(r.status, 0);
+  r = OndrelTest::runProgram("pravik-early", dir.path(), {"list", "-d=1", "-t=3", "-c=2", "-v=D"});
+  EXPECT_EQ(r.out, "\n Intervals att: 1: 5.5\n");
+  EXPECT_EQ(r.status, 0);
+  // The accuracy line follows the open line of cut points.
+  r = OndrelTest::runProgram("pravik-early", dir.path(), {"list", "-d=1", "-t=2", "-c=2", "-v=aD"});
+  EXPECT_EQ(r.out, "\n Intervals att: 1: 5.51\n\n\nTotal prueba medio: 1+-0\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(PravikResults, NearestNeighbourOnItsTrainingRowsOfASeparableSetMakesNoError) {
   TempDir dir;
   // C follows A.  A row a,x has two rows at distance 0 (tied at the first
