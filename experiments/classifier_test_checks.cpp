@@ -78,6 +78,16 @@ void ClassifierTest::checkPositionsFile(AlgType algorithm, SelMode selection,
               << missing;
     end();
   }
+  // ReliefF's tables are a naive Bayes network learned with the second
+  // parameter of -a as their estimator, whatever the learner.
+  if (selection == selReliefF && !earlyBuild() && givesDistanceEstimator(algorithmParameters, 1)) {
+    std::cout << "error prob, -s=367 (ReliefF) learns its tables with the second parameter of -a="
+              << static_cast<int>(algorithm)
+              << " as their estimator, and estimator 4 (a prior weight that grows with the "
+                 "physical distance to the parent)"
+              << missing;
+    end();
+  }
   // The early build has no filter with the neighbour rule: its selection
   // step refuses those codes.
   const bool neighbourRule =

@@ -113,6 +113,11 @@ TEST(RunMessages, Pravik) {
       {{"d.all", "-a=1", "1", "4", "1", "-v=a"}, estimatorFour("-a=1", "d.pos")},
       {{"d.all", "-a=8", "0", "4"}, estimatorFour("-a=8", "d.pos")},
       {{"d.all", "-s=325", "4", "1"}, estimatorFour("-s=325", "d.pos")},
+      // ReliefF learns its tables with the second parameter of any -a.
+      {{"d.all", "-a=7", "3", "4", "-s=367"},
+       "error prob, -s=367 (ReliefF) learns its tables with the second parameter of -a=7 as "
+       "their estimator, and estimator 4 (a prior weight that grows with the physical distance "
+       "to the parent) needs the positions file d.pos, which does not exist\n"},
       {{"d.all", "-s=140", "-v=a"}, byDistance("140", kWindows, "d.pos")},
       {{"d.all", "-s=3242"}, byDistance("3242", kNeighbours, "d.pos")},
       {{"d.all", "-s=3252", "1", "1", "-c=0", "-v=a"}, byDistance("3252", kNeighbours, "d.pos")},
