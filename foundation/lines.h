@@ -38,8 +38,8 @@ constexpr std::size_t kLinePadding = 16;
 
 // Hands every line of the stream, in file order, to onLine(begin, end)
 // (without its line end) until onLine returns false or the stream ends.  At
-// least kLinePadding readable bytes follow each line's end.  The stream is
-// read in blocks of at least firstBlock bytes.
+// least kLinePadding readable bytes follow each line's end.  The lines are
+// read into a buffer of firstBlock bytes, doubled whenever a line is longer.
 template <class OnLine>
 void scanLines(std::istream* in, OnLine&& onLine, std::size_t firstBlock = std::size_t{1} << 22);
 
