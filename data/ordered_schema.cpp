@@ -70,15 +70,14 @@ Container<double, list>* readPlainPositions(const std::string& file) {
   return positions;
 }
 
-// The early build reads one value per line while any character remains (so
-// a last empty line is a line too) and keeps each as a single-precision
-// real.
+// The early build reads the lines alike and keeps each value as a
+// single-precision real.
 Container<double, list>* readEarlyPositions(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
   auto* positions = new Container<double, list>(',');
   int number = 0;
-  while (in.peek() != std::char_traits<char>::eof()) {
+  while (anotherLineFollows(&in)) {
     std::string line = CaptureLine(&in);
     ++number;
     double value = static_cast<double>(static_cast<float>(readPosition(file, number, line)));

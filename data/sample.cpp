@@ -22,59 +22,10 @@ namespace Ondrel {
 
 // --- splitting and reading lines ------------------------------------------------------
 
-namespace {
-
-// Bytes readable after the end of every line that readLines hands over.
-constexpr std::size_t kLinePadding = 16;
-
-// Calls onLine(begin, end) for every line, as forEachLine does; at least
-// kLinePadding readable bytes follow each line's end.
-template <class OnLine>
-void readLines(std::ifstream* in, OnLine&& onLine) {
-  std::vector<char> storage((std::size_t{1} << 22) + kLinePadding);
-  std::size_t capacity = storage.size() - kLinePadding;
-  std::size_t filled = 0;
-  std::size_t start = 0;
-  std::size_t scanned = 0;  // where the search for the next line feed goes on
-  bool atEnd = false;
-  auto emit = [&](std::size_t from, std::size_t to) {
-    if (to > from && storage[to - 1] == '\r') --to;
-    onLine(storage.data() + from, storage.data() + to);
-  };
-  for (;;) {
-    const void* feed = std::memchr(storage.data() + scanned, '\n', filled - scanned);
-    if (feed != nullptr) {
-      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(feed) - storage.data());
-      emit(start, at);
-      start = scanned = at + 1;
-      continue;
-    }
-    if (atEnd) {
-      if (start < filled) emit(start, filled);
-      return;
-    }
-    // Keep the unfinished line and read more.
-    std::size_t kept = filled - start;
-    if (start > 0) std::memmove(storage.data(), storage.data() + start, kept);
-    filled = kept;
-    scanned = kept;
-    start = 0;
-    if (filled == capacity) {
-      capacity *= 2;
-      storage.resize(capacity + kLinePadding);
-    }
-    in->read(storage.data() + filled, static_cast<std::streamsize>(capacity - filled));
-    std::streamsize got = in->gcount();
-    if (got <= 0) atEnd = true;
-    filled += static_cast<std::size_t>(got > 0 ? got : 0);
-  }
-}
-
-}  // namespace
-
 void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine) {
-  readLines(in, [&](const char* begin, const char* end) {
+  scanLines(in, [&](const char* begin, const char* end) {
     onLine(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    return true;
   });
 }
 
@@ -112,9 +63,6 @@ class RowReader {
   Row<float>* read(const char* begin, const char* end) {
     ++line_;
     if (runs_) return readSplit(begin, end);
-    // A carriage return ends the line.
-    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
-    if (cr != nullptr) end = static_cast<const char*>(cr);
     if (end == begin) return nullptr;
     values_ = 0;
     badColumn_ = -1;
@@ -300,12 +248,13 @@ void MLSample<float>::set(const std::string& dataFile, ListOfAttributes* schema,
   auto* rows = new Sample<float>();
   RowReader reader(schema, separators, dataFile);
   HeapGrowth growth;
-  readLines(&in, [&](const char* begin, const char* end) {
+  scanLines(&in, [&](const char* begin, const char* end) {
     Row<float>* row = reader.read(begin, end);
     if (row != nullptr) {
       rows->adopt(row);
       growth.check();
     }
+    return true;
   });
   in.close();
   zap(sample);

@@ -47,9 +47,8 @@ namespace Ondrel {
 class LossFunction;   // models/classifier.h
 class SortedColumns;  // data/discretization.h
 
-// Calls onLine for every line of an open input stream, in file order: the
-// text up to each line feed, one carriage return before it dropped, and the
-// last line also when no line feed ends it.
+// Calls onLine for every line of an open input stream, in file order, each
+// without its line end (the line rule of foundation/lines.h).
 void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine);
 
 // The drivers' first check of a data file named by the user: when no file of

@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <iostream>
-#include <vector>
 
 #include "foundation/errors.h"
 
@@ -15,36 +13,45 @@ std::string CaptureLine(std::ifstream* in) {
     std::cout << "Error in CaptureLine";
     stop();
   }
+  using traits = std::char_traits<char>;
   std::string line;
-  std::getline(*in, line, '\n');
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!in->good()) {
+    in->setstate(std::ios::failbit);
+    return line;
+  }
+  std::streambuf* text = in->rdbuf();
+  // As a line is read from a stream: the end of the input sets its end
+  // flag, and a read that finds nothing at all its failure flag too.
+  bool nothing = true;
+  for (;;) {
+    const int c = text->sbumpc();
+    if (c == traits::eof()) {
+      in->setstate(nothing ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      break;
+    }
+    nothing = false;
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (text->sgetc() == '\n') text->sbumpc();
+      break;
+    }
+    line.push_back(traits::to_char_type(c));
+  }
   return line;
 }
 
 int GetTotalLines(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
-  // A line counts when its first byte is neither a line feed nor a carriage
-  // return; the first line that begins with one of them ends the count.
-  std::vector<char> buffer(1 << 16);
   int count = 0;
-  bool atLineStart = true;
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const char* p = buffer.data();
-    const char* stop = p + in.gcount();
-    while (p < stop) {
-      if (atLineStart) {
-        if (*p == '\n' || *p == '\r') return count;
+  scanLines(
+      &in,
+      [&count](const char* begin, const char* end) {
+        if (begin == end) return false;
         ++count;
-        atLineStart = false;
-      }
-      const void* feed = std::memchr(p, '\n', static_cast<size_t>(stop - p));
-      if (feed == nullptr) break;
-      p = static_cast<const char*>(feed) + 1;
-      atLineStart = true;
-    }
-  }
+        return true;
+      },
+      std::size_t{1} << 16);
   return count;
 }
 
@@ -73,12 +80,7 @@ void OpenOutputAdd(const std::string& file, std::ofstream* out) {
 }
 
 bool anotherLineFollows(std::ifstream* in) {
-  using traits = std::char_traits<char>;
-  int c1 = in->get();
-  if (c1 == traits::eof()) return false;
-  int c2 = in->peek();
-  in->unget();
-  return !(c2 == traits::eof() && (c1 == '\n' || c1 == '\r'));
+  return in->peek() != std::char_traits<char>::eof();
 }
 
 }  // namespace Ondrel

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <limits>
 
 #include "foundation/errors.h"
 #include "foundation/variant.h"
@@ -184,13 +183,13 @@ int GetTotalColumns(const std::string& file) {
 int GetLineLength(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
-  std::string line;
-  std::getline(in, line, '\n');
-  return static_cast<int>(line.size()) + (in.eof() ? 0 : 1);
+  const std::string line = CaptureLine(&in);
+  if (in.eof()) return static_cast<int>(line.size());
+  return static_cast<int>(in.tellg());
 }
 
 void NextLine(std::ifstream* in) {
-  in->ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  if (in->is_open()) CaptureLine(in);
 }
 
 void FileCopy(const std::string& source, const std::string& target) {
@@ -390,9 +389,8 @@ int GetStringLinePosition(const std::string& file, const std::string& pattern) {
   std::ifstream in;
   OpenInput(file, &in);
   int position = 0;
-  std::string line;
-  while (std::getline(in, line, '\n')) {
-    if (line.find(pattern) != std::string::npos) return position;
+  while (anotherLineFollows(&in)) {
+    if (CaptureLine(&in).find(pattern) != std::string::npos) return position;
     ++position;
   }
   return position;
@@ -551,15 +549,20 @@ unsigned long fichero_entrada::taman() {
   saved_ = tellg();
   clear();
   seekg(0, std::ios::beg);
-  unsigned long feeds = 0;
+  unsigned long ends = 0;
   if (get() != std::char_traits<char>::eof()) {
-    for (int c = get(); c != std::char_traits<char>::eof(); c = get())
-      if (c == '\n') ++feeds;
+    // A carriage return ends a line when no line feed follows it.
+    int last = 0;
+    for (int c = get(); c != std::char_traits<char>::eof(); c = get()) {
+      if (c == '\n' || (last == '\r' && c != '\n')) ++ends;
+      last = c;
+    }
+    if (last == '\r') ++ends;
   }
   clear();
   seekg(saved_);
-  lines_ = feeds;
-  return feeds;
+  lines_ = ends;
+  return ends;
 }
 
 void fichero_entrada::ir(unsigned a, unsigned b) {
@@ -567,7 +570,7 @@ void fichero_entrada::ir(unsigned a, unsigned b) {
 }
 
 void fichero_entrada::fin_de_linea() {
-  ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  if (is_open()) CaptureLine(this);
 }
 
 }  // namespace Ondrel

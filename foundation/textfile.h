@@ -26,8 +26,8 @@ class LineSplitter {
   // Null separators: kDefaultSeparators.  The program variant is read once,
   // here.
   explicit LineSplitter(const char* separators);
-  // The tokens of one line (its line feed and the carriage return before it
-  // already removed) into out; an empty result means the line gives none.
+  // The tokens of one line (its line end already removed) into out; an
+  // empty result means the line gives none.
   void split(std::string_view line, std::vector<std::string_view>* out) const;
 
  private:
@@ -98,10 +98,10 @@ bool CheckFile(const std::string& file, bool mustExist);
 // file that is empty or cannot be read ends with the EmptyFile message.
 int GetTotalColumns(const std::string& file);
 
-// The number of characters of the first line, its line feed included.
+// The number of characters of the first line, its line end included.
 int GetLineLength(const std::string& file);
 
-// Skips the characters up to and including the next line feed.
+// Skips the rest of the current line and its line end.
 void NextLine(std::ifstream* in);
 
 // Copies the source file into the target (created or truncated).
@@ -261,7 +261,7 @@ class fichero_entrada : public std::ifstream {
   // archivo." and ends the process.
   void abrir(const std::string& file);
 
-  // The number of line feeds after the first character; the read position
+  // The number of line ends after the first character; the read position
   // returns to where it was.
   unsigned long taman();
 

@@ -40,10 +40,19 @@ Pravik::Pravik(int argc, char** argv) {
   OpenInput(listFile, &names);
   if (verbosity.configuration) std::cout << "\n";
 
-  // Every name of the file is run, whatever the lines it stands on.
+  // Every name of the file is run, whatever the lines it stands on: the
+  // names are the words of its lines, split at blanks and tabs (and the
+  // vertical tab and form feed).
   std::vector<std::string> listed;
-  std::string name;
-  while (names >> name) listed.push_back(name);
+  scanLines(&names, [&listed](const char* begin, const char* end) {
+    const char* word = begin;
+    for (const char* p = begin; p <= end; ++p) {
+      if (p != end && *p != ' ' && *p != '\t' && *p != '\v' && *p != '\f') continue;
+      if (p != word) listed.emplace_back(word, p);
+      word = p + 1;
+    }
+    return true;
+  });
   names.close();
   if (C45::growsTrees(reader->algorithmCode)) refuseWorkFileInputs(listFile, directory, listed);
   std::vector<float> accuracies;

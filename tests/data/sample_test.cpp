@@ -137,12 +137,11 @@ TEST(DataFile, ValuesAndSeparatorsInBothLineSplits) {
   r = readInChild(dir, ",S,1\n");
   EXPECT_EQ(r.out, domainMessage(dir, "colour", "", 1));
   EXPECT_EQ(r.status, 1);
-  // A carriage return inside a line ends it.
+  // A carriage return alone ends a line.
   r = readInChild(dir, "red,S\r,1\n");
   EXPECT_EQ(r.out, sizeMessage(dir, 2, 1));
 
-  // The other builds split at runs of separators and keep a carriage
-  // return inside a line.
+  // The other builds split at runs of separators.
   dir.write("d.mas", kMas);
   dir.write("d.all", "red,, S ,,1\r\n  blue\tL\t\t2\n");
   r = runInChild([&] {

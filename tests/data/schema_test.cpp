@@ -606,17 +606,21 @@ TEST(OrderedSchema, Errors) {
   EXPECT_EQ(r.out, "\nFile " + dir.file("d.pos") + " does not have data.\n");
   EXPECT_EQ(r.status, 1);
 
-  // The early build reads a final empty line as one more line, which holds
-  // no position.
-  dir.write("d.pos", "1\n2\n3\n\n");
-  r = runInChild([&] { ListOfOrderedAttributes s(data, false, 1); });
-  EXPECT_EQ(r.status, 0);
-  r = runInChild([&] {
-    Ondrel::setProgramVariant(Ondrel::ProgramVariant::PravikEarly);
-    ListOfOrderedAttributes s(data, false, 1);
-  });
-  EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + dir.file("d.pos") +
-                       ", line 4: \"\" (an empty value) is not a number\n");
+  // A final empty line is one more line, which holds no position, with LF
+  // and with CR LF, in both builds.
+  for (const std::string text : {"1\n2\n3\n\n", "1\r\n2\r\n3\r\n\r\n"}) {
+    dir.write("d.pos", text);
+    for (const auto variant :
+         {Ondrel::ProgramVariant::Pravik, Ondrel::ProgramVariant::PravikEarly}) {
+      r = runInChild([&] {
+        Ondrel::setProgramVariant(variant);
+        ListOfOrderedAttributes s(data, false, 1);
+      });
+      EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " +
+                           dir.file("d.pos") + ", line 4: \"\" (an empty value) is not a number\n");
+      EXPECT_EQ(r.status, 1);
+    }
+  }
 
   r = runInChild([] {
     ListOfOrderedAttributes empty;

@@ -38,13 +38,12 @@ TEST(Variants, PositionsFile) {
   dir.write("d.mas", "2 a:\n2 b:\n2 c:\n");
   const std::string data = dir.file("d.all");
 
-  // A final empty line: pravik reads nothing after the last line feed but
-  // one, the early build reads one more line, which holds no position.
+  // A final empty line is one more line in both builds, which holds no
+  // position.
   dir.write("d.pos", "1\n2\n\n");
   auto r = runInChild([&] { ListOfOrderedAttributes s(data, false, 1); });
-  EXPECT_EQ(r.out,
-            "Error in ListOfOrderedAttributes::readPositions, there are 2 rows in file pos while "
-            "there are 3 attributes\n");
+  EXPECT_EQ(r.out, "Error in ListOfOrderedAttributes::readPositions, file " + dir.file("d.pos") +
+                       ", line 3: \"\" (an empty value) is not a number\n");
   EXPECT_EQ(r.status, 1);
   r = runInChild([&] {
     Ondrel::setProgramVariant(ProgramVariant::PravikEarly);

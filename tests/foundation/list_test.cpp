@@ -367,7 +367,8 @@ TEST(ListReading, OneElementPerLine) {
       {"1\n2\n3", {1, 2, 3}},  // a last line without a line feed is read
       {"1\n2\n33", {1, 2, 33}},
       {"1\r\n\n2\n", {1, 0, 2}},  // an empty line inside the file reads as 0
-      {"1\n2\n\n", {1, 2}},
+      {"1\n2\n\n", {1, 2, 0}},  // and so does a last empty line
+      {"1\r2\r", {1, 2}},
   };
   std::string file = ::testing::TempDir() + "ondrel_list_reading.txt";
   for (const Case& c : cases) {

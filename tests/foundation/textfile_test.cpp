@@ -11,6 +11,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/files.h"
@@ -55,12 +56,47 @@ class TextFileTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TextFileTest, CaptureLineDropsOneCarriageReturnAndKeepsEveryByte) {
+// A line ends with LF, CR LF or CR alone; a line is what a line end closes,
+// and the text after the last line end when there is any.  The lines read
+// one by one (CaptureLine while anotherLineFollows) and those a scan of the
+// whole stream hands over (in blocks of every small size, so that a line end
+// falls across two blocks) are these, every other byte kept.
+TEST_F(TextFileTest, LinesEndWithALineFeedACarriageReturnOrBoth) {
+  const std::vector<std::pair<std::string, Tokens>> cases = {
+      {"1\n1\n1\n1\n\n", {"1", "1", "1", "1", ""}},
+      {"1\r\n1\r\n1\r\n1\r\n\r\n", {"1", "1", "1", "1", ""}},
+      {"1\r1\r1\r1\r\r", {"1", "1", "1", "1", ""}},
+      {"1\n2\n", {"1", "2"}},  // no empty line after the last line end
+      {"1\n2", {"1", "2"}},
+      {"1,p\r2,q\r", {"1,p", "2,q"}},
+      {"\n", {""}},
+      {"\r", {""}},
+      {"\r\n", {""}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb\r\n", {"a", "", "b"}},
+      {"ab\r\r\n", {"ab", ""}},
+      {"abc\r\n\r\nx\xffy\n\xff\nlast", {"abc", "", "x\xffy", "\xff", "last"}},
+  };
   std::string file = tempFile("capture.txt");
-  writeFile(file, "abc\r\n\r\nab\r\r\nx\xffy\n\xff\nlast");
-  std::ifstream in(file, std::ios::binary);
-  for (const std::string expected : {"abc", "", "ab\r", "x\xffy", "\xff", "last"})
-    EXPECT_EQ(CaptureLine(&in), expected);
+  for (const auto& [text, lines] : cases) {
+    writeFile(file, text);
+    std::ifstream in(file, std::ios::binary);
+    Tokens read;
+    while (anotherLineFollows(&in)) read.push_back(CaptureLine(&in));
+    EXPECT_EQ(read, lines) << text;
+    for (std::size_t block : std::vector<std::size_t>{1, 2, 3, 4, std::size_t{1} << 22}) {
+      std::ifstream again(file, std::ios::binary);
+      Tokens scanned;
+      scanLines(
+          &again,
+          [&scanned](const char* begin, const char* end) {
+            scanned.emplace_back(begin, end);
+            return true;
+          },
+          block);
+      EXPECT_EQ(scanned, lines) << text << " in blocks of " << block;
+    }
+  }
   std::remove(file.c_str());
 
   auto r = runInChild([] {
@@ -83,9 +119,16 @@ TEST_F(TextFileTest, GetTotalLinesStopsAtTheFirstEmptyLineAndCountsAnUnterminate
       {"a", 1},
       {"a\r\nb\r\n", 2},
       {"a\r\n\r\nb\r\n", 1},  // a line of a carriage return alone is empty
+      {"a\rb\r", 2},
+      {"a\rb", 2},
+      {"a\r\rb", 1},
+      {"a\n\rb\n", 1},
       {"\xff\n\xff", 2},      // 0xFF is data, not the end of the file
       {"\nabc\n", 0},
       {std::string(100000, 'x') + "\n" + std::string(70000, 'y') + "\nz", 3},
+      // Across the end of the first block read.
+      {std::string(65535, 'x') + "\r\nb", 2},
+      {std::string(65535, 'x') + "\r\r\nb", 1},
   };
   std::string file = tempFile("count.txt");
   for (const Case& c : cases) {

@@ -2,7 +2,8 @@
 // as something else without a word, or refused with a message that did not
 // say which file, line or value to fix: each is refused before any result,
 // with its exact message, status 1 and no file written.  And the structure
-// file, read to its end: empty lines list no parents.
+// file, read to its end: empty lines list no parents.  And line ends: LF,
+// CR LF and CR alone read alike, a final empty line included.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,6 +333,98 @@ TEST(InputFileMessages, StructureFileWithEmptyLines) {
     EXPECT_EQ(r.out.substr(0, parents.size()), parents) << what;
     EXPECT_EQ(r.status, 0) << what;
   }
+}
+
+// --- line ends ------------------------------------------------------------------
+
+// The text with every line feed made the line end `end`.
+std::string withLineEnds(const std::string& text, const std::string& end) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += end;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A data set, its metadata file and a list of it, written with LF, with
+// CR LF and with CR alone, in three directories: each program gives the
+// same output (and brisel the same completed file) from each.  Ten rows,
+// two of them with a missing value, and an empty line among them.
+TEST(LineEnds, CarriageReturnsAloneEndLinesAsLineFeedsDo) {
+  const std::string meta = "0 outlook: sunny, rain, cloudy .\n2 temperature:\n0 play: no, yes .\n";
+  const std::string rows =
+      "sunny,30,no\nsunny,28,no\nrain,12,yes\ncloudy,20,yes\nrain,?,yes\n\n"
+      "sunny,25,no\ncloudy,18,yes\nrain,14,no\n?,22,yes\ncloudy,16,yes\n";
+  struct Run {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const std::vector<Run> runs = {
+      {"pravik", {"w.all", "-a=7", "-v=act"}},
+      {"pravik-early", {"list", "-a=7", "-c=3", "-v=ac"}},
+      {"brisel", {"w.all", "1"}},
+  };
+  std::vector<ChildResult> lf;
+  std::string lfCompleted;
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    TempDir dir;
+    dir.write("w.mas", withLineEnds(meta, end));
+    dir.write("w.all", withLineEnds(rows, end));
+    dir.write("list", withLineEnds("w.all\nw.all\n", end));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      std::string what = runs[i].program;
+      for (const std::string& a : runs[i].args) what += " " + a;
+      ChildResult r = runProgram(runs[i].program, dir.path(), runs[i].args);
+      EXPECT_EQ(r.status, 0) << what << " " << r.out;
+      if (end == "\n") {
+        lf.push_back(r);
+        EXPECT_NE(r.out, "") << what;
+      } else {
+        EXPECT_EQ(r.out, lf[i].out) << what << " with line ends " << (end == "\r" ? "CR" : "CR LF");
+      }
+    }
+    const std::string completed = readAll(dir.file("w.allCompleted"));
+    if (end == "\n") {
+      lfCompleted = completed;
+      EXPECT_NE(completed, "");
+    } else {
+      EXPECT_EQ(completed, lfCompleted);
+    }
+  }
+}
+
+// A selection file whose last line is empty: line 5 is the class alone, so
+// thrives (position 4) is decided from its prior, yes for every row (32 of
+// the 60 rows of garden): on the training set 32/60 = 0.533333, and the
+// deviation of the hit indicator sqrt(32/60 * 28/60 * 60/59) = 0.503098.
+// The same lines with CR LF give the same, under every protocol.
+TEST(LineEnds, SelectionFileWithAFinalEmptyLine) {
+  TempDir dir;
+  for (const std::string ext : {"mas", "all"})
+    dir.write("garden." + ext, readAll(OndrelTest::examplesDir() + "/garden." + ext));
+  dir.write("lf.sel", "1\n1\n1\n1\n\n");
+  dir.write("crlf.sel", "1\r\n1\r\n1\r\n1\r\n\r\n");
+  const std::vector<std::string> args = {"garden.all", "-s=210", "1"};
+  auto run = [&](const std::string& file, const std::vector<std::string>& more) {
+    std::vector<std::string> all = args;
+    all.push_back(file);
+    all.insert(all.end(), more.begin(), more.end());
+    return runProgram("pravik", dir.path(), all);
+  };
+  for (const std::string file : {"lf.sel", "crlf.sel"}) {
+    ChildResult r = run(file, {"-t=3", "-v=a"});
+    EXPECT_EQ(r.out, "\n0.533333\n\nTotal prueba medio: 0.533333+-0.503098\n") << file;
+    EXPECT_EQ(r.status, 0) << file;
+  }
+  ChildResult lf = run("lf.sel", {"-v=at"});
+  ChildResult crlf = run("crlf.sel", {"-v=at"});
+  EXPECT_EQ(lf.status, 0);
+  EXPECT_EQ(crlf.status, 0);
+  EXPECT_EQ(crlf.out, lf.out);
 }
 
 // --- inputs named like the decision tree's work files ----------------------------
