@@ -83,6 +83,18 @@ void CPT::count(const Source& source, intList* variables, intList* conditioning,
   conditionals = conditional.release();
 }
 
+CPT::Planned CPT::planTables(detail::TablePlan* plan, const std::vector<int>& sizes,
+                             std::size_t conditioning, bool counts) {
+  Planned planned;
+  planned.joint = plan->make(sizes, sizeof(Prob));
+  if (counts) plan->free(plan->make(sizes, sizeof(int)));
+  if (conditioning > 0 && conditioning <= sizes.size())
+    planned.marginal = plan->make(
+        std::vector<int>(sizes.end() - static_cast<std::ptrdiff_t>(conditioning), sizes.end()),
+        sizeof(Prob));
+  return planned;
+}
+
 CPT::CPT(intList* conditioning, PriorTable* priorTable) {
   prior = true;
   if (priorTable == nullptr) NullValue().PrintMessage("CPT::CPT");
