@@ -83,15 +83,13 @@ void CPT::count(const Source& source, intList* variables, intList* conditioning,
   conditionals = conditional.release();
 }
 
-CPT::Planned CPT::planTables(detail::TablePlan* plan, const std::vector<int>& sizes,
+CPT::Planned CPT::planTables(detail::TablePlan* plan, const int* sizes, std::size_t variables,
                              std::size_t conditioning, bool counts) {
   Planned planned;
-  planned.joint = plan->make(sizes, sizeof(Prob));
-  if (counts) plan->free(plan->make(sizes, sizeof(int)));
-  if (conditioning > 0 && conditioning <= sizes.size())
-    planned.marginal = plan->make(
-        std::vector<int>(sizes.end() - static_cast<std::ptrdiff_t>(conditioning), sizes.end()),
-        sizeof(Prob));
+  planned.joint = plan->make(sizes, variables, sizeof(Prob));
+  if (counts) plan->free(plan->make(sizes, variables, sizeof(int)));
+  if (conditioning > 0 && conditioning <= variables)
+    planned.marginal = plan->make(sizes + (variables - conditioning), conditioning, sizeof(Prob));
   return planned;
 }
 

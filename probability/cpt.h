@@ -87,8 +87,12 @@ class CPT {
     int joint = -1;
     int marginal = -1;
   };
-  static Planned planTables(detail::TablePlan* plan, const std::vector<int>& sizes,
+  static Planned planTables(detail::TablePlan* plan, const int* sizes, std::size_t variables,
                             std::size_t conditioning, bool counts = true);
+  static Planned planTables(detail::TablePlan* plan, const std::vector<int>& sizes,
+                            std::size_t conditioning, bool counts = true) {
+    return planTables(plan, sizes.data(), sizes.size(), conditioning, counts);
+  }
 
   VarsTable<Prob>* getMarginals() const { return marginals; }
   VarsTable<Prob>* getPriorMarginals() const { return marginals; }

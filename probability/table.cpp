@@ -13,9 +13,10 @@ namespace Ondrel {
 
 namespace detail {
 
-long long tableCellCount(const std::vector<int>& sizes) {
+long long tableCellCount(const int* sizes, std::size_t dimensions) {
   long long n = 1;
-  for (int s : sizes) {
+  for (std::size_t k = 0; k < dimensions; k++) {
+    const int s = sizes[k];
     if (s < 0 || __builtin_mul_overflow(n, static_cast<long long>(s), &n) || n > INT_MAX)
       return -1;
   }
@@ -165,12 +166,12 @@ void checkTableMemory(const char* place, const std::vector<int>& sizes, long lon
   end();
 }
 
-int TablePlan::make(const std::vector<int>& sizes, std::size_t cellBytes) {
+int TablePlan::make(const int* sizes, std::size_t dimensions, std::size_t cellBytes) {
   Table t;
   t.first = sizes_.size();
-  t.dimensions = sizes.size();
-  sizes_.insert(sizes_.end(), sizes.begin(), sizes.end());
-  t.cells = tableCellCount(sizes);
+  t.dimensions = dimensions;
+  sizes_.insert(sizes_.end(), sizes, sizes + dimensions);
+  t.cells = tableCellCount(sizes, dimensions);
   if (t.cells > 0) t.bytes = static_cast<long double>(t.cells) * cellBytes;
   tables_.push_back(t);
   const int number = static_cast<int>(tables_.size()) - 1;

@@ -40,7 +40,10 @@ namespace detail {
 
 // The number of cells of a table over the given sizes: their product, or -1
 // when it lies outside 0 .. 2147483647 (an overflow or a negative size).
-long long tableCellCount(const std::vector<int>& sizes);
+long long tableCellCount(const int* sizes, std::size_t dimensions);
+inline long long tableCellCount(const std::vector<int>& sizes) {
+  return tableCellCount(sizes.data(), sizes.size());
+}
 
 // Ends the process when a table over the given sizes (place names the
 // operation) cannot be counted by an int: "Error in <place>, a table with
@@ -71,7 +74,10 @@ class TablePlan {
  public:
   // A table over the sizes, of cellBytes bytes a cell, made now; its number
   // in the plan, for free().
-  int make(const std::vector<int>& sizes, std::size_t cellBytes);
+  int make(const int* sizes, std::size_t dimensions, std::size_t cellBytes);
+  int make(const std::vector<int>& sizes, std::size_t cellBytes) {
+    return make(sizes.data(), sizes.size(), cellBytes);
+  }
   // The table of that number is freed now.
   void free(int table);
   // Memory the process holds now, outside the plan, is freed now: the

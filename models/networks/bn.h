@@ -92,8 +92,9 @@ class GBN {
   virtual void setParents() = 0;
 
   // The common building steps: parents, their listing under the switch s,
-  // the tables (after which the discrete rows are released), then the full
-  // clique (direct inference) or the junction machine.
+  // the model's tables sized together (checkModelMemory), the tables (after
+  // which the discrete rows are released), then the full clique (direct
+  // inference) or the junction machine.
   void set();
   // Under the switch s, with junction-tree inference, writes the junction
   // tree.
@@ -196,9 +197,19 @@ class GBN {
   double* finishPosterior(double* distribution, int classPosition);
 
  protected:
+  // The numbers of values of every attribute's family, in position order:
+  // the attribute's own, then its parents' in their order.
+  struct Families {
+    std::vector<int> sizes;
+    std::vector<std::size_t> start{0};  // family i: sizes[start[i]] up to start[i + 1]
+    // Ends the family whose sizes were appended last.
+    void close() { start.push_back(sizes.size()); }
+    std::size_t count() const { return start.size() - 1; }
+    const int* of(std::size_t i) const { return sizes.data() + start[i]; }
+    std::size_t length(std::size_t i) const { return start[i + 1] - start[i]; }
+  };
   // The tables the build makes and holds, in order, and those the first
-  // class query holds beside them, for the tables of families[i] (the
-  // numbers of values of attribute i, then of its parents, in their order):
+  // class query holds beside them, for the tables of the families:
   //   - each attribute's CPT, in position order (CPT::planTables; the
   //     counts only with `counts`);
   //   - the rows released once the tables are made (heldRowBytes);
@@ -215,9 +226,8 @@ class GBN {
   //     inferenceFamilies and its copy (with `general` off, nothing).
   // What is planned is held at least; the tables a step makes for a while
   // and the queries' other work are left out.
-  void planModel(detail::TablePlan* plan, const std::vector<std::vector<int>>& families,
-                 const std::vector<std::vector<int>>& inferenceFamilies, bool counts,
-                 bool general = true) const;
+  void planModel(detail::TablePlan* plan, const Families& families,
+                 const Families& inferenceFamilies, bool counts, bool general = true) const;
   // The numbers of values of the attributes of the discrete view, in
   // position order, and whether each is selected.
   void attributeShapes(std::vector<int>* values, std::vector<char>* selected) const;

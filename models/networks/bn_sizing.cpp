@@ -48,19 +48,21 @@ long double GBN::heldRowBytes() const {
   return bytes;
 }
 
-void GBN::planModel(detail::TablePlan* plan, const std::vector<std::vector<int>>& families,
-                    const std::vector<std::vector<int>>& inferenceFamilies, bool counts,
-                    bool general) const {
-  const std::size_t n = families.size();
-  for (const std::vector<int>& family : families)
-    CPT::planTables(plan, family, family.empty() ? 0 : family.size() - 1, counts);
+void GBN::planModel(detail::TablePlan* plan, const Families& families,
+                    const Families& inferenceFamilies, bool counts, bool general) const {
+  const std::size_t n = families.count();
+  for (std::size_t i = 0; i < n; i++) {
+    const std::size_t length = families.length(i);
+    CPT::planTables(plan, families.of(i), length, length > 0 ? length - 1 : 0, counts);
+  }
   plan->release(heldRowBytes());
   std::vector<int> values;
   std::vector<char> selected;
   attributeShapes(&values, &selected);
   if (direct) {
     for (int copy = 0; copy < 2; copy++)
-      for (const std::vector<int>& family : inferenceFamilies) plan->make(family, sizeof(double));
+      for (std::size_t i = 0; i < n; i++)
+        plan->make(inferenceFamilies.of(i), inferenceFamilies.length(i), sizeof(double));
     plan->make(values, sizeof(double));
     return;
   }
@@ -69,34 +71,40 @@ void GBN::planModel(detail::TablePlan* plan, const std::vector<std::vector<int>>
   const std::size_t k = static_cast<std::size_t>(c);
   switch (junctionForm()) {
     case JunctionForm::star:
-      for (std::size_t o = 0; o < n; o++)
-        if (o != k) plan->make({values[k], values[o]}, sizeof(double));
+      for (std::size_t o = 0; o < n; o++) {
+        const int clique[2] = {values[k], values[o]};
+        if (o != k) plan->make(clique, 2, sizeof(double));
+      }
       break;
     case JunctionForm::treeAugmented:
       for (int copy = 0; copy < 2; copy++)
         for (std::size_t o = 0; o < n; o++) {
+          const int ones[2] = {values[k], values[o]};
           if (o == k) continue;
           if (selected[o])
-            plan->make(inferenceFamilies[o], sizeof(double));
+            plan->make(inferenceFamilies.of(o), inferenceFamilies.length(o), sizeof(double));
           else
-            plan->make({values[k], values[o]}, sizeof(double));
+            plan->make(ones, 2, sizeof(double));
         }
       break;
     case JunctionForm::general: {
       if (!general) break;
       // Some clique holds each family: the largest family's at least.
-      const std::vector<int>* largest = nullptr;
+      std::size_t largest = n;
       long long most = -1;
       for (std::size_t i = 0; i < n; i++) {
         if (!selected[i]) continue;
-        const long long cells = detail::tableCellCount(inferenceFamilies[i]);
+        const long long cells =
+            detail::tableCellCount(inferenceFamilies.of(i), inferenceFamilies.length(i));
         if (cells > most) {
           most = cells;
-          largest = &inferenceFamilies[i];
+          largest = i;
         }
       }
-      if (largest != nullptr)
-        for (int copy = 0; copy < 2; copy++) plan->make(*largest, sizeof(double));
+      if (largest < n)
+        for (int copy = 0; copy < 2; copy++)
+          plan->make(inferenceFamilies.of(largest), inferenceFamilies.length(largest),
+                     sizeof(double));
       break;
     }
   }
@@ -117,14 +125,16 @@ void GBN::checkModelMemory() {
   std::vector<int> values;
   std::vector<char> selected;
   attributeShapes(&values, &selected);
-  std::vector<std::vector<int>> families(values.size());
+  Families families;
+  families.sizes.reserve(values.size() * 3);
+  families.start.reserve(values.size() + 1);
   for (std::size_t i = 0; i < values.size(); i++) {
-    families[i].push_back(values[i]);
+    families.sizes.push_back(values[i]);
     Container<int, list>* p = parents == nullptr ? nullptr : parents[i];
-    if (p == nullptr) continue;
-    for (auto* q = p->GetFirst(); q != nullptr; q = q->next)
+    for (auto* q = p == nullptr ? nullptr : p->GetFirst(); q != nullptr; q = q->next)
       if (q->element >= 0 && static_cast<std::size_t>(q->element) < values.size())
-        families[i].push_back(values[static_cast<std::size_t>(q->element)]);
+        families.sizes.push_back(values[static_cast<std::size_t>(q->element)]);
+    families.close();
   }
   detail::TablePlan plan;
   planModel(&plan, families, families, true);
@@ -199,16 +209,17 @@ void TAN::checkTreeMemory() {
       rootOfPotentials = x;
     }
   }
-  std::vector<std::vector<int>> families(n), potentials(n);
+  Families families, potentials;
   for (std::size_t i = 0; i < n; i++) {
-    families[i] = {values[i]};
-    potentials[i] = {values[i]};
-  }
-  for (std::size_t x : others) {
-    families[x] = {values[x], values[k]};
-    potentials[x] = {values[x], values[k]};
-    if (x != rootOfTables) families[x].push_back(leastParent(x));
-    if (x != rootOfPotentials) potentials[x].push_back(leastParent(x));
+    for (Families* f : {&families, &potentials}) {
+      f->sizes.push_back(values[i]);
+      if (i != k && selected[i]) {
+        f->sizes.push_back(values[k]);
+        if (i != (f == &families ? rootOfTables : rootOfPotentials))
+          f->sizes.push_back(leastParent(i));
+      }
+      f->close();
+    }
   }
   planModel(&plan, families, potentials, false, false);
   detail::checkTablePlan(kPlace, plan);
