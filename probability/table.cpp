@@ -189,6 +189,12 @@ void TablePlan::free(int table) {
   held_ -= tables_[static_cast<std::size_t>(table)].bytes;
 }
 
+void TablePlan::reserve(std::size_t tables, std::size_t dimensions) {
+  tables_.reserve(tables_.size() + tables);
+  steps_.reserve(steps_.size() + 2 * tables);
+  sizes_.reserve(sizes_.size() + dimensions);
+}
+
 void TablePlan::release(long double bytes) {
   steps_.push_back(Step{-1, false, bytes});
   held_ -= bytes;

@@ -80,6 +80,9 @@ class TablePlan {
   }
   // The table of that number is freed now.
   void free(int table);
+  // Room for this many more tables of `dimensions` sizes in all, made and
+  // freed.
+  void reserve(std::size_t tables, std::size_t dimensions);
   // Memory the process holds now, outside the plan, is freed now: the
   // tables made afterwards may take its place.
   void release(long double bytes);

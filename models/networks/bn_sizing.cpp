@@ -51,6 +51,8 @@ long double GBN::heldRowBytes() const {
 void GBN::planModel(detail::TablePlan* plan, const Families& families,
                     const Families& inferenceFamilies, bool counts, bool general) const {
   const std::size_t n = families.count();
+  // Three tables a family, and as many more for the potentials.
+  plan->reserve(6 * n + 1, 3 * families.sizes.size() + 3 * inferenceFamilies.sizes.size() + n);
   for (std::size_t i = 0; i < n; i++) {
     const std::size_t length = families.length(i);
     CPT::planTables(plan, families.of(i), length, length > 0 ? length - 1 : 0, counts);
