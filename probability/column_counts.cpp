@@ -85,6 +85,11 @@ bool planColumns(MLSample<int>* sample, const std::vector<int>& columns, bool ex
 
 namespace detail {
 
+bool mayPlanCount(ListOfAttributes* schema, const std::vector<int>& columns) {
+  Plan plan;
+  return countingFromCodes() && planSchema(schema, columns, true, &plan);
+}
+
 // planColumns of the listed variables, each dimension extended.
 bool planCount(MLSample<int>* sample, std::initializer_list<intList*> lists, Plan* plan) {
   std::vector<int> columns;

@@ -182,6 +182,11 @@ constexpr long long kLargestFastTable = 1LL << 22;
 bool planCount(MLSample<int>* sample, std::initializer_list<Container<int, list>*> lists,
                Plan* plan);
 
+// Whether planCount may take the listed positions of the schema, in order:
+// false when it is false for them whatever the sample's rows (counting from
+// the codes off, or an attribute or a table it does not count).
+bool mayPlanCount(ListOfAttributes* schema, const std::vector<int>& columns);
+
 // Counts the rows by their values of the planned columns: counts[i] over
 // the table of the columns, row-major.  In the extended table each
 // dimension is one longer, a missing value being one more value of its

@@ -83,6 +83,16 @@ void CPT::count(const Source& source, intList* variables, intList* conditioning,
   conditionals = conditional.release();
 }
 
+CPT::Planned CPT::planTables(detail::TablePlan* plan, const int* sizes, std::size_t variables,
+                             std::size_t conditioning, bool counts) {
+  Planned planned;
+  planned.joint = plan->make(sizes, variables, sizeof(Prob));
+  if (counts) plan->free(plan->make(sizes, variables, sizeof(int)));
+  if (conditioning > 0 && conditioning <= variables)
+    planned.marginal = plan->make(sizes + (variables - conditioning), conditioning, sizeof(Prob));
+  return planned;
+}
+
 CPT::CPT(intList* conditioning, PriorTable* priorTable) {
   prior = true;
   if (priorTable == nullptr) NullValue().PrintMessage("CPT::CPT");

@@ -75,6 +75,25 @@ class CPT {
   CPT(intList* conditioning, PriorTable* prior);
   ~CPT();
 
+  // The tables a CPT counted from rows or column copies makes, in the order
+  // it makes them, for variables of the given numbers of values (the
+  // variables', then the conditioning variables', `conditioning` of them):
+  // the joint table, which becomes the conditional one, the counts read
+  // into it (freed at once; left out without `counts`) and, with
+  // conditioning variables, the marginal table over them.  The two tables
+  // the CPT keeps stay held in the plan; their numbers there (the marginal
+  // -1 when there is none).
+  struct Planned {
+    int joint = -1;
+    int marginal = -1;
+  };
+  static Planned planTables(detail::TablePlan* plan, const int* sizes, std::size_t variables,
+                            std::size_t conditioning, bool counts = true);
+  static Planned planTables(detail::TablePlan* plan, const std::vector<int>& sizes,
+                            std::size_t conditioning, bool counts = true) {
+    return planTables(plan, sizes.data(), sizes.size(), conditioning, counts);
+  }
+
   VarsTable<Prob>* getMarginals() const { return marginals; }
   VarsTable<Prob>* getPriorMarginals() const { return marginals; }
   VarsTable<Prob>* getConditionals() const { return conditionals; }

@@ -61,6 +61,7 @@ using detail::countRows;
 using detail::entropyOfCounts;
 using detail::fastEntropy;
 using detail::kLargestFastTable;
+using detail::mayPlanCount;
 using detail::parentCounts;
 using detail::Plan;
 using detail::planCount;
@@ -711,6 +712,54 @@ std::vector<float> MLSample<T>::getMutualInformations(int x, const std::vector<i
     result.push_back(first - second);
   }
   return result;
+}
+
+detail::PairsOnTables::PairsOnTables(ListOfAttributes* schema,
+                                     const std::vector<int>& conditioning) {
+  // The counts take columns that each take alone, while the extended table
+  // of all of them (each number of values one more, so it only grows
+  // column by column) stays within kLargestFastTable.
+  const int attributes = schema == nullptr ? 0 : schema->GetSize();
+  for (int p = 0; p < attributes; p++) {
+    alone_.push_back(mayPlanCount(schema, {p}) ? 1 : 0);
+    extent_.push_back(static_cast<long long>(schema->getAttribute(p)->GetTotalModalidades()) + 1);
+  }
+  for (int p : conditioning) {
+    const bool inside = p >= 0 && p < attributes;
+    conditioningAlone_ = conditioningAlone_ && inside && alone_[static_cast<std::size_t>(p)];
+    if (conditioningAlone_ && conditioningCells_ <= kLargestFastTable)
+      conditioningCells_ *= extent_[static_cast<std::size_t>(p)];
+  }
+}
+
+bool detail::PairsOnTables::operator()(int x, int y) const {
+  const std::size_t a = static_cast<std::size_t>(x), b = static_cast<std::size_t>(y);
+  if (!conditioningAlone_ || !alone_[a] || !alone_[b]) return true;
+  // Each extent is at most 256 and the conditioning cells at most 256
+  // times kLargestFastTable: no overflow.
+  return conditioningCells_ * extent_[a] * extent_[b] > kLargestFastTable;
+}
+
+void detail::planMeasureTables(TablePlan* plan, const std::vector<int>& sizes) {
+  const std::size_t conditioning = sizes.empty() ? 0 : sizes.size() - 1;
+  const CPT::Planned counted = CPT::planTables(plan, sizes, conditioning);
+  // The prior table over every variable, then CPT(conditioning, prior): a
+  // copy of it without conditioning variables; with them, its marginal,
+  // then the conditional table, a copy divided by a marginal of its own.
+  const int prior = plan->make(sizes, sizeof(Prob));
+  std::vector<int> planned{prior};
+  if (conditioning == 0) {
+    planned.push_back(plan->make(sizes, sizeof(Prob)));
+  } else {
+    const std::vector<int> given(sizes.begin() + 1, sizes.end());
+    planned.push_back(plan->make(given, sizeof(Prob)));
+    const int divisor = plan->make(given, sizeof(Prob));
+    planned.push_back(plan->make(sizes, sizeof(Prob)));
+    plan->free(divisor);
+  }
+  for (int t : planned) plan->free(t);
+  plan->free(counted.joint);
+  if (counted.marginal >= 0) plan->free(counted.marginal);
 }
 
 template class DependenceMeasure<int>;

@@ -39,6 +39,7 @@
 #define ONDREL_PROBABILITY_MEASURE_H
 
 #include <type_traits>
+#include <vector>
 
 #include "data/attribute.h"
 #include "data/codes.h"
@@ -310,6 +311,33 @@ namespace detail {
 // A score as the learning sample's measure entry hands it over: through the
 // extended real of the sample-level score, in single precision.
 float asMeasure(double value);
+
+// Which pairs of attributes of a schema have their mutual information
+// given the conditioning attributes (MLSample::getMutualInformation and
+// getMutualInformations, one attribute each) counted on the tables of the
+// measures, whatever the sample holds: those whose three or more
+// attributes the counts from the column codes cannot take together
+// (planCount), so that the entropy given both is measured on tables.
+class PairsOnTables {
+ public:
+  PairsOnTables(ListOfAttributes* schema, const std::vector<int>& conditioning);
+  // For two attributes other than the conditioning ones, x != y.
+  bool operator()(int x, int y) const;
+
+ private:
+  std::vector<char> alone_;     // each attribute: the counts may take it
+  std::vector<long long> extent_;  // its number of values and the missing one
+  bool conditioningAlone_ = true;
+  long long conditioningCells_ = 1;
+};
+
+// The tables a measure made from its tables holds (getMeasure of a sample,
+// not for alleles) for variables of the given numbers of values (the
+// variable's, then the conditioning ones'), in the order it makes them:
+// the CPT of the counts (CPT::planTables), the prior table and the prior's
+// CPT, with the marginal its conditional table is divided by; all freed
+// again at the end.
+void planMeasureTables(TablePlan* plan, const std::vector<int>& sizes);
 
 }  // namespace detail
 

@@ -13,9 +13,10 @@ namespace Ondrel {
 
 namespace detail {
 
-long long tableCellCount(const std::vector<int>& sizes) {
+long long tableCellCount(const int* sizes, std::size_t dimensions) {
   long long n = 1;
-  for (int s : sizes) {
+  for (std::size_t k = 0; k < dimensions; k++) {
+    const int s = sizes[k];
     if (s < 0 || __builtin_mul_overflow(n, static_cast<long long>(s), &n) || n > INT_MAX)
       return -1;
   }
@@ -141,18 +142,98 @@ long double memoryHeadroom() {
   return best;
 }
 
+namespace {
+
+// The limits are read from files: tables under this size are left to their
+// allocation.
+constexpr long double kWorthAsking = 4.0L * 1024 * 1024;
+
+void writeDimensions(const int* sizes, std::size_t count) {
+  for (std::size_t k = 0; k < count; k++) std::cout << (k > 0 ? "," : "") << sizes[k];
+}
+
+}  // namespace
+
 void checkTableMemory(const char* place, const std::vector<int>& sizes, long long cells,
                       long double bytes) {
-  // The limits are read from files: tables under this size are left to
-  // their allocation.
-  const long double worthAsking = 4.0L * 1024 * 1024;
-  if (bytes < worthAsking) return;
+  if (bytes < kWorthAsking) return;
   const long double headroom = memoryHeadroom();
   if (headroom < 0 || bytes <= headroom) return;
   std::cout << "Error in " << place << ", a table with dimensions (";
-  for (std::size_t k = 0; k < sizes.size(); k++) std::cout << (k > 0 ? "," : "") << sizes[k];
+  writeDimensions(sizes.data(), sizes.size());
   std::cout << ") cannot be held: its " << cells << " cells need "
             << static_cast<unsigned long long>(bytes) << " bytes, more than this process may use";
+  end();
+}
+
+int TablePlan::make(const int* sizes, std::size_t dimensions, std::size_t cellBytes) {
+  Table t;
+  t.first = sizes_.size();
+  t.dimensions = dimensions;
+  sizes_.insert(sizes_.end(), sizes, sizes + dimensions);
+  t.cells = tableCellCount(sizes, dimensions);
+  if (t.cells > 0) t.bytes = static_cast<long double>(t.cells) * cellBytes;
+  tables_.push_back(t);
+  const int number = static_cast<int>(tables_.size()) - 1;
+  steps_.push_back(Step{number, true, 0});
+  held_ += t.bytes;
+  if (held_ > peak_) {
+    peak_ = held_;
+    peakSteps_ = steps_.size();
+  }
+  return number;
+}
+
+void TablePlan::free(int table) {
+  steps_.push_back(Step{table, false, 0});
+  held_ -= tables_[static_cast<std::size_t>(table)].bytes;
+}
+
+void TablePlan::reserve(std::size_t tables, std::size_t dimensions) {
+  tables_.reserve(tables_.size() + tables);
+  steps_.reserve(steps_.size() + 2 * tables);
+  sizes_.reserve(sizes_.size() + dimensions);
+}
+
+void TablePlan::release(long double bytes) {
+  steps_.push_back(Step{-1, false, bytes});
+  held_ -= bytes;
+}
+
+void checkTablePlan(const char* place, const TablePlan& plan) {
+  for (const TablePlan::Table& t : plan.tables_) {
+    if (t.cells >= 0) continue;
+    const auto first = plan.sizes_.begin() + static_cast<std::ptrdiff_t>(t.first);
+    tableTooLarge(place, std::vector<int>(first, first + static_cast<std::ptrdiff_t>(t.dimensions)));
+  }
+  if (plan.peak_ < kWorthAsking) return;
+  const long double headroom = memoryHeadroom();
+  if (headroom < 0 || plan.peak_ <= headroom) return;
+  // The tables held at the peak.
+  std::vector<char> held(plan.tables_.size(), 0);
+  for (std::size_t s = 0; s < plan.peakSteps_; s++) {
+    const TablePlan::Step& step = plan.steps_[s];
+    if (step.table >= 0) held[static_cast<std::size_t>(step.table)] = step.made;
+  }
+  const TablePlan::Table* largest = nullptr;
+  long double total = 0;
+  int count = 0;
+  for (std::size_t k = 0; k < plan.tables_.size(); k++) {
+    if (!held[k]) continue;
+    const TablePlan::Table& t = plan.tables_[k];
+    if (largest == nullptr || t.bytes > largest->bytes) largest = &t;
+    total += t.bytes;
+    count++;
+  }
+  std::cout << "Error in " << place << ", a table with dimensions (";
+  writeDimensions(plan.sizes_.data() + largest->first, largest->dimensions);
+  std::cout << ") cannot be held: its " << largest->cells << " cells need "
+            << static_cast<unsigned long long>(largest->bytes)
+            << " bytes, more than this process may use";
+  if (largest->bytes <= headroom)
+    std::cout << " with the " << count - 1 << " other table" << (count == 2 ? "" : "s")
+              << " held at the same time (" << static_cast<unsigned long long>(total)
+              << " bytes in all)";
   end();
 }
 

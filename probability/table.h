@@ -40,7 +40,10 @@ namespace detail {
 
 // The number of cells of a table over the given sizes: their product, or -1
 // when it lies outside 0 .. 2147483647 (an overflow or a negative size).
-long long tableCellCount(const std::vector<int>& sizes);
+long long tableCellCount(const int* sizes, std::size_t dimensions);
+inline long long tableCellCount(const std::vector<int>& sizes) {
+  return tableCellCount(sizes.data(), sizes.size());
+}
 
 // Ends the process when a table over the given sizes (place names the
 // operation) cannot be counted by an int: "Error in <place>, a table with
@@ -63,6 +66,65 @@ long double memoryHeadroom();
 // allocation failures end the process with the memory message.
 void checkTableMemory(const char* place, const std::vector<int>& sizes, long long cells,
                       long double bytes);
+
+// The tables a model makes and frees, in the order it does, sized before
+// any of them is made: the most bytes they hold at once, and which tables
+// they are then.  Sizes that an int cannot count are kept as given.
+class TablePlan {
+ public:
+  // A table over the sizes, of cellBytes bytes a cell, made now; its number
+  // in the plan, for free().
+  int make(const int* sizes, std::size_t dimensions, std::size_t cellBytes);
+  int make(const std::vector<int>& sizes, std::size_t cellBytes) {
+    return make(sizes.data(), sizes.size(), cellBytes);
+  }
+  // The table of that number is freed now.
+  void free(int table);
+  // Room for this many more tables of `dimensions` sizes in all, made and
+  // freed.
+  void reserve(std::size_t tables, std::size_t dimensions);
+  // Memory the process holds now, outside the plan, is freed now: the
+  // tables made afterwards may take its place.
+  void release(long double bytes);
+
+  // The most bytes the plan holds at once, less what it has released by
+  // then.
+  long double peakBytes() const { return peak_; }
+
+ private:
+  friend void checkTablePlan(const char* place, const TablePlan& plan);
+
+  struct Table {
+    std::size_t first = 0;  // its sizes in sizes_
+    std::size_t dimensions = 0;
+    long long cells = 0;    // -1 when an int cannot count them
+    long double bytes = 0;
+  };
+  struct Step {
+    int table = -1;         // the table made or freed; -1 for a release
+    bool made = false;
+    long double released = 0;
+  };
+  std::vector<int> sizes_;
+  std::vector<Table> tables_;
+  std::vector<Step> steps_;
+  long double held_ = 0;
+  long double peak_ = 0;
+  std::size_t peakSteps_ = 0;  // the steps that lead to the peak
+};
+
+// Ends the process when the tables of the plan cannot be held.  A table
+// whose number of cells an int cannot count (the first one made) ends it
+// with the message of tableTooLarge.  When the most bytes the plan holds at
+// once would not fit in memoryHeadroom(), the largest table held then (the
+// first made among equals) is named as checkTableMemory names a table:
+// "Error in <place>, a table with dimensions (<sizes>) cannot be held: its
+// <cells> cells need <bytes> bytes, more than this process may use"; when
+// that table alone would fit, the message goes on " with the <n> other
+// table(s) held at the same time (<total> bytes in all)", the tables held
+// then and their bytes.  A plan that never holds a few megabytes is not
+// checked, however many tables it makes.
+void checkTablePlan(const char* place, const TablePlan& plan);
 
 // Writes the getPos out-of-range message for a table over `dimensions`
 // (written as a list), with `size` cells, asked for position `index` by the

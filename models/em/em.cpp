@@ -46,16 +46,23 @@ void EMClassifier<T>::setFrequencies() {
   // and the frequencies must share its cells, so the frequencies count all
   // attributes too, whatever their selection.
   schema->selectAll();
-  // Three tables of the joint size are held at once, with the random start
-  // beside them: a size that cannot be held ends the run here, before the
-  // counting and the iterations.
+  // The tables of the joint size, sized together before the first is made
+  // (a size that cannot be held ends the run here, before the counting and
+  // the iterations): the frequencies with the counts read into them, the
+  // estimate with the random start it is drawn from, then the expected
+  // counts; the three tables stay held through the iterations.
   std::vector<int> sizes;
   for (auto* n = schema->GetFirst(); n != nullptr; n = n->next)
     sizes.push_back(n->element->GetTotalModalidades());
   const long long cells = detail::tableCellCount(sizes);
   if (cells < 0) detail::tableTooLarge("MultidimensionalTable::setSize", sizes);
-  detail::checkTableMemory("MultidimensionalTable::setSize", sizes, cells,
-                           4.0L * static_cast<long double>(cells) * sizeof(double));
+  detail::TablePlan plan;
+  plan.make(sizes, sizeof(double));
+  plan.free(plan.make(sizes, sizeof(int)));
+  plan.make(sizes, sizeof(double));
+  plan.free(plan.make({static_cast<int>(cells > 0 ? cells - 1 : 0)}, sizeof(double)));
+  plan.make(sizes, sizeof(double));
+  detail::checkTablePlan("MultidimensionalTable::setSize", plan);
   zap(frequencies);
   frequencies = new VarsTable<double>(discreteSample->getSample(), schema);
 }

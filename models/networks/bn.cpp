@@ -144,7 +144,7 @@ void GBN::init() {
 void GBN::set() {
   setParents();
   if (gbnVerbosity.structure) printParents();
-  if (direct) checkJointTable();
+  checkModelMemory();
   setProbTables();
   releaseRows();
   if (direct) {
@@ -211,19 +211,6 @@ void GBN::setProbTables() {
     }
   }
   if (rows != nullptr) rows->forgetColumnCodes();
-}
-
-void GBN::checkJointTable() {
-  ListOfAttributes* schema = discreteSample->getListOfAttributes();
-  IntList variables(',');
-  for (int i = 0; i < totalAttributes; i++) variables.insertElement(i);
-  std::unique_ptr<IntList> dimensions(schema->getDimensionList(&variables));
-  std::vector<int> sizes;
-  for (auto* n = dimensions->GetFirst(); n != nullptr; n = n->next) sizes.push_back(n->element);
-  const long long cells = detail::tableCellCount(sizes);
-  if (cells < 0) detail::tableTooLarge("MultidimensionalTable::setSize", sizes);
-  detail::checkTableMemory("MultidimensionalTable::setSize", sizes, cells,
-                           static_cast<long double>(cells) * sizeof(double));
 }
 
 void GBN::createClique() {
@@ -553,7 +540,10 @@ void TAN::setParents() {
       parents[i]->insertElement(classPosition);
   }
   if (schema->getTotalSelectedAttributes() < 3) return;
-  if (tree == nullptr) setParentalTree();
+  if (tree == nullptr) {
+    checkTreeMemory();
+    setParentalTree();
+  }
   const int root = tree->getRoot() != nullptr ? tree->getRoot()->getValue() : -1;
   for (int j = 0; j < attributeCount; j++) {
     if (j == classPosition || !schema->getAttribute(j)->isSelected() || j == root) continue;

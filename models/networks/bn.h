@@ -92,8 +92,9 @@ class GBN {
   virtual void setParents() = 0;
 
   // The common building steps: parents, their listing under the switch s,
-  // the tables (after which the discrete rows are released), then the full
-  // clique (direct inference) or the junction machine.
+  // the model's tables sized together (checkModelMemory), the tables (after
+  // which the discrete rows are released), then the full clique (direct
+  // inference) or the junction machine.
   void set();
   // Under the switch s, with junction-tree inference, writes the junction
   // tree.
@@ -108,11 +109,21 @@ class GBN {
   // Direct inference: one clique over every attribute position whose
   // potential is the list of every table.
   void createClique();
-  // Direct inference multiplies every table into one over all attributes:
-  // that table is sized before any table is made, and one that an int
-  // cannot count or that would not fit in the memory the process may take
-  // ends the process with the tables' size message.
-  void checkJointTable();
+  // The tables of the model, sized together once the parents are known and
+  // before any table is made (see planModel): a model whose tables cannot
+  // be held ends the process with the tables' size message
+  // (detail::checkTablePlan, place "MultidimensionalTable::setSize").
+  // Direct inference first sizes its table over every attribute alone, as
+  // the schema gives it (its errors first), and one that an int cannot
+  // count ends the process with that table's message.
+  void checkModelMemory();
+
+  // How the junction tree of the model is shaped: the naive Bayes star,
+  // the tree of the tree-augmented model, or the cliques of a triangulation.
+  enum class JunctionForm { star, treeAugmented, general };
+  virtual JunctionForm junctionForm() const { return JunctionForm::general; }
+  // The class position of the model; -1 when it has none.
+  virtual int modelClass() const { return -1; }
   // The junction machine over the discrete sample, parents and tables.
   void setUndirectedBN();
 
@@ -185,6 +196,46 @@ class GBN {
   // getPosteriorProb says; returns it.
   double* finishPosterior(double* distribution, int classPosition);
 
+ protected:
+  // The numbers of values of every attribute's family, in position order:
+  // the attribute's own, then its parents' in their order.
+  struct Families {
+    std::vector<int> sizes;
+    std::vector<std::size_t> start{0};  // family i: sizes[start[i]] up to start[i + 1]
+    // Ends the family whose sizes were appended last.
+    void close() { start.push_back(sizes.size()); }
+    std::size_t count() const { return start.size() - 1; }
+    const int* of(std::size_t i) const { return sizes.data() + start[i]; }
+    std::size_t length(std::size_t i) const { return start[i + 1] - start[i]; }
+  };
+  // The tables the build makes and holds, in order, and those the first
+  // class query holds beside them, for the tables of the families:
+  //   - each attribute's CPT, in position order (CPT::planTables; the
+  //     counts only with `counts`);
+  //   - the rows released once the tables are made (heldRowBytes);
+  //   - direct inference: every table as a potential (a real a cell) in
+  //     the full clique, the copy a query makes of them, and their product
+  //     over every attribute;
+  //   - a junction tree: for the star, a table of the class and each other
+  //     attribute (the cliques, or the messages a query works out in their
+  //     place); for the tree-augmented tree, each clique's potential (the
+  //     class, an attribute and its tree parent: the attribute's table,
+  //     over inferenceFamilies; a table of ones for an unselected one) and
+  //     the copy a query works on; for a triangulation, whose cliques are
+  //     not known yet, the clique that holds the largest family among
+  //     inferenceFamilies and its copy (with `general` off, nothing).
+  // What is planned is held at least; the tables a step makes for a while
+  // and the queries' other work are left out.
+  void planModel(detail::TablePlan* plan, const Families& families,
+                 const Families& inferenceFamilies, bool counts, bool general = true) const;
+  // The numbers of values of the attributes of the discrete view, in
+  // position order, and whether each is selected.
+  void attributeShapes(std::vector<int>* values, std::vector<char>* selected) const;
+  // A generous count of the bytes that releaseRows frees (the rows of
+  // codes and their column copies).
+  long double heldRowBytes() const;
+
+ private:
   std::unique_ptr<ColumnCodes> columns_;         // until the tables are made
   MLSample<float>* source_ = nullptr;            // borrowed, until the tables are made
   bool schemaBorrowed_ = false;                  // the discrete view's schema is not ours
@@ -202,6 +253,7 @@ class BN : public Classifier, public GBN {
 
   // The class posterior of a row without its class value.
   double* GetClassFrequencies(Row<float>* row) override;
+  int modelClass() const override { return classPosition; }
 
   // The model's own last building step (its junction tree).
   virtual void set() {}
@@ -243,6 +295,7 @@ class NB : public BN {
   // parent lists exist already.
   void setParents() override;
   void set() override;
+  JunctionForm junctionForm() const override { return JunctionForm::star; }
   // "NB with alpha=<prior weight, two decimals>", kept in the description.
   const std::string& print();
 };
@@ -253,8 +306,21 @@ class TAN : public BN {
       VerbosityClass verbosity, LossFunction* lossFunction);
   TAN() {}
   ~TAN() override;
+  // Before the tree is learned, its measures and the model are sized with
+  // what is known (checkTreeMemory).
   void setParents() override;
   void set() override;
+  // The early build gives the model the general junction tree.
+  JunctionForm junctionForm() const override;
+  // Sizes, before any pair is measured, the tables of the pair weights
+  // (the pair whose measure holds the most, among those counted on
+  // tables: detail::planMeasureTables) and a model that holds at least
+  // what any tree would give: every selected attribute but one has a tree
+  // parent of at least the fewest values among the other selected
+  // attributes, the one without being the one that saves the most (see
+  // planModel; transient counts left out).  Ends the process as
+  // checkModelMemory does when they cannot be held.
+  void checkTreeMemory();
   // The naive Bayes parents under another name.
   void setParents2();
   // The tree parent of an attribute position, -1 when none.
@@ -292,6 +358,7 @@ class AN : public TAN {
   ~AN() override;
   void setParents() override;
   void set() override;
+  JunctionForm junctionForm() const override { return JunctionForm::general; }
   // "AN with alpha=<prior weight, two decimals>", kept in the description.
   const std::string& print();
 

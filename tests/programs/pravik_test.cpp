@@ -604,6 +604,85 @@ TEST(PravikMessages, TablesBeyondTheAddressSpaceLimitAreRefused) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Runs the program from `dir` with its address space limited to `limit`
+// bytes.
+ChildResult pravikWithin(const std::string& dir, rlim_t limit,
+                         const std::vector<std::string>& args) {
+  return runInChild([&] {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    struct rlimit cap;
+    getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = limit;
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(125);
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(kProgram.c_str(), argv.data());
+    _exit(127);
+  });
+}
+
+TEST(PravikMessages, AModelWhoseTablesFitOneByOneButNotTogetherIsRefusedAtOnce) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit in a small address space";
+#endif
+  // Three attributes X0, X1, X2 of 250 values and a class K of 100, 30
+  // rows.  A table of 16-byte probabilities over an attribute, the class
+  // and another attribute, 250 * 100 * 250 = 6,250,000 cells, needs 100 MB
+  // and fits under a limit of 256 MB; the model's tables together do not.
+  TempDir dir;
+  std::string mas, all;
+  std::string values, classes;
+  for (int v = 0; v < 250; v++) values += (v > 0 ? ", v" : "v") + std::to_string(v);
+  for (int c = 0; c < 100; c++) classes += (c > 0 ? ", c" : "c") + std::to_string(c);
+  for (int i = 0; i < 3; i++) mas += "0 X" + std::to_string(i) + ": " + values + " .\n";
+  mas += "0 K: " + classes + " .\n";
+  for (int r = 0; r < 30; r++)
+    all += "v" + std::to_string(r) + ",v" + std::to_string(2 * r) + ",v" + std::to_string(3 * r) +
+           ",c" + std::to_string(r % 7) + "\n";
+  dir.write("w.mas", mas);
+  dir.write("w.all", all);
+  dir.write("w.mod", "1 0 3\n2 0 3\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      // Tree-augmented, sized before the tree is learned: X1 and X2 get a
+      // tree parent of 250 values and X0, the first, none.  Conditional
+      // tables (16 bytes a cell) with their marginals over the parents:
+      // X0 (250,100) 400,000 + (100) 1,600; X1 and X2 (250,100,250)
+      // 100,000,000 + (100,250) 400,000 each; K (100) 1,600: 7 tables,
+      // 201,203,200 bytes.  The junction tree's cliques as potentials (8
+      // bytes a cell), (250,100) 200,000 and (250,100,250) 50,000,000
+      // twice, and the copy a query works on: 6 tables, 200,400,000 bytes.
+      // 13 tables, 401,603,200 bytes.  (The pair weights hold less: three
+      // (250,250,100) tables and three (250,100) ones, 301,200,000 bytes.)
+      // Nothing is listed under -v=s: the tree is never learned.
+      {"-a=1",
+       {"w.all", "-a=1", "-t=3", "-v=as"},
+       "Error in MultidimensionalTable::setSize, a table with dimensions (250,100,250) cannot "
+       "be held: its 6250000 cells need 100000000 bytes, more than this process may use with "
+       "the 12 other tables held at the same time (401603200 bytes in all)\n"},
+      // The structure file's network: X1 and X2 given X0 and K.  X0 (250)
+      // 4,000; X1 and X2 (250,250,100) 100,000,000 + (250,100) 400,000
+      // each; K (100) 1,600: 6 tables, 200,805,600 bytes; the clique that
+      // holds the largest family, (250,250,100) as potentials, 50,000,000,
+      // and its copy: 8 tables, 300,805,600 bytes.
+      {"-a=8",
+       {"w.all", "-a=8", "-t=3", "-v=a"},
+       "Error in MultidimensionalTable::setSize, a table with dimensions (250,250,100) cannot "
+       "be held: its 6250000 cells need 100000000 bytes, more than this process may use with "
+       "the 7 other tables held at the same time (300805600 bytes in all)\n"},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = pravikWithin(dir.path(), 256ull << 20, c.args);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+}
+
 // --- every algorithm under every protocol on the shipped examples -----------------
 
 TEST(PravikExamples, EveryAlgorithmUnderEveryProtocolEndsAsItShould) {
