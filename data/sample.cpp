@@ -22,13 +22,6 @@ namespace Ondrel {
 
 // --- splitting and reading lines ------------------------------------------------------
 
-void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine) {
-  scanLines(in, [&](const char* begin, const char* end) {
-    onLine(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-    return true;
-  });
-}
-
 void requireDataFile(const std::string& dataFile) {
   if (existFile(dataFile)) return;
   std::cout << "Error, data file " << dataFile << " does not exist";

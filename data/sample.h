@@ -47,10 +47,6 @@ namespace Ondrel {
 class LossFunction;   // models/classifier.h
 class SortedColumns;  // data/discretization.h
 
-// Calls onLine for every line of an open input stream, in file order, each
-// without its line end (the line rule of foundation/lines.h).
-void forEachLine(std::ifstream* in, const std::function<void(std::string_view)>& onLine);
-
 // The drivers' first check of a data file named by the user: when no file of
 // that name exists, writes "Error, data file <name> does not exist" and ends
 // the process (before its metadata file is looked for, whose name derives
