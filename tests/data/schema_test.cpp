@@ -23,6 +23,7 @@ using Ondrel::ListOfOrderedAttributes;
 using Ondrel::Row;
 using OndrelTest::runInChild;
 using OndrelTest::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST(MetadataFile, Errors) {
   TempDir dir;
   const std::string mas = dir.file("d.mas");
   struct Case {
-    std::string content;  // null-free; "" means no file
+    std::string content;
     std::string out;
   };
   // The format message: the file, the line and what the line lacks.
@@ -186,6 +187,14 @@ TEST(MetadataFile, Errors) {
       {"0x1 a: x .\n", kind("0x1 is not a whole number", 1)},
       {"- a: x .\n", kind("- is not a whole number", 1)},
       {"2\tb: x\n", kind("2\tb: is not a whole number", 1)},
+      // A NUL byte is text like any other: never the end of the line, of
+      // the kind (once read as 1) or of a name or value, and no name or
+      // value holds one.
+      {"2 a:\n1\0" "9 b: x .\n"s, kind("1\0" "9 is not a whole number"s, 2)},
+      {"2 a:\n0 b\0x: x .\n"s,
+       format(2, "the name \"b\0x\" holds a NUL byte, which no name or value may hold"s)},
+      {"2 a:\n0 b: x, y\0 .\n"s,
+       format(2, "the value \"y\0\" holds a NUL byte, which no name or value may hold"s)},
   };
   for (const Case& c : cases) {
     dir.write("d.mas", c.content);
