@@ -173,6 +173,8 @@ void ListOfAttributes::setModalidades(Attribute* attribute, const std::string& l
     refuseNul("value", value);
     values->list<std::string>::insertElement(value);
   } while (nextToken(line, at, ", ", &begin, &end));
+  // A list closed before its first value declares none.
+  if (values->GetSize() == 0) throw BadFormat(noValue);
   zap(attribute->atributo.values);
   attribute->atributo.values = values.release();
 }

@@ -81,7 +81,7 @@ TEST(MetadataFile, KindsNamesAndValues) {
                                  "2 weight: anything here\n"
                                  "\t0 ::letters: x\ty, z.\n"
                                  "0 dot: a,b,c,.\n"
-                                 "0 none: . a b\n"
+                                 "0 after: x . a b\n"
                                  "0 last: yes, no .");  // no final line feed
   ASSERT_EQ(s->GetTotalAttributes(), 7);
   struct Expected {
@@ -98,7 +98,8 @@ TEST(MetadataFile, KindsNamesAndValues) {
       // part of it.
       {"letters", Ondrel::categorical, "x\ty,z."},
       {"dot", Ondrel::categorical, "a,b,c"},
-      {"none", Ondrel::categorical, ""},
+      // Nothing after the closing point is read.
+      {"after", Ondrel::categorical, "x"},
       {"last", Ondrel::categorical, "yes,no"},
   };
   for (int i = 0; i < 7; ++i) {
@@ -109,7 +110,6 @@ TEST(MetadataFile, KindsNamesAndValues) {
     EXPECT_TRUE(a->isSelected());
   }
   EXPECT_EQ(s->getAttribute(2)->GetModalidades(), nullptr);
-  EXPECT_EQ(s->getTotalModalidades(5), 0);  // no values: missing code 0
   EXPECT_EQ(s->getName(), "ListOfAttributes");
   Ondrel::zap(s);
 }
@@ -174,6 +174,9 @@ TEST(MetadataFile, Errors) {
       {"2 a:\n2 :\n", format(2, noName)},
       {"2 a:\n0 b:\n", format(2, noValue)},
       {"2 a:\n1 b:  ,, \n", format(2, noValue)},  // separators only
+      // A list closed before its first value declares none.
+      {"2 a:\n0 b: .\n", format(2, noValue)},
+      {"2 a:\n1 b: , ,.\n2 c:\n", format(2, noValue)},
       // Without its colon the name runs to the end of the line.
       {"0 colour red, green .\n2 a:\n", format(1, noColon("colour red, green ."))},
       {"2 a:\n1 b\n", format(2, noColon("b"))},
