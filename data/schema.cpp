@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "foundation/errors.h"
@@ -66,6 +67,14 @@ bool nextToken(const std::string& line, std::size_t* at, const char* delimiters,
     *at = stop + 1;
   }
   return true;
+}
+
+// A name or value of the metadata file holds no NUL byte, as no value of a
+// data file may: BadFormat, quoting the text, when it does.
+void refuseNul(const char* what, const std::string& text) {
+  if (text.find('\0') != std::string::npos)
+    throw BadFormat(std::string("the ") + what + " \"" + text +
+                    "\" holds a NUL byte, which no name or value may hold");
 }
 
 void checkLength(int attributes, int values, const char* place) {
@@ -136,7 +145,9 @@ void ListOfAttributes::setName(Attribute* attribute, const std::string& line, st
   std::size_t begin = 0;
   std::size_t end = 0;
   if (!nextToken(line, at, ":", &begin, &end)) throw BadFormat("no name after the kind");
-  attribute->SetName(line.substr(begin, end - begin));
+  const std::string name = line.substr(begin, end - begin);
+  refuseNul("name", name);
+  attribute->SetName(name);
 }
 
 void ListOfAttributes::setModalidades(Attribute* attribute, const std::string& line,
@@ -146,21 +157,26 @@ void ListOfAttributes::setModalidades(Attribute* attribute, const std::string& l
   // The name ends at its colon, which is consumed, or else at the end of
   // the line.
   const bool colon = *at > 0 && line[*at - 1] == ':';
+  const char* const noValue =
+      "no value after the colon: a categorical or ordinal attribute lists its values there";
   if (!nextToken(line, at, ", ", &begin, &end)) {
     if (!colon)
       throw BadFormat("no colon after the name \"" + attribute->name() +
                       "\": a categorical or ordinal attribute lists its values after it");
-    throw BadFormat("no value after the colon: a categorical or ordinal attribute lists its "
-                    "values there");
+    throw BadFormat(noValue);
   }
-  auto* values = new Container<std::string, list>(',');
+  auto values = std::make_unique<Container<std::string, list>>(',');
   do {
     char first = line[begin];
     if (first == '.' || first == '/') break;
-    values->list<std::string>::insertElement(line.substr(begin, end - begin));
+    const std::string value = line.substr(begin, end - begin);
+    refuseNul("value", value);
+    values->list<std::string>::insertElement(value);
   } while (nextToken(line, at, ", ", &begin, &end));
+  // A list closed before its first value declares none.
+  if (values->GetSize() == 0) throw BadFormat(noValue);
   zap(attribute->atributo.values);
-  attribute->atributo.values = values;
+  attribute->atributo.values = values.release();
 }
 
 void ListOfAttributes::ReadAttributes(const std::string& file) {
@@ -176,9 +192,11 @@ void ListOfAttributes::ReadAttributes(const std::string& file) {
       setName(&attribute, line, &at);
       if (!attribute.isContinuous()) setModalidades(&attribute, line, &at);
     } catch (BadFormat& e) {
-      // The line and what it lacks follow the file's name.
-      e.PrintMessage((file + ", line " + std::to_string(i + 1) + ": " + e.name()).c_str(),
-                     " ListOfAttributes::ReadAttributes");
+      // The line and what it lacks follow the file's name, written whole (a
+      // text quoted in it may hold a NUL byte).
+      std::cout << "Error at  ListOfAttributes::ReadAttributes, incorrect format in file " << file
+                << ", line " << i + 1 << ": " << e.name();
+      Ondrel::end();
     }
     insertElement(&attribute);
     if (verbose) std::cout << "\n " << attribute;

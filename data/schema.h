@@ -49,9 +49,11 @@ class ListOfAttributes : public Set<Attribute, ListOfPointers> {
   // The line parsers: the kind, the name and the values of one metadata
   // line.  Each continues where the previous one stopped (`at`).  A missing
   // part throws BadFormat named by what the line lacks (only blanks, no
-  // name, for kinds 0 and 1 no colon or no value), which ReadAttributes
-  // writes after the file's name and the line.  A kind that is not a whole number (a word, "1x")
-  // or not 0, 1 or 2 writes "Error in .mas file
+  // name, for kinds 0 and 1 no colon or no value: a list closed by its
+  // point before any value has none), or by a name or value that holds a
+  // NUL byte, which ReadAttributes writes after the file's name and the
+  // line.  A kind that is not a whole number (a word, "1x", a number
+  // followed by a NUL byte) or not 0, 1 or 2 writes "Error in .mas file
   // (ListOfAttributes::setDistance), distance in <the line up to the end of
   // the kind> is <the kind>" (or "is not a whole number"), then ". File
   // <file>, line <number>: the kind must be 0 (categorical), 1 (ordinal) or

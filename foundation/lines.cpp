@@ -60,12 +60,41 @@ bool existFile(const std::string& file) {
   return stat(file.c_str(), &info) == 0;
 }
 
-void OpenInput(const std::string& file, std::ifstream* in) {
+namespace {
+
+void openForReading(const std::string& file, std::ifstream* in, bool skipMark) {
   if (!existFile(file)) ErrorFile().PrintMessage(file.c_str());
   in->open(file.c_str(), std::ios::in | std::ios::binary);
+  if (in->is_open() && skipMark) skipByteOrderMark(in);
   if (!in->is_open() ||
       in->peek() == std::char_traits<char>::eof()) {
     EmptyFile().PrintMessage(file.c_str());
+  }
+}
+
+}  // namespace
+
+void OpenInput(const std::string& file, std::ifstream* in) { openForReading(file, in, true); }
+
+void OpenInputBytes(const std::string& file, std::ifstream* in) {
+  openForReading(file, in, false);
+}
+
+void skipByteOrderMark(std::istream* in) {
+  using traits = std::char_traits<char>;
+  static const char kMark[3] = {'\xEF', '\xBB', '\xBF'};
+  std::streambuf* bytes = in->rdbuf();
+  if (bytes == nullptr || bytes->sgetc() != traits::to_int_type(kMark[0])) return;
+  char first[3];
+  const std::streamsize got = bytes->sgetn(first, 3);
+  if (got == 3 && std::memcmp(first, kMark, 3) == 0) return;
+  // Not a mark: its bytes are put back (they are still in the buffer just
+  // read), or else the stream goes back to its start.
+  for (std::streamsize i = got; i > 0; --i) {
+    if (traits::eq_int_type(bytes->sungetc(), traits::eof())) {
+      bytes->pubseekpos(0, std::ios::in);
+      break;
+    }
   }
 }
 

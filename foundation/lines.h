@@ -7,6 +7,11 @@
 // text after the last line end when there is any: "a\rb\r" and "a\nb" are
 // two lines, "a\n\n" is two, the second empty, and so are "a\r\n\r\n" and
 // "a\r\r".  Every other byte, 0xFF included, belongs to its line.
+//
+// A UTF-8 byte-order mark (the bytes EF BB BF) at the very start of a file,
+// as spreadsheets write it, is not text: OpenInput reads past it, so that
+// every reader sees the file as if it were not there (a file of the mark
+// alone is an empty file).  Those bytes anywhere else are data.
 #ifndef ONDREL_FOUNDATION_LINES_H
 #define ONDREL_FOUNDATION_LINES_H
 
@@ -46,10 +51,19 @@ void scanLines(std::istream* in, OnLine&& onLine, std::size_t firstBlock = std::
 // True when the file status query for the name succeeds.
 bool existFile(const std::string& file);
 
-// Opens the file for reading.  A name that does not exist ends the process
-// with the ErrorFile message for the name; a file from which no character
-// can be read ends it with the EmptyFile message.
+// Opens the file for reading, past a byte-order mark at its start.  A name
+// that does not exist ends the process with the ErrorFile message for the
+// name; a file from which no character can be read (after the mark) ends it
+// with the EmptyFile message.
 void OpenInput(const std::string& file, std::ifstream* in);
+
+// Opens the file as OpenInput does, but from its first byte, a byte-order
+// mark included: for copying a file as it is.
+void OpenInputBytes(const std::string& file, std::ifstream* in);
+
+// At the start of a stream: reads past a UTF-8 byte-order mark when the
+// stream begins with one, and leaves the stream where it was otherwise.
+void skipByteOrderMark(std::istream* in);
 
 // Opens the file for writing, created or truncated.  A file that cannot be
 // opened ends the process with the ErrorFile message for the name.

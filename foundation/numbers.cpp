@@ -138,7 +138,11 @@ bool isAWholeNumber(const char* s) {
   return true;
 }
 
-bool isAWholeNumber(const std::string& s) { return isAWholeNumber(s.c_str()); }
+// A NUL byte is no digit: the whole text is read, not only what comes before
+// its first NUL.
+bool isAWholeNumber(const std::string& s) {
+  return s.find('\0') == std::string::npos && isAWholeNumber(s.c_str());
+}
 
 bool fitsAnInt(const char* s) {
   if (!isAWholeNumber(s)) return true;
@@ -150,7 +154,7 @@ bool fitsAnInt(const char* s) {
   return value >= INT_MIN && value <= INT_MAX;
 }
 
-bool fitsAnInt(const std::string& s) { return fitsAnInt(s.c_str()); }
+bool fitsAnInt(const std::string& s) { return !isAWholeNumber(s) || fitsAnInt(s.c_str()); }
 
 bool isAFloat(const char* s) {
   return isANumber(s) && std::strchr(s, '.') != nullptr;

@@ -73,7 +73,7 @@ bool isAnInteger(const std::string& s);
 bool isAFloat(const char* s);
 bool isAFloat(const std::string& s);
 // True for an optional sign followed by one digit or more, and nothing
-// else.
+// else: a string holding a NUL byte is none.
 bool isAWholeNumber(const char* s);
 bool isAWholeNumber(const std::string& s);
 // True for a number written in decimal as a whole: an optional sign, digits

@@ -172,6 +172,7 @@ bool CheckFile(const std::string& file, bool mustExist) {
 
 int GetTotalColumns(const std::string& file) {
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
+  if (in.is_open()) skipByteOrderMark(&in);
   if (!in.is_open() || in.peek() == std::char_traits<char>::eof())
     EmptyFile().PrintMessage(file.c_str());
   Container<std::string, list>* tokens = getList(CaptureLine(&in), " ,\t");
@@ -183,9 +184,11 @@ int GetTotalColumns(const std::string& file) {
 int GetLineLength(const std::string& file) {
   std::ifstream in;
   OpenInput(file, &in);
+  // Counted from where the text begins, after a byte-order mark.
+  const std::streamoff start = in.tellg();
   const std::string line = CaptureLine(&in);
   if (in.eof()) return static_cast<int>(line.size());
-  return static_cast<int>(in.tellg());
+  return static_cast<int>(in.tellg() - start);
 }
 
 void NextLine(std::ifstream* in) {
@@ -194,7 +197,7 @@ void NextLine(std::ifstream* in) {
 
 void FileCopy(const std::string& source, const std::string& target) {
   std::ifstream in;
-  OpenInput(source, &in);
+  OpenInputBytes(source, &in);
   std::ofstream out;
   OpenOutput(target, &out);
   out << in.rdbuf();
@@ -202,7 +205,7 @@ void FileCopy(const std::string& source, const std::string& target) {
 
 void FileAppend(const std::string& source, const std::string& target) {
   std::ifstream in;
-  OpenInput(source, &in);
+  OpenInputBytes(source, &in);
   std::ofstream out;
   OpenOutputAdd(target, &out);
   out << in.rdbuf();

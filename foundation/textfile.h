@@ -94,20 +94,23 @@ bool HasThisExtension(const std::string& name, const std::string& extension,
 // message ends the process.
 bool CheckFile(const std::string& file, bool mustExist);
 
-// The number of tokens of the first line, split at blank, comma and tab.  A
-// file that is empty or cannot be read ends with the EmptyFile message.
+// The number of tokens of the first line, split at blank, comma and tab (a
+// byte-order mark at the start of the file is not read, as with OpenInput).
+// A file that is empty or cannot be read ends with the EmptyFile message.
 int GetTotalColumns(const std::string& file);
 
-// The number of characters of the first line, its line end included.
+// The number of characters of the first line, its line end included (a
+// byte-order mark before it not counted).
 int GetLineLength(const std::string& file);
 
 // Skips the rest of the current line and its line end.
 void NextLine(std::ifstream* in);
 
-// Copies the source file into the target (created or truncated).
+// Copies the source file, byte for byte, into the target (created or
+// truncated).
 void FileCopy(const std::string& source, const std::string& target);
 
-// Appends the source file to the target.
+// Appends the source file, byte for byte, to the target.
 void FileAppend(const std::string& source, const std::string& target);
 
 // The size of the file in bytes, -1 when it cannot be opened.

@@ -42,13 +42,24 @@ Pravik::Pravik(int argc, char** argv) {
 
   // Every name of the file is run, whatever the lines it stands on: the
   // names are the words of its lines, split at blanks and tabs (and the
-  // vertical tab and form feed).
+  // vertical tab and form feed).  No file name holds a NUL byte: a word
+  // with one is refused, with its line, before any file is run.
   std::vector<std::string> listed;
-  scanLines(&names, [&listed](const char* begin, const char* end) {
+  int line = 0;
+  scanLines(&names, [&listed, &line, &listFile](const char* begin, const char* end) {
+    ++line;
     const char* word = begin;
     for (const char* p = begin; p <= end; ++p) {
       if (p != end && *p != ' ' && *p != '\t' && *p != '\v' && *p != '\f') continue;
-      if (p != word) listed.emplace_back(word, p);
+      if (p != word) {
+        listed.emplace_back(word, p);
+        if (listed.back().find('\0') != std::string::npos) {
+          std::cout << "Error in Pravik::Pravik, the list file " << listFile << ", line " << line
+                    << ": \"" << listed.back()
+                    << "\" holds a NUL byte, which no file name may hold";
+          Ondrel::end();
+        }
+      }
       word = p + 1;
     }
     return true;

@@ -23,6 +23,7 @@ using Ondrel::ListOfOrderedAttributes;
 using Ondrel::Row;
 using OndrelTest::runInChild;
 using OndrelTest::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(MetadataFile, KindsNamesAndValues) {
                                  "2 weight: anything here\n"
                                  "\t0 ::letters: x\ty, z.\n"
                                  "0 dot: a,b,c,.\n"
-                                 "0 none: . a b\n"
+                                 "0 after: x . a b\n"
                                  "0 last: yes, no .");  // no final line feed
   ASSERT_EQ(s->GetTotalAttributes(), 7);
   struct Expected {
@@ -97,7 +98,8 @@ TEST(MetadataFile, KindsNamesAndValues) {
       // part of it.
       {"letters", Ondrel::categorical, "x\ty,z."},
       {"dot", Ondrel::categorical, "a,b,c"},
-      {"none", Ondrel::categorical, ""},
+      // Nothing after the closing point is read.
+      {"after", Ondrel::categorical, "x"},
       {"last", Ondrel::categorical, "yes,no"},
   };
   for (int i = 0; i < 7; ++i) {
@@ -108,7 +110,6 @@ TEST(MetadataFile, KindsNamesAndValues) {
     EXPECT_TRUE(a->isSelected());
   }
   EXPECT_EQ(s->getAttribute(2)->GetModalidades(), nullptr);
-  EXPECT_EQ(s->getTotalModalidades(5), 0);  // no values: missing code 0
   EXPECT_EQ(s->getName(), "ListOfAttributes");
   Ondrel::zap(s);
 }
@@ -144,7 +145,7 @@ TEST(MetadataFile, Errors) {
   TempDir dir;
   const std::string mas = dir.file("d.mas");
   struct Case {
-    std::string content;  // null-free; "" means no file
+    std::string content;
     std::string out;
   };
   // The format message: the file, the line and what the line lacks.
@@ -173,6 +174,9 @@ TEST(MetadataFile, Errors) {
       {"2 a:\n2 :\n", format(2, noName)},
       {"2 a:\n0 b:\n", format(2, noValue)},
       {"2 a:\n1 b:  ,, \n", format(2, noValue)},  // separators only
+      // A list closed before its first value declares none.
+      {"2 a:\n0 b: .\n", format(2, noValue)},
+      {"2 a:\n1 b: , ,.\n2 c:\n", format(2, noValue)},
       // Without its colon the name runs to the end of the line.
       {"0 colour red, green .\n2 a:\n", format(1, noColon("colour red, green ."))},
       {"2 a:\n1 b\n", format(2, noColon("b"))},
@@ -186,6 +190,14 @@ TEST(MetadataFile, Errors) {
       {"0x1 a: x .\n", kind("0x1 is not a whole number", 1)},
       {"- a: x .\n", kind("- is not a whole number", 1)},
       {"2\tb: x\n", kind("2\tb: is not a whole number", 1)},
+      // A NUL byte is text like any other: never the end of the line, of
+      // the kind (once read as 1) or of a name or value, and no name or
+      // value holds one.
+      {"2 a:\n1\0" "9 b: x .\n"s, kind("1\0" "9 is not a whole number"s, 2)},
+      {"2 a:\n0 b\0x: x .\n"s,
+       format(2, "the name \"b\0x\" holds a NUL byte, which no name or value may hold"s)},
+      {"2 a:\n0 b: x, y\0 .\n"s,
+       format(2, "the value \"y\0\" holds a NUL byte, which no name or value may hold"s)},
   };
   for (const Case& c : cases) {
     dir.write("d.mas", c.content);

@@ -19,6 +19,7 @@ namespace {
 using OndrelTest::ChildResult;
 using OndrelTest::runInChild;
 using OndrelTest::TempDir;
+using namespace std::string_literals;
 
 const std::string kProgram = std::string(ONDREL_BINARY_DIR) + "/pravik-early";
 
@@ -220,6 +221,8 @@ TEST(EarlyProgram, Failures) {
   put(dir, "blank", "\n  \n");
   put(dir, "empty", "");
   put(dir, "missing", "five.all\nnone.all\n");
+  // A NUL byte inside the second name (which once ran five.all again).
+  put(dir, "nul", "five.all\n\nfive.all\0x\n"s);
   put(dir, "single", "one.all\n");
   put(dir, "nopoint", "five\n");
   put(dir, "five", "a,y\n");  // a data file whose name has no point
@@ -236,6 +239,11 @@ TEST(EarlyProgram, Failures) {
       {{"blank", "-v=a"}, "Error in Pravik::Pravik, the list file blank names no data file\n"},
       // The first file is reported before the second fails.
       {{"missing", "-t=3", "-c=2", "-v=a"}, "0.8\nError, data file none.all does not exist\n"},
+      // A name with a NUL byte is refused as the list is read, before any
+      // file runs.
+      {{"nul", "-t=3", "-c=2", "-v=a"},
+       "Error in Pravik::Pravik, the list file nul, line 3: \"five.all\0x\" holds a NUL byte, "
+       "which no file name may hold\n"s},
       {{"list", "-c=3"},
        "Error in selected class 3 (-c=3), out of range: five.all has 2 attributes, numbered "
        "from 1 to 2\n"},

@@ -3,7 +3,8 @@
 // say which file, line or value to fix: each is refused before any result,
 // with its exact message, status 1 and no file written.  And the structure
 // file, read to its end: empty lines list no parents.  And line ends: LF,
-// CR LF and CR alone read alike, a final empty line included.
+// CR LF and CR alone read alike, a final empty line included; a leading
+// byte-order mark reads as nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -393,6 +394,58 @@ TEST(LineEnds, CarriageReturnsAloneEndLinesAsLineFeedsDo) {
       EXPECT_NE(completed, "");
     } else {
       EXPECT_EQ(completed, lfCompleted);
+    }
+  }
+}
+
+// A UTF-8 byte-order mark at the start of a file, as spreadsheets save "CSV
+// UTF-8", reads as nothing: a metadata file, a data file or a list that
+// begins with one gives each program the output (and brisel the completed
+// file) of the files without it.  Kept, it made the first kind a word, the
+// first value "<mark>sunny" and the listed name one that does not exist.
+TEST(ByteOrderMark, ALeadingMarkReadsAsNothing) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::map<std::string, std::string> files = {
+      {"w.mas", "0 outlook: sunny, rain, cloudy .\n2 temperature:\n0 play: no, yes .\n"},
+      {"w.all",
+       "sunny,30,no\nsunny,28,no\nrain,12,yes\ncloudy,20,yes\nrain,?,yes\n"
+       "sunny,25,no\ncloudy,18,yes\nrain,14,no\n?,22,yes\ncloudy,16,yes\n"},
+      {"list", "w.all\n"},
+  };
+  struct Run {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const std::vector<Run> runs = {
+      {"pravik", {"w.all", "-a=7", "-v=act"}},
+      {"pravik-early", {"list", "-a=7", "-c=3", "-v=ac"}},
+      {"brisel", {"w.all", "1"}},
+  };
+  std::vector<ChildResult> plain;
+  std::string plainCompleted;
+  // No file marked, then each file in turn.
+  for (const std::string& marked : {std::string(), std::string("w.mas"), std::string("w.all"),
+                                    std::string("list")}) {
+    TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, (name == marked ? mark : "") + text);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      std::string what = runs[i].program;
+      for (const std::string& a : runs[i].args) what += " " + a;
+      ChildResult r = runProgram(runs[i].program, dir.path(), runs[i].args);
+      EXPECT_EQ(r.status, 0) << what << " " << r.out;
+      if (marked.empty()) {
+        plain.push_back(r);
+        EXPECT_NE(r.out, "") << what;
+      } else {
+        EXPECT_EQ(r.out, plain[i].out) << what << " with the mark on " << marked;
+      }
+    }
+    const std::string completed = readAll(dir.file("w.allCompleted"));
+    if (marked.empty()) {
+      plainCompleted = completed;
+      EXPECT_NE(completed, "");
+    } else {
+      EXPECT_EQ(completed, plainCompleted) << "with the mark on " << marked;
     }
   }
 }

@@ -26,6 +26,7 @@ using OndrelTest::discreteAttribute;
 using OndrelTest::expectExits;
 using OndrelTest::runInChild;
 using OndrelTest::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -784,6 +785,8 @@ TEST(Messages, StructureFileRefusals) {
       {"real", "2 3 4.9\n", "line 1: \"4.9\" is not a whole number"},
       {"semicolon", "2 3;1\n", "line 1: \"3;1\" is not a whole number"},
       {"empty token", "2 3,,1\n", "line 1: \"\" is not a whole number"},
+      // A NUL byte is no separator: it stays in its token (once read as 3).
+      {"NUL", "0 3\n1 3\0" "9\n"s, "line 2: \"3\0" "9\" is not a whole number"s},
       // Checked on every line, also on one the reader would skip.
       {"bad token on a skipped line", "9x 3\n", "line 1: \"9x\" is not a whole number"},
       {"beyond an int", "2 4294967299\n", "line 1: \"4294967299\" does not fit an int"},
