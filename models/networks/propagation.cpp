@@ -1,5 +1,6 @@
 #include "models/networks/propagation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -25,16 +26,20 @@ void rescaleToUnit(double* v, int n) {
   for (int i = 0; i < n; i++) v[i] = v[i] * factor;
 }
 
-// Multiplies the scores by a message read through a map; with rescale on,
-// scores drifting far from 1 are brought back to [1, 2) at once.
+// With rescale on, scores drifting far from 1 are brought back to [1, 2)
+// at once.
+inline void rescueDrift(double* w, int n, bool rescale) {
+  if (!rescale) return;
+  double largest = 0;
+  for (int t = 0; t < n; t++)
+    if (w[t] > largest) largest = w[t];
+  if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
+}
+
+// Multiplies the scores by a message read through a map, then rescueDrift.
 inline void multiplyIn(double* w, int n, const double* m, const int* map, bool rescale) {
   for (int t = 0; t < n; t++) w[t] = w[t] * m[map[t]];
-  if (rescale) {
-    double largest = 0;
-    for (int t = 0; t < n; t++)
-      if (w[t] > largest) largest = w[t];
-    if (largest > 0 && (largest < 0x1p-256 || largest > 0x1p256)) rescaleToUnit(w, n);
-  }
+  rescueDrift(w, n, rescale);
 }
 
 // Visits the coordinates of the listed dimensions in row-major order (the
@@ -195,11 +200,21 @@ bool FastPropagation::makeStar() {
   if (factors_.size() < 2 || root.children.size() + 1 != factors_.size()) return false;
   const int classVar = root.vars[static_cast<size_t>(classDim_)];
   const int k = classSize_;
+  // Every leaf sends the class alone; the room for their messages is taken
+  // once.
+  size_t room = 0;
   for (int c : root.children) {
     const Factor& F = factors_[static_cast<size_t>(c)];
     if (!F.children.empty() || F.vars.size() != 2 || F.kept.size() != 1) return false;
     const int cd = F.kept[0];
     if (F.vars[static_cast<size_t>(cd)] != classVar) return false;
+    room += static_cast<size_t>(F.sizes[static_cast<size_t>(1 - cd)] + 1) * static_cast<size_t>(k);
+  }
+  starMessages_.reserve(room);
+  leaves_.reserve(root.children.size());
+  for (int c : root.children) {
+    const Factor& F = factors_[static_cast<size_t>(c)];
+    const int cd = F.kept[0];
     const int xd = 1 - cd;
     const int size = F.sizes[static_cast<size_t>(xd)];
     Leaf leaf;
@@ -250,15 +265,14 @@ FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double
   if (!observedPattern(R, codes, &mask, &observedOffset)) return fallBack;
   Kernel& K = kernelFor(0, mask);
   double* w = R.work.data();
-  const double* cells = R.cells.data() + observedOffset;
   const int n = K.subSize;
-  for (int t = 0; t < n; t++) w[t] = cells[K.subOffset[static_cast<size_t>(t)]];
+  gather(K, R.cells.data() + observedOffset, w);
   const int k = classSize_;
-  const int* map = K.inMap[0].data();
   const double* messages = starMessages_.data();
   // Few class values (the usual case): the running products stay in
   // registers, each multiplied in the same order as below.
-  if (n <= 4) {
+  if (n <= 4 && !K.streamed) {
+    const int* map = K.inMap[0].data();
     double product[4] = {0, 0, 0, 0};
     int at[4] = {0, 0, 0, 0};
     for (int t = 0; t < n; t++) {
@@ -309,20 +323,13 @@ FastPropagation::Outcome FastPropagation::starPosterior(const int* codes, double
       const int code = codes[leaf.var];
       if (code < 0 || code > leaf.size) return fallBack;
       const double* m = messages + leaf.offset + static_cast<size_t>(code) * static_cast<size_t>(k);
-      multiplyIn(w, n, m, map, rescale);
+      multiplyBy(K, 0, w, m, rescale);
     }
   }
   for (int t = 0; t < n; t++)
     if (!std::isfinite(w[t])) return fallBack;
   double* o = R.message.data();
-  const int* start = K.outStart.data();
-  const int* terms = K.outTerms.data();
-  for (int r = 0; r < K.outSize; r++) {
-    double s = w[terms[start[r]]];
-    for (int j = start[r] + 1; j < start[r + 1]; j++) s = s + w[terms[j]];
-    if (!std::isfinite(s)) return fallBack;
-    o[r] = s;
-  }
+  if (!sumOut(K, w, o)) return fallBack;
   R.sent = o;
   return finish(codes, out);
 }
@@ -356,23 +363,16 @@ void FastPropagation::buildKernel(int f, Kernel& k) {
   for (size_t j = free.size(); j-- > 1;)
     subStride[j - 1] = subStride[j] * F.sizes[static_cast<size_t>(free[j])];
   k.subSize = 1;
-  for (int d : free) k.subSize *= F.sizes[static_cast<size_t>(d)];
-
-  {
-    std::vector<int> sizes;
-    std::vector<long long> strides;
-    for (int d : free) {
-      sizes.push_back(F.sizes[static_cast<size_t>(d)]);
-      strides.push_back(F.strides[static_cast<size_t>(d)]);
-    }
-    k.subOffset.reserve(static_cast<size_t>(k.subSize));
-    forEachCell(sizes, strides, [&k](long long offset) {
-      k.subOffset.push_back(static_cast<int>(offset));
-    });
+  for (int d : free) {
+    k.subSize *= F.sizes[static_cast<size_t>(d)];
+    k.freeSizes.push_back(F.sizes[static_cast<size_t>(d)]);
+    k.freeStrides.push_back(F.strides[static_cast<size_t>(d)]);
   }
 
   // Incoming messages: each is laid out over the unobserved variables of
-  // its sender's kept dimensions, in the sender's order.
+  // its sender's kept dimensions, in the sender's order.  The message cell
+  // of each consistent cell: its coordinates over my unobserved dimensions,
+  // read through the message strides.
   for (int c : F.children) {
     const Factor& C = factors_[static_cast<size_t>(c)];
     if (!C.sends) continue;
@@ -385,47 +385,106 @@ void FastPropagation::buildKernel(int f, Kernel& k) {
     std::vector<long long> msgStride(mine.size(), 1);
     for (size_t j = mine.size(); j-- > 1;)
       msgStride[j - 1] = msgStride[j] * F.sizes[static_cast<size_t>(mine[j])];
-    // The message cell of each consistent cell: its coordinates over my
-    // unobserved dimensions, read through the message strides.
     std::vector<long long> along(free.size(), 0);
     for (size_t j = 0; j < mine.size(); j++)
       along[static_cast<size_t>(placeOf[static_cast<size_t>(mine[j])])] = msgStride[j];
-    std::vector<int> sizes;
-    for (int d : free) sizes.push_back(F.sizes[static_cast<size_t>(d)]);
-    std::vector<int> map;
-    map.reserve(static_cast<size_t>(k.subSize));
-    forEachCell(sizes, along, [&map](long long offset) { map.push_back(static_cast<int>(offset)); });
-    k.inMap.push_back(std::move(map));
+    k.inStrides.push_back(std::move(along));
   }
 
   // The outgoing sum: kept unobserved dimensions give its cells, the other
   // unobserved ones are added in row-major order.
+  k.outSize = 1;
   if (F.sends) {
     std::vector<char> isKept(dims, 0);
     for (int d : F.kept) isKept[static_cast<size_t>(d)] = 1;
-    std::vector<int> keptSizes, summedSizes;
-    std::vector<long long> keptStrides, summedStrides;
     for (int d : free) {
       const size_t p = static_cast<size_t>(placeOf[static_cast<size_t>(d)]);
       if (isKept[static_cast<size_t>(d)]) {
-        keptSizes.push_back(F.sizes[static_cast<size_t>(d)]);
-        keptStrides.push_back(subStride[p]);
+        k.keptSizes.push_back(F.sizes[static_cast<size_t>(d)]);
+        k.keptStrides.push_back(subStride[p]);
       } else {
-        summedSizes.push_back(F.sizes[static_cast<size_t>(d)]);
-        summedStrides.push_back(subStride[p]);
+        k.summedSizes.push_back(F.sizes[static_cast<size_t>(d)]);
+        k.summedStrides.push_back(subStride[p]);
       }
     }
-    k.outSize = 1;
-    for (int s : keptSizes) k.outSize *= s;
+    for (int s : k.keptSizes) k.outSize *= s;
+  } else {
+    k.outSize = 0;
+  }
+
+  k.streamed = k.subSize > kLargestMappedKernel;
+  if (k.streamed) return;
+  k.subOffset.reserve(static_cast<size_t>(k.subSize));
+  forEachCell(k.freeSizes, k.freeStrides, [&k](long long offset) {
+    k.subOffset.push_back(static_cast<int>(offset));
+  });
+  for (const std::vector<long long>& along : k.inStrides) {
+    std::vector<int> map;
+    map.reserve(static_cast<size_t>(k.subSize));
+    forEachCell(k.freeSizes, along, [&map](long long offset) { map.push_back(static_cast<int>(offset)); });
+    k.inMap.push_back(std::move(map));
+  }
+  if (F.sends) {
     k.outStart.reserve(static_cast<size_t>(k.outSize) + 1);
-    forEachCell(keptSizes, keptStrides, [&](long long base) {
+    forEachCell(k.keptSizes, k.keptStrides, [&](long long base) {
       k.outStart.push_back(static_cast<int>(k.outTerms.size()));
-      forEachCell(summedSizes, summedStrides, [&](long long offset) {
+      forEachCell(k.summedSizes, k.summedStrides, [&](long long offset) {
         k.outTerms.push_back(static_cast<int>(base + offset));
       });
     });
     k.outStart.push_back(static_cast<int>(k.outTerms.size()));
   }
+}
+
+void FastPropagation::gather(const Kernel& k, const double* cells, double* w) {
+  if (!k.streamed) {
+    const int* offsets = k.subOffset.data();
+    for (int t = 0; t < k.subSize; t++) w[t] = cells[offsets[t]];
+    return;
+  }
+  double* to = w;
+  forEachCell(k.freeSizes, k.freeStrides, [&to, cells](long long offset) { *to++ = cells[offset]; });
+}
+
+void FastPropagation::multiplyBy(const Kernel& k, size_t incoming, double* w, const double* m,
+                                 bool rescale) {
+  if (!k.streamed) {
+    multiplyIn(w, k.subSize, m, k.inMap[incoming].data(), rescale);
+    return;
+  }
+  double* at = w;
+  forEachCell(k.freeSizes, k.inStrides[incoming], [&at, m](long long offset) {
+    *at = *at * m[offset];
+    ++at;
+  });
+  rescueDrift(w, k.subSize, rescale);
+}
+
+bool FastPropagation::sumOut(const Kernel& k, const double* w, double* o) {
+  bool finite = true;
+  if (!k.streamed) {
+    const int* start = k.outStart.data();
+    const int* terms = k.outTerms.data();
+    for (int r = 0; r < k.outSize; r++) {
+      double s = w[terms[start[r]]];
+      for (int j = start[r] + 1; j < start[r + 1]; j++) s = s + w[terms[j]];
+      if (!std::isfinite(s)) finite = false;
+      o[r] = s;
+    }
+    return finite;
+  }
+  double* out = o;
+  forEachCell(k.keptSizes, k.keptStrides, [&](long long base) {
+    double s = 0;
+    bool first = true;
+    forEachCell(k.summedSizes, k.summedStrides, [&](long long offset) {
+      s = first ? w[base + offset] : s + w[base + offset];
+      first = false;
+    });
+    if (!std::isfinite(s)) finite = false;
+    *out++ = s;
+  });
+  return finite;
 }
 
 FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* out, bool rescale) {
@@ -459,17 +518,13 @@ FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* ou
       }
     }
     double* w = F.work.data();
-    const double* cells = F.cells.data() + observedOffset;
-    const int* offsets = K.subOffset.data();
     const int n = K.subSize;
-    for (int t = 0; t < n; t++) w[t] = cells[offsets[t]];
+    gather(K, F.cells.data() + observedOffset, w);
     size_t incoming = 0;
     for (int c : F.children) {
       const Factor& C = factors_[static_cast<size_t>(c)];
       if (!C.sends) continue;
-      const double* m = C.sent;
-      const int* map = K.inMap[incoming++].data();
-      multiplyIn(w, n, m, map, rescale);
+      multiplyBy(K, incoming++, w, C.sent, rescale);
     }
     bool finite = true;
     for (int t = 0; t < n; t++)
@@ -479,14 +534,7 @@ FastPropagation::Outcome FastPropagation::posterior(const int* codes, double* ou
       continue;
     }
     double* o = remember ? K.known.data() + observedOffset * K.outSize : F.message.data();
-    const int* start = K.outStart.data();
-    const int* terms = K.outTerms.data();
-    for (int r = 0; r < K.outSize; r++) {
-      double s = w[terms[start[r]]];
-      for (int j = start[r] + 1; j < start[r + 1]; j++) s = s + w[terms[j]];
-      if (!std::isfinite(s)) finite = false;
-      o[r] = s;
-    }
+    if (!sumOut(K, w, o)) finite = false;
     if (remember) K.knownState[static_cast<size_t>(observedOffset)] = finite ? 1 : 2;
     if (!finite) return fallBack;
     if (rescale && f != 0) rescaleToUnit(o, K.outSize);

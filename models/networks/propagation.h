@@ -24,6 +24,8 @@
 
 #include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
+#include "models/networks/junction_shape.h"
+#include "probability/table.h"
 #include "probability/varstable.h"
 
 namespace Ondrel {
@@ -84,6 +86,21 @@ class FastPropagation {
   static FastPropagation* makeStar(VarsTable<double>* rootTable, int classPosition,
                                    std::vector<Leaf> leaves, std::vector<double> messages);
 
+  // The memory make() takes over a junction tree of the shape whose
+  // cliques hold one table each, clique i's over the variables tables[i]
+  // (their numbers of values in `values`, by position), and what the
+  // queries of rows without a missing value take beside it, planned in
+  // order.  False, with nothing planned, where make() gives no flat
+  // propagation for such a tree.
+  static bool plan(detail::TablePlan* plan, const JunctionShape& shape,
+                   const std::vector<std::vector<int>>& tables, const std::vector<int>& values,
+                   int classPosition);
+  // The same for makeStar over a first clique's table over the variables
+  // `root` and `leaves` leaves whose messages take `messageCells` reals.
+  static void planStar(detail::TablePlan* plan, const std::vector<int>& root,
+                       const std::vector<int>& values, int classPosition,
+                       std::size_t leaves, std::size_t messageCells);
+
   // The number of class values.
   int getClassSize() const { return classSize_; }
 
@@ -99,14 +116,31 @@ class FastPropagation {
   Outcome posterior(const int* codes, double* out, bool rescale);
 
  private:
+  // The arrangement of a clique's table for one pattern of observed
+  // variables.  The consistent cells are the cells of the unobserved
+  // dimensions, in row-major order, read past the observed part.  When
+  // there are few of them, the maps below are laid out once; otherwise
+  // (`streamed`) the same cells are walked in the same order from the
+  // strides alone, so that a pattern with many unobserved values takes no
+  // memory in proportion to the table.
   struct Kernel {
     std::uint32_t mask = 0;
     int subSize = 0;
+    bool streamed = false;
     std::vector<int> subOffset;          // per consistent cell: offset past the observed part
     std::vector<std::vector<int>> inMap;  // per incoming message: its cell for each cell
     int outSize = 0;                     // cells of the message (or of the class marginal)
     std::vector<int> outStart;           // outSize + 1 entries into outTerms
     std::vector<int> outTerms;           // cells added, in the order of the sum
+    // The walks of a streamed kernel: the unobserved dimensions' sizes and
+    // strides in the table, each incoming message's strides along them, and
+    // the kept and summed dimensions of the outgoing sum with their strides
+    // among the consistent cells.
+    std::vector<int> freeSizes;
+    std::vector<long long> freeStrides;
+    std::vector<std::vector<long long>> inStrides;
+    std::vector<int> keptSizes, summedSizes;
+    std::vector<long long> keptStrides, summedStrides;
     // A clique that receives no message sends what its observed values
     // alone decide: the messages already worked out, by observed offset
     // (state 0 not yet, 1 finite, 2 not finite).
@@ -135,6 +169,34 @@ class FastPropagation {
                               long long* offset);
   Kernel& kernelFor(int f, std::uint32_t mask);
   void buildKernel(int f, Kernel& k);
+  // The steps of a query on one clique's table through a kernel: its
+  // consistent cells into w; w multiplied by the incoming message m (the
+  // `incoming`-th); w summed into the outgoing message o (false when a sum
+  // is not finite, the sums up to it written).
+  static void gather(const Kernel& k, const double* cells, double* w);
+  static void multiplyBy(const Kernel& k, std::size_t incoming, double* w, const double* m,
+                         bool rescale);
+  static bool sumOut(const Kernel& k, const double* w, double* o);
+
+ public:
+  // Consistent cells up to this many have their maps laid out.
+  static constexpr int kLargestMappedKernel = 4096;
+
+ private:
+
+  // The bookkeeping of a factor over `dimensions` variables, as the
+  // allocator takes it.
+  static long double factorBytes(std::size_t dimensions);
+  // The kernels the queries make for a factor over the variables `vars`
+  // (of `sizes` values) that receives `incoming` messages and sends its
+  // `kept` variables (nothing when `sends` is off), the class unobserved:
+  // one for every pattern of its other variables observed or missing when
+  // they are at most four, else the one where all are observed; with the
+  // messages a leaf keeps (`leaf`) for the rows without a missing value, and
+  // for the other patterns where they are few.
+  static long double kernelsBytes(const std::vector<int>& vars, const std::vector<int>& sizes,
+                                  int classPosition, const std::vector<int>& kept, bool sends,
+                                  std::size_t incoming, bool leaf);
 
   // The factor of one clique's table; false when it is not over distinct
   // variables.

@@ -408,6 +408,29 @@ TEST(JunctionTree, TreeAugmentedEqualsDirectInferenceWhateverTheRoot) {
   EXPECT_GT(chained, 3);
 }
 
+TEST(JunctionTree, RowsMissingManyValuesOfAWideCliqueGiveTheSameBits) {
+  // Three attributes of 70 values and a class of 2: a tree-augmented clique
+  // whose attribute and tree parent are both missing has 2 * 70 * 70 =
+  // 9,800 cells consistent with the row, which the flat propagation walks
+  // without laying out their maps; with one missing, 140, which it maps.
+  std::srand(17);
+  RandomData d;
+  d.valueCounts = {70, 70, 70, 2};
+  for (int r = 0; r < 200; r++) {
+    const int x = std::rand() % 70;
+    d.rows.push_back({static_cast<float>(x), static_cast<float>((x + std::rand() % 3) % 70),
+                      static_cast<float>((x + std::rand() % 5) % 70), static_cast<float>(x % 2)});
+  }
+  std::unique_ptr<MLSample<float>> s(sampleNamed("d.all", categorical(d.valueCounts), d.rows));
+  LossFunction loss(false, 2, "d.all");
+  auto parameters = parametersOf({0, 0, 0});
+  TAN tan(s.get(), 3, parameters.get(), VerbosityClass(), &loss);
+  for (const std::vector<float>& q : std::vector<std::vector<float>>{
+           {5, 70, 70, 2}, {70, 70, 70, 2}, {70, 6, 70, 2}, {70, 70, 9, 2}, {5, 6, 70, 2}, {5, 6, 9, 2}})
+    expectSameBits(tan, q, "query " + std::to_string(q[0]) + " " + std::to_string(q[1]) + " " +
+                               std::to_string(q[2]));
+}
+
 TEST(JunctionTree, UserNetworksEqualDirectInference) {
   TempDir dir;
   std::srand(13);
