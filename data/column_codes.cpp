@@ -81,6 +81,17 @@ void ColumnCodes::allocateBlock(std::size_t bytes) {
   codes_ = std::unique_ptr<std::uint8_t, Release>(new std::uint8_t[bytes == 0 ? 1 : bytes], Release());
 }
 
+std::size_t ColumnCodes::heapBytes() const {
+  std::size_t bytes = columnStart_.capacity() * sizeof(const std::uint8_t*) +
+                      masks_.capacity() * sizeof(std::uint64_t) +
+                      maskStart_.capacity() * sizeof(const std::uint64_t*) + held_.capacity() +
+                      largest_.capacity() * sizeof(int) +
+                      (cellOfRow.capacity() + counts.capacity()) * sizeof(std::uint32_t);
+  if (codes_ != nullptr && codes_.get_deleter().mapped == 0)
+    bytes += static_cast<std::size_t>(rows_) * static_cast<std::size_t>(width_);
+  return bytes;
+}
+
 void ColumnCodes::Release::operator()(std::uint8_t* codes) const {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (mapped > 0) {

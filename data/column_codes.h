@@ -70,6 +70,10 @@ class ColumnCodes {
   }
   // Whether every column is held.
   bool allHeld() const;
+  // The bytes these copies give back to the heap when they go: their own
+  // block when it came from the heap (a large block is kept mapped for the
+  // next copies), and their bookkeeping.
+  std::size_t heapBytes() const;
   // The largest value of a held column.
   int largest(int column) const { return largest_[static_cast<std::size_t>(column)]; }
   // The values of a held column, one per row.

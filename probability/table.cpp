@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -147,6 +148,8 @@ namespace {
 // The limits are read from files: tables under this size are left to their
 // allocation.
 constexpr long double kWorthAsking = 4.0L * 1024 * 1024;
+// What a plan needs beyond its peak: see checkTablePlan.
+constexpr long double kMargin = 1024.0L * 1024;
 
 void writeDimensions(const int* sizes, std::size_t count) {
   for (std::size_t k = 0; k < count; k++) std::cout << (k > 0 ? "," : "") << sizes[k];
@@ -166,17 +169,27 @@ void checkTableMemory(const char* place, const std::vector<int>& sizes, long lon
   end();
 }
 
-int TablePlan::make(const int* sizes, std::size_t dimensions, std::size_t cellBytes) {
-  Table t;
-  t.first = sizes_.size();
-  t.dimensions = dimensions;
-  sizes_.insert(sizes_.end(), sizes, sizes + dimensions);
-  t.cells = tableCellCount(sizes, dimensions);
-  if (t.cells > 0) t.bytes = static_cast<long double>(t.cells) * cellBytes;
+long double TablePlan::tableObjectBytes(std::size_t dimensions) {
+  // The table object, its lists of sizes and of variables (a node a
+  // dimension each) and its vectors of sizes and strides, as the allocator
+  // takes them.
+  return 400.0L + 68.0L * static_cast<long double>(dimensions);
+}
+
+long double TablePlan::allocationBytes(long double bytes) {
+  // Small blocks come from the heap in chunks of 16 bytes with a header of
+  // 8, at least 32; large ones are mapped whole pages with a header of 16.
+  constexpr long double kMapped = 128.0L * 1024;
+  if (bytes >= kMapped) return std::ceil((bytes + 16) / 4096) * 4096;
+  const long double chunk = std::ceil((bytes + 8) / 16) * 16;
+  return chunk < 32 ? 32 : chunk;
+}
+
+int TablePlan::add(Table t) {
   tables_.push_back(t);
   const int number = static_cast<int>(tables_.size()) - 1;
   steps_.push_back(Step{number, true, 0});
-  held_ += t.bytes;
+  held_ += t.held;
   if (held_ > peak_) {
     peak_ = held_;
     peakSteps_ = steps_.size();
@@ -184,9 +197,41 @@ int TablePlan::make(const int* sizes, std::size_t dimensions, std::size_t cellBy
   return number;
 }
 
+int TablePlan::make(const int* sizes, std::size_t dimensions, std::size_t cellBytes) {
+  return cells(sizes, dimensions, cellBytes, tableObjectBytes(dimensions));
+}
+
+int TablePlan::makeArray(const int* sizes, std::size_t dimensions, std::size_t cellBytes) {
+  return cells(sizes, dimensions, cellBytes, 0);
+}
+
+int TablePlan::cells(const int* sizes, std::size_t dimensions, std::size_t cellBytes,
+                     long double around) {
+  Table t;
+  t.first = sizes_.size();
+  t.dimensions = dimensions;
+  sizes_.insert(sizes_.end(), sizes, sizes + dimensions);
+  t.cells = tableCellCount(sizes, dimensions);
+  if (t.cells > 0) t.bytes = static_cast<long double>(t.cells) * cellBytes;
+  t.held = (t.cells > 0 ? allocationBytes(t.bytes) : 0) + around;
+  return add(t);
+}
+
+int TablePlan::hold(long double bytes, const std::string& name) {
+  Table t;
+  t.block = true;
+  t.bytes = bytes;
+  t.held = bytes;
+  if (!name.empty()) {
+    t.name = static_cast<int>(names_.size());
+    names_.push_back(name);
+  }
+  return add(t);
+}
+
 void TablePlan::free(int table) {
   steps_.push_back(Step{table, false, 0});
-  held_ -= tables_[static_cast<std::size_t>(table)].bytes;
+  held_ -= tables_[static_cast<std::size_t>(table)].held;
 }
 
 void TablePlan::reserve(std::size_t tables, std::size_t dimensions) {
@@ -200,30 +245,60 @@ void TablePlan::release(long double bytes) {
   held_ -= bytes;
 }
 
+namespace {
+TablePlanObserver planObserver = nullptr;
+}  // namespace
+
+void setTablePlanObserver(TablePlanObserver observer) { planObserver = observer; }
+
 void checkTablePlan(const char* place, const TablePlan& plan) {
   for (const TablePlan::Table& t : plan.tables_) {
-    if (t.cells >= 0) continue;
+    if (t.block || t.cells >= 0) continue;
     const auto first = plan.sizes_.begin() + static_cast<std::ptrdiff_t>(t.first);
     tableTooLarge(place, std::vector<int>(first, first + static_cast<std::ptrdiff_t>(t.dimensions)));
   }
-  if (plan.peak_ < kWorthAsking) return;
-  const long double headroom = memoryHeadroom();
-  if (headroom < 0 || plan.peak_ <= headroom) return;
-  // The tables held at the peak.
+  // Beside the blocks the plan counts, the allocator keeps its own
+  // bookkeeping and the run touches pages of its own.
+  const long double needed = plan.peak_ + kMargin + plan.peak_ / 256;
+  const long double headroom = plan.peak_ < kWorthAsking ? -1 : memoryHeadroom();
+  if (headroom < 0 || needed <= headroom) {
+    if (planObserver != nullptr) planObserver(needed);
+    return;
+  }
+  // What is held at the peak.
   std::vector<char> held(plan.tables_.size(), 0);
   for (std::size_t s = 0; s < plan.peakSteps_; s++) {
     const TablePlan::Step& step = plan.steps_[s];
     if (step.table >= 0) held[static_cast<std::size_t>(step.table)] = step.made;
   }
   const TablePlan::Table* largest = nullptr;
-  long double total = 0;
+  const TablePlan::Table* largestBlock = nullptr;
   int count = 0;
   for (std::size_t k = 0; k < plan.tables_.size(); k++) {
     if (!held[k]) continue;
     const TablePlan::Table& t = plan.tables_[k];
+    if (t.block) {
+      if (t.name >= 0 && (largestBlock == nullptr || t.bytes > largestBlock->bytes))
+        largestBlock = &t;
+      continue;
+    }
     if (largest == nullptr || t.bytes > largest->bytes) largest = &t;
-    total += t.bytes;
     count++;
+  }
+  const unsigned long long total = static_cast<unsigned long long>(needed);
+  if (largestBlock != nullptr && (largest == nullptr || largestBlock->bytes > largest->bytes)) {
+    std::cout << "Error in " << plan.names_[static_cast<std::size_t>(largestBlock->name)]
+              << " cannot be held: it needs "
+              << static_cast<unsigned long long>(largestBlock->bytes)
+              << " bytes, more than this process may use";
+    if (largestBlock->bytes <= headroom)
+      std::cout << " with what is held beside it (" << total << " bytes in all)";
+    end();
+  }
+  if (largest == nullptr) {
+    std::cout << "Error in " << place << ", the model cannot be held: it needs " << total
+              << " bytes, more than this process may use";
+    end();
   }
   std::cout << "Error in " << place << ", a table with dimensions (";
   writeDimensions(plan.sizes_.data() + largest->first, largest->dimensions);
@@ -232,8 +307,7 @@ void checkTablePlan(const char* place, const TablePlan& plan) {
             << " bytes, more than this process may use";
   if (largest->bytes <= headroom)
     std::cout << " with the " << count - 1 << " other table" << (count == 2 ? "" : "s")
-              << " held at the same time (" << static_cast<unsigned long long>(total)
-              << " bytes in all)";
+              << " held at the same time (" << total << " bytes in all)";
   end();
 }
 

@@ -70,16 +70,32 @@ void checkTableMemory(const char* place, const std::vector<int>& sizes, long lon
 // The tables a model makes and frees, in the order it does, sized before
 // any of them is made: the most bytes they hold at once, and which tables
 // they are then.  Sizes that an int cannot count are kept as given.
+//
+// A table counts its cells and the bookkeeping of the table object around
+// them (its lists of sizes and variables); an array counts its cells only.
+// Other memory the model holds beside its tables (its graphs, the nodes of
+// its lists, the work of its queries) is held as a block of bytes.
 class TablePlan {
  public:
-  // A table over the sizes, of cellBytes bytes a cell, made now; its number
-  // in the plan, for free().
+  // A table object over the sizes, of cellBytes bytes a cell, made now; its
+  // number in the plan, for free().
   int make(const int* sizes, std::size_t dimensions, std::size_t cellBytes);
   int make(const std::vector<int>& sizes, std::size_t cellBytes) {
     return make(sizes.data(), sizes.size(), cellBytes);
   }
-  // The table of that number is freed now.
-  void free(int table);
+  // A plain array of cellBytes bytes for every cell of a table over the
+  // sizes, made now.
+  int makeArray(const int* sizes, std::size_t dimensions, std::size_t cellBytes);
+  int makeArray(const std::vector<int>& sizes, std::size_t cellBytes) {
+    return makeArray(sizes.data(), sizes.size(), cellBytes);
+  }
+  // Other memory, `bytes` bytes, taken now.  A block with a name is named
+  // in the refusal when it is the largest thing held ("Error in <name>
+  // cannot be held: ..."; the name begins with the place, as "TAN::f, the
+  // graph of ..."); one without is never named.
+  int hold(long double bytes, const std::string& name = std::string());
+  // The table, array or block of that number is freed now.
+  void free(int item);
   // Room for this many more tables of `dimensions` sizes in all, made and
   // freed.
   void reserve(std::size_t tables, std::size_t dimensions);
@@ -90,6 +106,14 @@ class TablePlan {
   // The most bytes the plan holds at once, less what it has released by
   // then.
   long double peakBytes() const { return peak_; }
+  // The bytes held now.
+  long double heldBytes() const { return held_; }
+
+  // The bytes a table object over that many dimensions takes beside its
+  // cells.
+  static long double tableObjectBytes(std::size_t dimensions);
+  // The bytes the allocator takes for a block of `bytes` bytes.
+  static long double allocationBytes(long double bytes);
 
  private:
   friend void checkTablePlan(const char* place, const TablePlan& plan);
@@ -98,16 +122,24 @@ class TablePlan {
     std::size_t first = 0;  // its sizes in sizes_
     std::size_t dimensions = 0;
     long long cells = 0;    // -1 when an int cannot count them
-    long double bytes = 0;
+    long double bytes = 0;  // its cells, as the refusal names them
+    long double held = 0;   // what it takes in all
+    int name = -1;          // a block's name in names_; -1 for none
+    bool block = false;
   };
   struct Step {
-    int table = -1;         // the table made or freed; -1 for a release
+    int table = -1;         // the item made or freed; -1 for a release
     bool made = false;
     long double released = 0;
   };
+  int add(Table t);
+  // Cells over the sizes, with `around` bytes of bookkeeping.
+  int cells(const int* sizes, std::size_t dimensions, std::size_t cellBytes, long double around);
+
   std::vector<int> sizes_;
   std::vector<Table> tables_;
   std::vector<Step> steps_;
+  std::vector<std::string> names_;
   long double held_ = 0;
   long double peak_ = 0;
   std::size_t peakSteps_ = 0;  // the steps that lead to the peak
@@ -115,16 +147,28 @@ class TablePlan {
 
 // Ends the process when the tables of the plan cannot be held.  A table
 // whose number of cells an int cannot count (the first one made) ends it
-// with the message of tableTooLarge.  When the most bytes the plan holds at
-// once would not fit in memoryHeadroom(), the largest table held then (the
+// with the message of tableTooLarge.  The plan needs the most bytes it holds
+// at once, and beside them a megabyte and a 256th of them for what the
+// allocator and the run take of their own.  When that would not fit in
+// memoryHeadroom(), the largest table held at the peak (the
 // first made among equals) is named as checkTableMemory names a table:
 // "Error in <place>, a table with dimensions (<sizes>) cannot be held: its
 // <cells> cells need <bytes> bytes, more than this process may use"; when
 // that table alone would fit, the message goes on " with the <n> other
-// table(s) held at the same time (<total> bytes in all)", the tables held
-// then and their bytes.  A plan that never holds a few megabytes is not
-// checked, however many tables it makes.
+// table(s) held at the same time (<total> bytes in all)": the tables held
+// then, and the bytes the plan needs.  A named block larger than
+// every table held then is named in its place: "Error in <name> cannot be
+// held: it needs <bytes> bytes, more than this process may use", going on
+// " with what is held beside it (<total> bytes in all)" when it alone would
+// fit.  A plan that never holds a few megabytes is not checked, however
+// many tables it makes.
 void checkTablePlan(const char* place, const TablePlan& plan);
+
+// Called by checkTablePlan with the bytes the plan needs when it passes,
+// when set: the benchmarks and tests that set a plan beside the memory
+// really taken use it.  Null by default.
+using TablePlanObserver = void (*)(long double peakBytes);
+void setTablePlanObserver(TablePlanObserver observer);
 
 // Writes the getPos out-of-range message for a table over `dimensions`
 // (written as a list), with `size` cells, asked for position `index` by the

@@ -64,6 +64,7 @@
 #include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
 #include "models/networks/junction.h"
+#include "models/networks/junction_shape.h"
 #include "probability/cpt.h"
 
 namespace Ondrel {
@@ -117,6 +118,10 @@ class GBN {
   // the schema gives it (its errors first), and one that an int cannot
   // count ends the process with that table's message.
   void checkModelMemory();
+  // Direct inference: its table over every attribute, as the schema gives
+  // it (the schema's errors first); one that an int cannot count ends the
+  // process with that table's message.  Nothing otherwise.
+  void checkDirectTable();
 
   // How the junction tree of the model is shaped: the naive Bayes star,
   // the tree of the tree-augmented model, or the cliques of a triangulation.
@@ -197,43 +202,49 @@ class GBN {
   double* finishPosterior(double* distribution, int classPosition);
 
  protected:
-  // The numbers of values of every attribute's family, in position order:
-  // the attribute's own, then its parents' in their order.
+  // Every attribute's family, in position order: the attribute, then its
+  // parents in their order.
   struct Families {
-    std::vector<int> sizes;
-    std::vector<std::size_t> start{0};  // family i: sizes[start[i]] up to start[i + 1]
-    // Ends the family whose sizes were appended last.
-    void close() { start.push_back(sizes.size()); }
+    std::vector<int> members;
+    std::vector<std::size_t> start{0};  // family i: members[start[i]] up to start[i + 1]
+    // Ends the family whose members were appended last.
+    void close() { start.push_back(members.size()); }
     std::size_t count() const { return start.size() - 1; }
-    const int* of(std::size_t i) const { return sizes.data() + start[i]; }
-    std::size_t length(std::size_t i) const { return start[i + 1] - start[i]; }
+    std::vector<int> of(std::size_t i) const {
+      return std::vector<int>(members.begin() + static_cast<std::ptrdiff_t>(start[i]),
+                              members.begin() + static_cast<std::ptrdiff_t>(start[i + 1]));
+    }
   };
-  // The tables the build makes and holds, in order, and those the first
-  // class query holds beside them, for the tables of the families:
-  //   - each attribute's CPT, in position order (CPT::planTables; the
-  //     counts only with `counts`);
-  //   - the rows released once the tables are made (heldRowBytes);
-  //   - direct inference: every table as a potential (a real a cell) in
-  //     the full clique, the copy a query makes of them, and their product
-  //     over every attribute;
-  //   - a junction tree: for the star, a table of the class and each other
-  //     attribute (the cliques, or the messages a query works out in their
-  //     place); for the tree-augmented tree, each clique's potential (the
-  //     class, an attribute and its tree parent: the attribute's table,
-  //     over inferenceFamilies; a table of ones for an unselected one) and
-  //     the copy a query works on; for a triangulation, whose cliques are
-  //     not known yet, the clique that holds the largest family among
-  //     inferenceFamilies and its copy (with `general` off, nothing).
-  // What is planned is held at least; the tables a step makes for a while
-  // and the queries' other work are left out.
-  void planModel(detail::TablePlan* plan, const Families& families,
-                 const Families& inferenceFamilies, bool counts, bool general = true) const;
+  // What the model makes and frees, planned in the order it does, from the
+  // check to its first queries:
+  //   - the column copies of the rows the counts read, when the discrete
+  //     view holds rows of codes (freed once the tables are made);
+  //   - each attribute's CPT over its family, in position order
+  //     (CPT::planTables);
+  //   - the rows released once the tables are made (heldRowBytes, and
+  //     `madeRows` bytes of rows made after the check, for the tree);
+  //   - direct inference: every table as a potential in the full clique,
+  //     and what a query makes: its copy of the clique, their product built
+  //     one table at a time and the class's marginal;
+  //   - a junction tree of the given shape (none when it is null): the
+  //     potentials placed on its cliques, then the flat propagation the
+  //     first query makes and the queries' kernels, or, where it cannot be
+  //     made, one query by the full propagation.  The naive Bayes star read
+  //     straight from the tables (the star form, without the switch s, when
+  //     it applies) takes the place of the star's cliques.
+  void planModel(detail::TablePlan* plan, const Families& families, const JunctionShape* shape,
+                 long double madeRows = 0) const;
   // The numbers of values of the attributes of the discrete view, in
   // position order, and whether each is selected.
   void attributeShapes(std::vector<int>* values, std::vector<char>* selected) const;
-  // A generous count of the bytes that releaseRows frees (the rows of
-  // codes and their column copies).
+  // The bytes that releaseRows frees (the rows of codes and their column
+  // copies), as the allocator holds them.
   long double heldRowBytes() const;
+  // The bytes of the rows of codes that makeDiscreteRows makes, 0 when
+  // they are there already.
+  long double rowsToMake() const;
+  // The number of rows learned from.
+  long double trainingRows() const;
 
  private:
   std::unique_ptr<ColumnCodes> columns_;         // until the tables are made
@@ -312,14 +323,17 @@ class TAN : public BN {
   void set() override;
   // The early build gives the model the general junction tree.
   JunctionForm junctionForm() const override;
-  // Sizes, before any pair is measured, the tables of the pair weights
-  // (the pair whose measure holds the most, among those counted on
-  // tables: detail::planMeasureTables) and a model that holds at least
-  // what any tree would give: every selected attribute but one has a tree
-  // parent of at least the fewest values among the other selected
-  // attributes, the one without being the one that saves the most (see
-  // planModel; transient counts left out).  Ends the process as
-  // checkModelMemory does when they cannot be held.
+  // Sizes, before any pair is measured, what the learning holds (the rows
+  // of codes it reads, the weighted graph of every pair of attributes
+  // while its arcs are sorted, the tables of the pair weights: those of
+  // the pair whose measure holds the most, among those counted on tables,
+  // detail::planMeasureTables) and a model that holds at least what any
+  // tree would give: every selected attribute but one has a tree parent of
+  // the fewest values among the other selected attributes, the one without
+  // being the one that saves the most (see planModel).  Ends the process as
+  // checkModelMemory does when they cannot be held; a graph that cannot be
+  // held is named: "Error in TAN::setParentalTree, the weighted graph of
+  // the <n> attributes (<arcs> arcs) cannot be held: ...".
   void checkTreeMemory();
   // The naive Bayes parents under another name.
   void setParents2();

@@ -26,16 +26,6 @@ Clique* cliqueOf(std::initializer_list<int> positions) {
   return c;
 }
 
-// A node set over the listed positions, in order.
-Set<Node, ListOfPointers>* nodeSetOf(std::initializer_list<int> positions) {
-  auto* s = new Set<Node, ListOfPointers>();
-  for (int p : positions) {
-    Node n(p);
-    s->insertElement(&n);
-  }
-  return s;
-}
-
 // Whether the table of the attribute at `position` is 0 at the row's codes
 // with the class at value y, for every value of its unobserved parents.
 // False for a table that is not there, or whose unobserved parents have
@@ -255,56 +245,79 @@ void UndirectedBN::buildPendingStar() const {
   self->makeJunctionTreeNB(classPosition);
 }
 
-std::vector<int> UndirectedBN::startJunctionTree(int classPosition) {
+void UndirectedBN::startJunctionTree() {
   zap(junctionTree);
   zap(cliques);
   junctionTree = new JunctionTree();
   cliques = new CliqueSet();
   junctionTree->setNodes(cliques);
-  std::vector<int> others;
-  for (int i = 0; i < totalAttributes; i++)
-    if (i != classPosition) others.push_back(i);
-  return others;
+}
+
+void UndirectedBN::buildShape(const JunctionShape& shape) {
+  std::vector<cliqueHandle> handle;
+  handle.reserve(shape.cliques.size());
+  for (const std::vector<int>& positions : shape.cliques) {
+    auto* c = new Clique();
+    for (int p : positions) c->adopt(new Node(p));
+    cliques->adopt(c);
+    handle.push_back(cliques->GetLast());
+  }
+  for (const JunctionShape::Link& link : shape.separators) {
+    auto common = std::make_unique<NodeSet>();
+    for (int p : link.common) {
+      Node n(p);
+      common->insertElement(&n);
+    }
+    insertSeparator(new Separator(1.0f, handle[static_cast<std::size_t>(link.from)],
+                                  handle[static_cast<std::size_t>(link.to)], common.get()));
+  }
+}
+
+JunctionShape UndirectedBN::starShape(int classPosition, int totalAttributes) {
+  JunctionShape shape;
+  for (int o = 0; o < totalAttributes; o++)
+    if (o != classPosition) shape.cliques.push_back({classPosition, o});
+  if (shape.cliques.empty()) shape.cliques.push_back({classPosition});
+  for (std::size_t j = 1; j < shape.cliques.size(); j++)
+    shape.separators.push_back({0, static_cast<int>(j), {classPosition}});
+  return shape;
 }
 
 void UndirectedBN::makeJunctionTreeNB(int classPosition) {
-  std::vector<int> others = startJunctionTree(classPosition);
-
-  if (others.empty()) {
-    cliques->adopt(cliqueOf({classPosition}));
-  } else {
-    for (int o : others) {
-      cliques->adopt(cliqueOf({classPosition, o}));
-    }
-  }
-  std::unique_ptr<NodeSet> common(nodeSetOf({classPosition}));
-  cliqueHandle first = cliques->GetFirst();
-  for (cliqueHandle h = first->next; h != nullptr; h = h->next) {
-    insertSeparator(new Separator(1.0f, first, h, common.get()));
-  }
+  startJunctionTree();
+  buildShape(starShape(classPosition, totalAttributes));
   setPotentials();
 }
 
-bool UndirectedBN::starFromTablesApplies(int classPosition) const {
+bool UndirectedBN::starFromTablesApplies(ListOfAttributes* schema, int totalAttributes,
+                                         Container<int, list>** parents, int classPosition) {
   if (classPosition < 0 || classPosition >= totalAttributes || totalAttributes < 3) return false;
-  ListOfAttributes* schema = sample->getListOfAttributes();
-  auto hasParents = [this](int i) { return parents[i] != nullptr && parents[i]->GetSize() > 0; };
-  if (!schema->getAttribute(classPosition)->isSelected() || hasParents(classPosition) ||
-      cpts[classPosition] == nullptr)
-    return false;
+  auto hasParents = [parents](int i) { return parents[i] != nullptr && parents[i]->GetSize() > 0; };
+  if (!schema->getAttribute(classPosition)->isSelected() || hasParents(classPosition)) return false;
   for (int i = 0; i < totalAttributes; i++) {
     if (i == classPosition) continue;
     Attribute* a = schema->getAttribute(i);
     if (a->isSelected()) {
       Container<int, list>* p = parents[i];
-      if (p == nullptr || p->GetSize() != 1 || p->GetFirstElement() != classPosition ||
-          cpts[i] == nullptr || cpts[i]->getProbabilityTable() == nullptr)
-        return false;
+      if (p == nullptr || p->GetSize() != 1 || p->GetFirstElement() != classPosition) return false;
     } else if (a->GetTipoDistancia() == continuous || a->GetTotalModalidades() < 2) {
       // Its table of ones cannot be made: the star's own building says so.
       return false;
     }
   }
+  return true;
+}
+
+bool UndirectedBN::starFromTablesApplies(int classPosition) const {
+  if (!starFromTablesApplies(sample->getListOfAttributes(), totalAttributes, parents,
+                             classPosition) ||
+      cpts[classPosition] == nullptr)
+    return false;
+  ListOfAttributes* schema = sample->getListOfAttributes();
+  for (int i = 0; i < totalAttributes; i++)
+    if (i != classPosition && schema->getAttribute(i)->isSelected() &&
+        (cpts[i] == nullptr || cpts[i]->getProbabilityTable() == nullptr))
+      return false;
   return true;
 }
 
@@ -392,30 +405,35 @@ FastPropagation* UndirectedBN::starFromTables(int classPosition) {
 // attribute tree, whose clique is then no longer entered from clique 0.
 // Every other clique keeps its separator, and the separators are inserted
 // in clique order as before.
-void UndirectedBN::setJunctionTreeTAN(int classPosition) {
-  fast_.reset();
-  fastClass_ = -1;
-  pendingStar_ = -1;
-  std::vector<int> others = startJunctionTree(classPosition);
+JunctionShape UndirectedBN::treeAugmentedShape(int classPosition, int totalAttributes,
+                                               Container<int, list>** parents) {
+  std::vector<int> treeParentOf(static_cast<std::size_t>(totalAttributes), -1);
+  for (int i = 0; i < totalAttributes; i++) {
+    Container<int, list>* p = parents[i];
+    if (p != nullptr && p->GetSize() > 1) treeParentOf[static_cast<std::size_t>(i)] = p->GetElement(1);
+  }
+  return treeAugmentedShape(classPosition, totalAttributes, treeParentOf);
+}
 
+JunctionShape UndirectedBN::treeAugmentedShape(int classPosition, int totalAttributes,
+                                               const std::vector<int>& treeParentOf) {
+  JunctionShape shape;
+  std::vector<int> others;
+  for (int i = 0; i < totalAttributes; i++)
+    if (i != classPosition) others.push_back(i);
   const int m = static_cast<int>(others.size());
   std::vector<int> treeParent(static_cast<std::size_t>(m), -1);
-  if (m == 0) {
-    cliques->adopt(cliqueOf({classPosition}));
-  }
+  if (m == 0) shape.cliques.push_back({classPosition});
   for (int i = 0; i < m; i++) {
     const int x = others[static_cast<std::size_t>(i)];
-    Container<int, list>* p = parents[x];
-    if (p != nullptr && p->GetSize() > 1) {
-      const int tp = p->GetElement(1);
+    const int tp = treeParentOf[static_cast<std::size_t>(x)];
+    if (tp >= 0) {
       treeParent[static_cast<std::size_t>(i)] = tp;
-      cliques->adopt(cliqueOf({classPosition, x, tp}));
+      shape.cliques.push_back({classPosition, x, tp});
     } else {
-      cliques->adopt(cliqueOf({classPosition, x}));
+      shape.cliques.push_back({classPosition, x});
     }
   }
-  std::vector<cliqueHandle> handle;
-  for (cliqueHandle h = cliques->GetFirst(); h != nullptr; h = h->next) handle.push_back(h);
   auto indexOf = [classPosition](int p) { return p < classPosition ? p : p - 1; };
 
   // For every clique j > 0: the clique it is entered from and the position
@@ -443,35 +461,107 @@ void UndirectedBN::setJunctionTreeTAN(int classPosition) {
     }
   }
   for (int j = 1; j < m; j++) {
-    std::unique_ptr<NodeSet> common(shared[static_cast<std::size_t>(j)] >= 0
-                                        ? nodeSetOf({classPosition, shared[static_cast<std::size_t>(j)]})
-                                        : nodeSetOf({classPosition}));
-    insertSeparator(new Separator(1.0f,
-                                  handle[static_cast<std::size_t>(from[static_cast<std::size_t>(j)])],
-                                  handle[static_cast<std::size_t>(j)], common.get()));
+    const int with = shared[static_cast<std::size_t>(j)];
+    JunctionShape::Link link;
+    link.from = from[static_cast<std::size_t>(j)];
+    link.to = j;
+    link.common = with >= 0 ? std::vector<int>{classPosition, with} : std::vector<int>{classPosition};
+    shape.separators.push_back(link);
   }
+  return shape;
+}
+
+void UndirectedBN::setJunctionTreeTAN(int classPosition) {
+  fast_.reset();
+  fastClass_ = -1;
+  pendingStar_ = -1;
+  startJunctionTree();
+  buildShape(treeAugmentedShape(classPosition, totalAttributes, parents));
   setPotentials();
+}
+
+DAG<DirectedArc<Node>, Node>* UndirectedBN::makeDAG(NodeSet* nodes, ListOfAttributes* schema,
+                                                   int totalAttributes,
+                                                   Container<int, list>** parents) {
+  if (nodes == nullptr) throw NullValue();
+  auto made = std::make_unique<DAG<DirectedArc<Node>, Node>>();
+  made->setNodes(nodes);
+  for (int i = 0; i < totalAttributes; i++) {
+    if (!schema->getAttribute(i)->isSelected() || parents[i] == nullptr) continue;
+    Node child(i);
+    for (auto* q = parents[i]->GetFirst(); q != nullptr; q = q->next) {
+      Node parent(q->element);
+      auto* hc = made->findNode(&child);
+      auto* hp = made->findNode(&parent);
+      if (hc == nullptr || hp == nullptr) throw NullValue();
+      DirectedArc<Node> arc(0.0f, hp, hc);
+      made->insertElement(&arc, true);
+    }
+  }
+  return made.release();
 }
 
 void UndirectedBN::setDAG() {
   makeNodes();
   if (nodes == nullptr) throw NullValue();
   zap(dag);
-  dag = new DAG<DirectedArc<Node>, Node>();
-  dag->setNodes(nodes);
-  ListOfAttributes* schema = sample->getListOfAttributes();
+  dag = makeDAG(nodes, sample->getListOfAttributes(), totalAttributes, parents);
+}
+
+void UndirectedBN::growGeneralTree(DAG<DirectedArc<Node>, Node>* dag, CliqueSet** cliques,
+                                   JunctionTree** tree) {
+  UGraph<UndirectedArc<Node>, Node>* moral = dag->getMoralGraph<UndirectedArc<Node>>();
+  zap(dag);
+  auto* triangulated = new TriangulatedUG(*moral);
+  zap(moral);
+  *cliques = new CliqueSet(*triangulated->getCliques());
+  zap(triangulated);
+  auto* complete = new CompleteUG<Separator, Clique>(*cliques);
+  UTree<Separator, Clique>* spanning = complete->getMWST();
+  Clique* root = (*cliques)->GetFirst() != nullptr ? (*cliques)->GetFirst()->element : nullptr;
+  *tree = spanning->getDirectedTree<Separator>(root);
+  zap(spanning);
+  zap(complete);
+}
+
+bool UndirectedBN::generalShape(ListOfAttributes* schema, int totalAttributes,
+                                Container<int, list>** parents, JunctionShape* shape) {
+  NodeSet nodes;
   for (int i = 0; i < totalAttributes; i++) {
-    if (!schema->getAttribute(i)->isSelected() || parents[i] == nullptr) continue;
-    Node child(i);
-    for (auto* q = parents[i]->GetFirst(); q != nullptr; q = q->next) {
-      Node parent(q->element);
-      auto* hc = dag->findNode(&child);
-      auto* hp = dag->findNode(&parent);
-      if (hc == nullptr || hp == nullptr) throw NullValue();
-      DirectedArc<Node> arc(0.0f, hp, hc);
-      dag->insertElement(&arc, true);
-    }
+    if (!schema->getAttribute(i)->isSelected()) continue;
+    Node n(i);
+    nodes.insertElement(&n);
   }
+  CliqueSet* cliques = nullptr;
+  JunctionTree* tree = nullptr;
+  try {
+    growGeneralTree(makeDAG(&nodes, schema, totalAttributes, parents), &cliques, &tree);
+  } catch (const NullValue&) {
+    return false;
+  }
+  std::unordered_map<const void*, int> index;
+  shape->cliques.clear();
+  shape->separators.clear();
+  for (cliqueHandle h = cliques->GetFirst(); h != nullptr; h = h->next) {
+    index.emplace(h, static_cast<int>(shape->cliques.size()));
+    std::vector<int> positions;
+    for (auto* n = h->element->GetFirst(); n != nullptr; n = n->next)
+      positions.push_back(n->element->getValue());
+    shape->cliques.push_back(std::move(positions));
+  }
+  for (auto* p = tree->GetFirst(); p != nullptr; p = p->next) {
+    Separator* s = p->element;
+    JunctionShape::Link link;
+    link.from = index.at(s->getFirst());
+    link.to = index.at(s->getSecond());
+    if (s->getCommonNodes() != nullptr)
+      for (auto* n = s->getCommonNodes()->GetFirst(); n != nullptr; n = n->next)
+        link.common.push_back(n->element->getValue());
+    shape->separators.push_back(std::move(link));
+  }
+  zap(tree);
+  zap(cliques);
+  return true;
 }
 
 void UndirectedBN::setJunctionTree() {
@@ -482,18 +572,9 @@ void UndirectedBN::setJunctionTree() {
   zap(cliques);
   try {
     setDAG();
-    UGraph<UndirectedArc<Node>, Node>* moral = dag->getMoralGraph<UndirectedArc<Node>>();
-    zap(dag);
-    auto* triangulated = new TriangulatedUG(*moral);
-    zap(moral);
-    cliques = new CliqueSet(*triangulated->getCliques());
-    zap(triangulated);
-    auto* complete = new CompleteUG<Separator, Clique>(cliques);
-    UTree<Separator, Clique>* spanning = complete->getMWST();
-    Clique* root = cliques->GetFirst() != nullptr ? cliques->GetFirst()->element : nullptr;
-    junctionTree = spanning->getDirectedTree<Separator>(root);
-    zap(spanning);
-    zap(complete);
+    DAG<DirectedArc<Node>, Node>* graph = dag;
+    dag = nullptr;
+    growGeneralTree(graph, &cliques, &junctionTree);
     setPotentials();
   } catch (const NullValue& e) {
     e.PrintMessage("in UndirectedBN::UndirectedBN");

@@ -41,8 +41,10 @@
 #include "foundation/container.h"
 #include "models/graphs/clique.h"
 #include "models/graphs/graph.h"
+#include "models/networks/junction_shape.h"
 #include "probability/cpt.h"
 #include "probability/potential.h"
+#include "probability/potential_plan.h"
 
 namespace Ondrel {
 
@@ -159,6 +161,45 @@ class UndirectedBN {
   // without the fallback for underflow.
   double* getPosteriorProbByPropagation(int classPosition, Container<int, list>* row);
 
+  // The shapes the builders give, known before any table is made: the
+  // naive Bayes star and the tree-augmented tree for the class position
+  // (the latter from the parent lists), and the general tree of the network
+  // of the parent lists over the schema's selected attributes, for which
+  // the moral graph is triangulated (false, and nothing else, where the
+  // general builder would end the process).
+  static JunctionShape starShape(int classPosition, int totalAttributes);
+  static JunctionShape treeAugmentedShape(int classPosition, int totalAttributes,
+                                          Container<int, list>** parents);
+  // The same for the tree parent of each position (-1 for none).
+  static JunctionShape treeAugmentedShape(int classPosition, int totalAttributes,
+                                          const std::vector<int>& treeParentOf);
+  static bool generalShape(ListOfAttributes* schema, int totalAttributes,
+                           Container<int, list>** parents, JunctionShape* shape);
+
+  // --- memory plans: what the steps make and free, in order, on the
+  // variables alone (probability/potential_plan.h) ---------------------------
+  // The potentials setPotentials gives the cliques of the shape, from the
+  // families of the attributes whose tables the network places (the
+  // attribute, then its parents, in its table's order; empty for an
+  // attribute whose table is not placed): each clique's list, held.
+  static std::vector<detail::PlannedList> planPotentials(
+      detail::PotentialPlanner* planner, const JunctionShape& shape,
+      const std::vector<std::vector<int>>& families, int totalAttributes);
+  // One query by the full propagation (getPosteriorProbByPropagation) over
+  // cliques that hold those potentials: its working copy of the tree, its
+  // messages and the class's distribution, all freed at its end.
+  static void planPropagation(detail::PotentialPlanner* planner, const JunctionShape& shape,
+                              const std::vector<detail::PlannedList>& potentials,
+                              int classPosition);
+  // Whether the naive Bayes star is read from the tables (starFromTables)
+  // for the schema's selections and the parent lists, tables aside.
+  static bool starFromTablesApplies(ListOfAttributes* schema, int totalAttributes,
+                                    Container<int, list>** parents, int classPosition);
+  // What starFromTables makes and keeps over tables of those families.
+  static void planStarFromTables(detail::PotentialPlanner* planner, ListOfAttributes* schema,
+                                 const std::vector<std::vector<int>>& families,
+                                 int totalAttributes, int classPosition);
+
   // --- the steps ------------------------------------------------------------
 
   // A directed acyclic graph over the node set with an arc from every parent
@@ -195,9 +236,19 @@ class UndirectedBN {
   void insertSeparator(Separator* separator);
   // The node set, made on first use.
   void makeNodes() const;
-  // An empty junction tree and clique set in place of the old ones; the
-  // positions other than the class, in order.
-  std::vector<int> startJunctionTree(int classPosition);
+  // An empty junction tree and clique set in place of the old ones.
+  void startJunctionTree();
+  // The cliques and separators of a shape made in the tree.
+  void buildShape(const JunctionShape& shape);
+  // The directed acyclic graph of the parent lists over the node set, as
+  // setDAG makes it.
+  static DAG<DirectedArc<Node>, Node>* makeDAG(NodeSet* nodes, ListOfAttributes* schema,
+                                              int totalAttributes, Container<int, list>** parents);
+  // The general builder's cliques (the triangulated moral graph's, each
+  // sorted) and the junction tree joining them, from the graph, which is
+  // freed.
+  static void growGeneralTree(DAG<DirectedArc<Node>, Node>* dag, CliqueSet** cliques,
+                              JunctionTree** tree);
   // The star of setJunctionTreeNB, made now.
   void makeJunctionTreeNB(int classPosition);
   // Makes the star that was put off, if any.

@@ -643,10 +643,15 @@ TEST(PravikMessages, AModelWhoseTablesFitOneByOneButNotTogetherIsRefusedAtOnce) 
   dir.write("w.mas", mas);
   dir.write("w.all", all);
   dir.write("w.mod", "1 0 3\n2 0 3\n");
+  // The message names the largest table and counts the others held with
+  // it, by hand below; the bytes in all are the cells of those tables, a
+  // megabyte and a 256th more (see the plan's check), and the bookkeeping
+  // of the tables and lists, which adds less than a thousandth here.
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    std::string out;
+    std::string out;  // up to the bytes in all
+    long double cells;  // the bytes of the cells of the tables held
   };
   const Case cases[] = {
       // Tree-augmented, sized before the tree is learned: X1 and X2 get a
@@ -654,32 +659,44 @@ TEST(PravikMessages, AModelWhoseTablesFitOneByOneButNotTogetherIsRefusedAtOnce) 
       // tables (16 bytes a cell) with their marginals over the parents:
       // X0 (250,100) 400,000 + (100) 1,600; X1 and X2 (250,100,250)
       // 100,000,000 + (100,250) 400,000 each; K (100) 1,600: 7 tables,
-      // 201,203,200 bytes.  The junction tree's cliques as potentials (8
-      // bytes a cell), (250,100) 200,000 and (250,100,250) 50,000,000
-      // twice, and the copy a query works on: 6 tables, 200,400,000 bytes.
-      // 13 tables, 401,603,200 bytes.  (The pair weights hold less: three
-      // (250,250,100) tables and three (250,100) ones, 301,200,000 bytes.)
-      // Nothing is listed under -v=s: the tree is never learned.
+      // 201,203,200 bytes.  The cliques' potentials (8 bytes a cell): K's
+      // table merged into X0's, (250,100) 200,000, and X1's and X2's,
+      // (250,100,250) 50,000,000 each: 3 tables, 100,200,000 bytes.  The
+      // first query's flat propagation: each potential's cells, work and
+      // message, 9 arrays, 300,600,000 bytes.  19 tables, 602,003,200
+      // bytes.  (The pair weights hold less: three (250,250,100) tables and
+      // three (250,100) ones, 301,200,000 bytes.)  Nothing is listed under
+      // -v=s: the tree is never learned.
       {"-a=1",
        {"w.all", "-a=1", "-t=3", "-v=as"},
        "Error in MultidimensionalTable::setSize, a table with dimensions (250,100,250) cannot "
        "be held: its 6250000 cells need 100000000 bytes, more than this process may use with "
-       "the 12 other tables held at the same time (401603200 bytes in all)\n"},
+       "the 18 other tables held at the same time (",
+       602003200},
       // The structure file's network: X1 and X2 given X0 and K.  X0 (250)
       // 4,000; X1 and X2 (250,250,100) 100,000,000 + (250,100) 400,000
-      // each; K (100) 1,600: 6 tables, 200,805,600 bytes; the clique that
-      // holds the largest family, (250,250,100) as potentials, 50,000,000,
-      // and its copy: 8 tables, 300,805,600 bytes.
+      // each; K (100) 1,600: 6 tables, 200,805,600 bytes.  Two cliques,
+      // {X0, X1, K}, which takes the tables of X0, X1 and K, merged into
+      // one (250,250,100) potential, and {X0, X2, K}: 2 potentials,
+      // 100,000,000 bytes; their cells, work and message, 6 arrays,
+      // 300,000,000 bytes.  14 tables, 600,805,600 bytes.
       {"-a=8",
        {"w.all", "-a=8", "-t=3", "-v=a"},
        "Error in MultidimensionalTable::setSize, a table with dimensions (250,250,100) cannot "
        "be held: its 6250000 cells need 100000000 bytes, more than this process may use with "
-       "the 7 other tables held at the same time (300805600 bytes in all)\n"},
+       "the 13 other tables held at the same time (",
+       600805600},
   };
   for (const Case& c : cases) {
     ChildResult r = pravikWithin(dir.path(), 256ull << 20, c.args);
-    EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
+    ASSERT_EQ(r.out.compare(0, c.out.size(), c.out), 0) << c.what << "\n" << r.out;
+    const std::string rest = r.out.substr(c.out.size());
+    EXPECT_EQ(rest.substr(rest.find(' ')), " bytes in all)\n") << c.what;
+    const long double total = std::stold(rest);
+    const long double least = c.cells + c.cells / 256 + (1 << 20);
+    EXPECT_GE(total, least) << c.what;
+    EXPECT_LE(total, least * 1.001L) << c.what;
   }
 }
 
