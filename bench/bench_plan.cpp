@@ -1,20 +1,22 @@
-// The memory a model's plan sets aside beside the memory the model really
+// The memory a model's plan asks for beside the memory the model really
 // takes.  Runs the comparison program in this process with the given
 // arguments (its output goes to standard output as usual) and writes to
-// standard error, for every plan checked, the plan's peak and the most the
-// heap then grew above what it held at the check, until the next check or
-// the end of the run, with the resident peak of the same stretch:
+// standard error, for every plan that passes its check, the bytes it needs
+// and the most the heap then grew above what it held when the model began
+// (the first allocation after the check: what the check itself freed is
+// not the model's), until the next check or the end of the run, with the
+// resident growth of the same stretch:
 //
 //   bench_plan DATAFILE [OPTIONS...]
 //
-//   plan 1: 625040832 bytes planned, heap grew 945000000 at most (ratio 0.66), resident grew ...
+//   plan 1: 939409... bytes planned (895.9 MiB), heap grew ... (..., plan/heap 1.005), ...
 //
 // The heap is counted through operator new and delete, which every table
-// goes through, as the allocator takes it (each block with its header).  The resident figure is the high-water mark of the
-// process, reset at each check (/proc/self/clear_refs).
+// goes through, as the allocator takes it (each block with its header).
+// The resident figure is the high-water mark of the process, reset when
+// the stretch begins (/proc/self/clear_refs).
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

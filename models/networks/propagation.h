@@ -88,10 +88,11 @@ class FastPropagation {
 
   // The memory make() takes over a junction tree of the shape whose
   // cliques hold one table each, clique i's over the variables tables[i]
-  // (their numbers of values in `values`, by position), and what the
-  // queries of rows without a missing value take beside it, planned in
-  // order.  False, with nothing planned, where make() gives no flat
-  // propagation for such a tree.
+  // (their numbers of values in `values`, by position; empty for a clique
+  // whose potential is not one table), and the kernels of the queries
+  // (kernelsBytes), planned in order.  False where make() gives no flat
+  // propagation for such a tree, with what make() takes before it gives up
+  // made and freed again.
   static bool plan(detail::TablePlan* plan, const JunctionShape& shape,
                    const std::vector<std::vector<int>>& tables, const std::vector<int>& values,
                    int classPosition);
@@ -100,6 +101,10 @@ class FastPropagation {
   static void planStar(detail::TablePlan* plan, const std::vector<int>& root,
                        const std::vector<int>& values, int classPosition,
                        std::size_t leaves, std::size_t messageCells);
+
+  // A pattern of observed values whose consistent cells (see Kernel) are at
+  // most this many has their maps laid out.
+  static constexpr int kLargestMappedKernel = 4096;
 
   // The number of class values.
   int getClassSize() const { return classSize_; }
@@ -171,18 +176,12 @@ class FastPropagation {
   void buildKernel(int f, Kernel& k);
   // The steps of a query on one clique's table through a kernel: its
   // consistent cells into w; w multiplied by the incoming message m (the
-  // `incoming`-th); w summed into the outgoing message o (false when a sum
-  // is not finite, the sums up to it written).
+  // `incoming`-th); w summed into the outgoing message o, every sum written
+  // (false when one is not finite).
   static void gather(const Kernel& k, const double* cells, double* w);
   static void multiplyBy(const Kernel& k, std::size_t incoming, double* w, const double* m,
                          bool rescale);
   static bool sumOut(const Kernel& k, const double* w, double* o);
-
- public:
-  // Consistent cells up to this many have their maps laid out.
-  static constexpr int kLargestMappedKernel = 4096;
-
- private:
 
   // The bookkeeping of a factor over `dimensions` variables, as the
   // allocator takes it.
