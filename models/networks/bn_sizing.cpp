@@ -93,9 +93,8 @@ void GBN::planModel(TablePlan* plan, const Families& families, const JunctionSha
   // The tables, counted over column copies of the rows when the discrete
   // view holds rows of codes.
   Sample<int>* rows = discreteSample->getSample();
-  const long double rowCount = rows != nullptr && rows->GetSize() > 0
-                                   ? rows->GetSize()
-                                   : (madeRows > 0 ? madeRows / rowBytes(totalAttributes) : 0);
+  const long double rowCount =
+      (rows != nullptr && rows->GetSize() > 0) || madeRows > 0 ? trainingRows() : 0;
   const int copies =
       columns_ == nullptr && rowCount > 0 ? plan->hold(columnBytes(rowCount, totalAttributes)) : -1;
   plan->reserve(4 * n + 1, 4 * families.members.size());

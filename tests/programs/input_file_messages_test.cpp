@@ -351,15 +351,15 @@ std::string withLineEnds(const std::string& text, const std::string& end) {
   return out;
 }
 
-// A data set, its metadata file and a list of it, written with LF, with
-// CR LF and with CR alone, in three directories: each program gives the
-// same output (and brisel the same completed file) from each.  Ten rows,
-// two of them with a missing value, and an empty line among them.
-TEST(LineEnds, CarriageReturnsAloneEndLinesAsLineFeedsDo) {
-  const std::string meta = "0 outlook: sunny, rain, cloudy .\n2 temperature:\n0 play: no, yes .\n";
-  const std::string rows =
-      "sunny,30,no\nsunny,28,no\nrain,12,yes\ncloudy,20,yes\nrain,?,yes\n\n"
-      "sunny,25,no\ncloudy,18,yes\nrain,14,no\n?,22,yes\ncloudy,16,yes\n";
+// The three programs on a data set w.all, its metadata file and a list of
+// it, written by `write` into a directory of its own for each variant in
+// turn: every run ends with status 0, and from the second variant on each
+// program gives the first variant's output (brisel also its completed
+// file).  `what` names a variant in the failures.
+void expectTheSameRunsOnEveryVariant(
+    const std::vector<std::string>& variants,
+    const std::function<void(const TempDir&, const std::string&)>& write,
+    const std::function<std::string(const std::string&)>& what) {
   struct Run {
     std::string program;
     std::vector<std::string> args;
@@ -369,33 +369,53 @@ TEST(LineEnds, CarriageReturnsAloneEndLinesAsLineFeedsDo) {
       {"pravik-early", {"list", "-a=7", "-c=3", "-v=ac"}},
       {"brisel", {"w.all", "1"}},
   };
-  std::vector<ChildResult> lf;
-  std::string lfCompleted;
-  for (const std::string end : {"\n", "\r\n", "\r"}) {
+  std::vector<ChildResult> first;
+  std::string firstCompleted;
+  for (const std::string& variant : variants) {
     TempDir dir;
-    dir.write("w.mas", withLineEnds(meta, end));
-    dir.write("w.all", withLineEnds(rows, end));
-    dir.write("list", withLineEnds("w.all\nw.all\n", end));
+    write(dir, variant);
+    const bool isFirst = variant == variants.front();
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      std::string what = runs[i].program;
-      for (const std::string& a : runs[i].args) what += " " + a;
+      std::string run = runs[i].program;
+      for (const std::string& a : runs[i].args) run += " " + a;
       ChildResult r = runProgram(runs[i].program, dir.path(), runs[i].args);
-      EXPECT_EQ(r.status, 0) << what << " " << r.out;
-      if (end == "\n") {
-        lf.push_back(r);
-        EXPECT_NE(r.out, "") << what;
+      EXPECT_EQ(r.status, 0) << run << " " << r.out;
+      if (isFirst) {
+        first.push_back(r);
+        EXPECT_NE(r.out, "") << run;
       } else {
-        EXPECT_EQ(r.out, lf[i].out) << what << " with line ends " << (end == "\r" ? "CR" : "CR LF");
+        EXPECT_EQ(r.out, first[i].out) << run << " " << what(variant);
       }
     }
     const std::string completed = readAll(dir.file("w.allCompleted"));
-    if (end == "\n") {
-      lfCompleted = completed;
+    if (isFirst) {
+      firstCompleted = completed;
       EXPECT_NE(completed, "");
     } else {
-      EXPECT_EQ(completed, lfCompleted);
+      EXPECT_EQ(completed, firstCompleted) << what(variant);
     }
   }
+}
+
+// A data set, its metadata file and a list of it, written with LF, with
+// CR LF and with CR alone, in three directories: each program gives the
+// same output (and brisel the same completed file) from each.  Ten rows,
+// two of them with a missing value, and an empty line among them.
+TEST(LineEnds, CarriageReturnsAloneEndLinesAsLineFeedsDo) {
+  const std::string meta = "0 outlook: sunny, rain, cloudy .\n2 temperature:\n0 play: no, yes .\n";
+  const std::string rows =
+      "sunny,30,no\nsunny,28,no\nrain,12,yes\ncloudy,20,yes\nrain,?,yes\n\n"
+      "sunny,25,no\ncloudy,18,yes\nrain,14,no\n?,22,yes\ncloudy,16,yes\n";
+  expectTheSameRunsOnEveryVariant(
+      {"\n", "\r\n", "\r"},
+      [&](const TempDir& dir, const std::string& end) {
+        dir.write("w.mas", withLineEnds(meta, end));
+        dir.write("w.all", withLineEnds(rows, end));
+        dir.write("list", withLineEnds("w.all\nw.all\n", end));
+      },
+      [](const std::string& end) {
+        return std::string("with line ends ") + (end == "\r" ? "CR" : "CR LF");
+      });
 }
 
 // A UTF-8 byte-order mark at the start of a file, as spreadsheets save "CSV
@@ -412,42 +432,13 @@ TEST(ByteOrderMark, ALeadingMarkReadsAsNothing) {
        "sunny,25,no\ncloudy,18,yes\nrain,14,no\n?,22,yes\ncloudy,16,yes\n"},
       {"list", "w.all\n"},
   };
-  struct Run {
-    std::string program;
-    std::vector<std::string> args;
-  };
-  const std::vector<Run> runs = {
-      {"pravik", {"w.all", "-a=7", "-v=act"}},
-      {"pravik-early", {"list", "-a=7", "-c=3", "-v=ac"}},
-      {"brisel", {"w.all", "1"}},
-  };
-  std::vector<ChildResult> plain;
-  std::string plainCompleted;
   // No file marked, then each file in turn.
-  for (const std::string& marked : {std::string(), std::string("w.mas"), std::string("w.all"),
-                                    std::string("list")}) {
-    TempDir dir;
-    for (const auto& [name, text] : files) dir.write(name, (name == marked ? mark : "") + text);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      std::string what = runs[i].program;
-      for (const std::string& a : runs[i].args) what += " " + a;
-      ChildResult r = runProgram(runs[i].program, dir.path(), runs[i].args);
-      EXPECT_EQ(r.status, 0) << what << " " << r.out;
-      if (marked.empty()) {
-        plain.push_back(r);
-        EXPECT_NE(r.out, "") << what;
-      } else {
-        EXPECT_EQ(r.out, plain[i].out) << what << " with the mark on " << marked;
-      }
-    }
-    const std::string completed = readAll(dir.file("w.allCompleted"));
-    if (marked.empty()) {
-      plainCompleted = completed;
-      EXPECT_NE(completed, "");
-    } else {
-      EXPECT_EQ(completed, plainCompleted) << "with the mark on " << marked;
-    }
-  }
+  expectTheSameRunsOnEveryVariant(
+      {"", "w.mas", "w.all", "list"},
+      [&](const TempDir& dir, const std::string& marked) {
+        for (const auto& [name, text] : files) dir.write(name, (name == marked ? mark : "") + text);
+      },
+      [](const std::string& marked) { return "with the mark on " + marked; });
 }
 
 // A selection file whose last line is empty: line 5 is the class alone, so
